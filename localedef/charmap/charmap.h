@@ -1,0 +1,74 @@
+// One character map file: names, encodings, wide and UCS-4 values.
+#pragma once
+
+#include <iconv.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+
+#include "localedef/scanner/scanner.h"
+
+class Charmap : public Scanner {
+public:
+    Charmap(const char* locale_name, const char* path, bool utf8, bool forward_tables,
+            bool reverse_tables, bool use_ucs);
+    ~Charmap() override;
+
+    const std::string& get_code_set_name() const { return code_set_name; }
+    const std::map<std::string, unsigned char>& get_n_cmap() const { return n_cmap; }
+    const std::map<unsigned char, std::string>& get_rn_cmap() const { return rn_cmap; }
+    const std::map<std::string, wchar_t>& get_mb_cmap() const { return mb_cmap; }
+    const std::map<wchar_t, std::string>& get_rmb_cmap() const { return rmb_cmap; }
+    const std::map<std::string, wchar_t>& get_w_cmap() const { return w_cmap; }
+    const std::map<wchar_t, std::string>& get_rw_cmap() const { return rw_cmap; }
+    const std::map<std::string, wchar_t>& get_ucs4_cmap() const { return ucs4_cmap; }
+    const std::map<wchar_t, std::string>& get_rucs4_cmap() const { return rucs4_cmap; }
+    const std::list<std::string>& get_symnames_list() const { return symnames_list; }
+    int get_mb_cur_max() const { return mb_cur_max; }
+    std::string get_charmap_name() const;
+    const std::string& get_path() const { return path; }
+    bool is_utf8() const { return utf8; }
+
+    std::string encoding_to_mbchar(const std::string& text) const;
+    unsigned long mbcharlen(const std::string& text) const;
+    wchar_t increment_wchar(wchar_t wc) const;
+
+    bool convert_to_wc(const std::string& name, const std::string& encoding, wchar_t& wc);
+    bool convert_to_ucs(const std::string& name, const std::string& encoding, wchar_t& ucs);
+    wchar_t convert_sym_to_ucs(const std::string& name) const;
+    char* convert_to_utf8(const char* bytes, unsigned long length, char* out,
+                          unsigned long room) const;
+    void open_iconv_to_utf8() const;
+    void verify_portable_charset() const;
+
+    static const char* const portable_charset[128];
+
+private:
+    void add_to_cmaps(const std::string& name, const std::string& encoding, bool raw);
+    void process_chars();
+    unsigned long process_ellipsis(const Scanner::token_t& first, int kind);
+
+    std::string code_set_name;
+    std::map<std::string, unsigned char> n_cmap;
+    std::map<unsigned char, std::string> rn_cmap;
+    std::map<std::string, wchar_t> mb_cmap;
+    std::map<wchar_t, std::string> rmb_cmap;
+    std::map<std::string, wchar_t> w_cmap;
+    std::map<wchar_t, std::string> rw_cmap;
+    std::map<std::string, wchar_t> ucs4_cmap;
+    std::map<wchar_t, std::string> rucs4_cmap;
+    int mb_cur_max = 1;
+    std::list<std::string> symnames_list;
+    std::string path;
+    std::string locale_name;
+    bool utf8;
+    bool forward_tables;
+    bool reverse_tables;
+    bool use_ucs;
+    // Converter to UTF-8: opened lazily from a const member, hence mutable.
+    mutable iconv_t ic = iconv_t(-1);
+    mutable bool ic_tried = false;
+    Scanner::token_t cur_tok;
+};

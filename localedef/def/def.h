@@ -1,0 +1,78 @@
+// The compiler of one locale definition source.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "localedef/charmap/charmap.h"
+#include "localedef/scanner/scanner.h"
+
+class Def {
+public:
+    Def(const char* source_file, const char* output_path, Charmap& charmap, bool no_position);
+    ~Def();
+    Def(const Def&) = delete;
+    Def& operator=(const Def&) = delete;
+
+    void process_input();
+
+    // Writers, in the order the pipeline runs them. `dir` is the locale's
+    // output directory.
+    void write_ctype(std::string dir);
+    void write_codecvt(std::string dir);
+    void write_monetary(std::string dir);
+    void write_numeric(std::string dir);
+    void write_time(std::string dir);
+    void write_collate(std::string dir);
+    void write_messages(std::string dir);
+
+    // Value conversion shared by every category.
+    std::string convert_string(const std::string& text);
+    std::wstring convert_wstring(const Scanner::token_t& token);
+    std::wstring convert_wstring(const std::vector<std::string>& names);
+    std::string convert_to_ext(wchar_t wc);
+    std::string utf8_encode(wchar_t wc);
+    void strip_pair(const std::string& pair, std::string& first, std::string& second);
+
+    bool warnings_issued = false;
+
+    bool ctype_defined = false;
+    bool collate_defined = false;
+    bool monetary_defined = false;
+    bool numeric_defined = false;
+    bool time_defined = false;
+    bool messages_defined = false;
+
+    // Section processors; each is entered with its category keyword as the
+    // current token.
+    void process_ctype();
+    void process_collate();
+    void process_monetary();
+    void process_numeric();
+    void process_time();
+    void process_messages();
+
+    // Completes the LC_CTYPE classes once the whole source is read.
+    void auto_fill();
+
+    Scanner scanner;
+    Scanner::token_t cur_tok;  // the current token
+    std::string output_path;
+    Charmap& charmap;
+    bool no_position;
+
+    // Category state and helpers, one fragment per category compiler.
+#include "localedef/categories/numeric_members.h"
+#include "localedef/categories/monetary_members.h"
+#include "localedef/categories/time_members.h"
+#include "localedef/categories/messages_members.h"
+#include "localedef/categories/ctype_members.h"
+#include "localedef/categories/collate_members.h"
+};
+
+// The text between the first character and the last double quote.
+std::string strip_quotes(const std::string& text);

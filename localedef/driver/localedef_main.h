@@ -1,0 +1,3 @@
+#pragma once
+
+int localedef_main(int argc, char** argv);

@@ -1,0 +1,8 @@
+// Compiles one locale from a source and a character map.
+#pragma once
+
+#include <string>
+
+void create_locale(const std::string& source, const std::string& charmap,
+                   const std::string& output_dir, const std::string& name, bool force,
+                   bool use_ucs, bool no_position, bool aliases);

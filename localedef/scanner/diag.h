@@ -1,0 +1,32 @@
+// Numbered diagnostics: errors throw loc_exception, warnings and notes print.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "localedef/scanner/scanner.h"
+
+class loc_exception : public std::exception {
+public:
+    loc_exception() = default;
+    explicit loc_exception(const std::string& msg) : msg_(msg) {}
+    ~loc_exception() override = default;
+    const char* what() const noexcept override { return msg_.c_str(); }
+
+private:
+    std::string msg_;
+};
+
+// code 800-899 note, 700-799 warning, anything else error (throws).
+// With fmt null it is a control call (700: disable warnings, 800: enable
+// notes, other: suppress that code). Returns true when something printed
+// (or, for control calls, as documented per call).
+bool issue_diag(int code, bool is_error, const Scanner::token_t* where, const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 4, 5)))
+#endif
+    ;
+
+// Back to the process start state (warnings on, notes off, nothing
+// suppressed). Only tests and fuzz harnesses call this.
+void reset_diag_state();

@@ -1,0 +1,166 @@
+// Line-oriented tokenizer shared by character maps and locale sources.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+struct ScannerContext;
+
+class Scanner {
+public:
+    enum token_id {
+        tok_code_set_name = 0,
+        tok_mb_cur_max = 1,
+        tok_mb_cur_min = 2,
+        tok_CHARMAP = 3,
+        tok_LC_COLLATE = 4,
+        tok_LC_CTYPE = 5,
+        tok_LC_MESSAGES = 6,
+        tok_LC_MONETARY = 7,
+        tok_LC_NUMERIC = 8,
+        tok_LC_TIME = 9,
+        tok_LC_ADDRESS = 10,
+        tok_LC_IDENTIFICATION = 11,
+        tok_LC_MEASUREMENT = 12,
+        tok_LC_NAME = 13,
+        tok_LC_PAPER = 14,
+        tok_LC_TELEPHONE = 15,
+        tok_END = 16,
+        tok_upper = 17,
+        tok_lower = 18,
+        tok_digit = 19,
+        tok_space = 20,
+        tok_alpha = 21,
+        tok_graph = 22,
+        tok_print = 23,
+        tok_cntrl = 24,
+        tok_punct = 25,
+        tok_xdigit = 26,
+        tok_blank = 27,
+        tok_tolower = 28,
+        tok_toupper = 29,
+        tok_script = 30,
+        tok_collating_element = 31,
+        tok_collating_symbol = 32,
+        tok_from = 33,
+        tok_translit_start = 34,
+        tok_translit_end = 35,
+        tok_reorder_after = 36,
+        tok_reorder_end = 37,
+        tok_reorder_section_after = 38,
+        tok_reorder_section_end = 39,
+        tok_order_start = 40,
+        tok_order_end = 41,
+        tok_forward = 42,
+        tok_backward = 43,
+        tok_position = 44,
+        tok_UNDEFINED = 45,
+        tok_string = 46,
+        tok_IGNORE = 47,
+        tok_abs_ellipsis = 48,
+        tok_hex_ellipsis = 49,
+        tok_dec_ellipsis = 50,
+        tok_dbl_ellipsis = 51,
+        tok_WIDTH = 52,
+        tok_int_curr_symbol = 53,
+        tok_currency_symbol = 54,
+        tok_mon_decimal_point = 55,
+        tok_mon_thousands_sep = 56,
+        tok_mon_grouping = 57,
+        tok_positive_sign = 58,
+        tok_negative_sign = 59,
+        tok_int_frac_digits = 60,
+        tok_frac_digits = 61,
+        tok_p_cs_precedes = 62,
+        tok_p_sep_by_space = 63,
+        tok_n_cs_precedes = 64,
+        tok_n_sep_by_space = 65,
+        tok_p_sign_posn = 66,
+        tok_n_sign_posn = 67,
+        tok_int_p_cs_precedes = 68,
+        tok_int_n_cs_precedes = 69,
+        tok_int_p_sep_by_space = 70,
+        tok_int_n_sep_by_space = 71,
+        tok_int_p_sign_posn = 72,
+        tok_int_n_sign_posn = 73,
+        tok_decimal_point = 74,
+        tok_thousands_sep = 75,
+        tok_grouping = 76,
+        tok_truename = 77,
+        tok_falsename = 78,
+        tok_abday = 79,
+        tok_day = 80,
+        tok_abmon = 81,
+        tok_mon = 82,
+        tok_d_t_fmt = 83,
+        tok_d_fmt = 84,
+        tok_t_fmt = 85,
+        tok_am_pm = 86,
+        tok_t_fmt_ampm = 87,
+        tok_era = 88,
+        tok_era_d_fmt = 89,
+        tok_era_t_fmt = 90,
+        tok_era_d_t_fmt = 91,
+        tok_alt_digits = 92,
+        tok_yesexpr = 93,
+        tok_noexpr = 94,
+        tok_sym_name = 95,
+        tok_char_value = 96,
+        tok_comment_char = 98,
+        tok_escape_char = 99,
+        tok_copy = 100,
+        tok_include = 101,
+        tok_nl = 102,
+        tok_word = 103,
+        tok_end_tokens = 104,
+    };
+
+    struct token_t {
+        std::string name;
+        token_id token = tok_word;
+        std::uint32_t line = 0;
+        std::uint32_t column = 0;
+        std::string file;
+    };
+
+    Scanner();
+    virtual ~Scanner();
+    Scanner(const Scanner&) = delete;
+    Scanner& operator=(const Scanner&) = delete;
+
+    void open(std::string path, char comment, char escape);
+    void close();
+    token_t next_token();
+    void ignore_line();
+    char escape_char() const;
+    unsigned long convert_escape(const char* text, const char** end, bool multi) const;
+
+    // Number of files currently open (the current one plus the suspended).
+    std::size_t depth() const;
+
+protected:
+    token_id process_token(const char* word);
+    void read_line();
+
+    ScannerContext* context = nullptr;
+    std::vector<ScannerContext*> context_stack;
+    std::uint32_t lines = 0;
+    std::uint32_t tokens = 0;
+    bool continued = false;
+};
+
+struct ScannerContext {
+    ScannerContext(const char* path, char comment, char escape);
+    ScannerContext(const ScannerContext&) = delete;
+    ScannerContext& operator=(const ScannerContext&) = delete;
+
+    std::ifstream stream;
+    std::string path;
+    char comment_char;
+    char escape_char;
+    std::uint32_t line_no = 0;
+    std::string line_buf;
+    std::size_t pos = 0;
+};

@@ -1,0 +1,167 @@
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace vxtest {
+
+const char* localedef_path() { return VX_LOCALEDEF; }
+const char* locale_path() { return VX_LOCALE; }
+const char* mkcharmap_path() { return VX_MKCHARMAP; }
+const char* source_dir() { return VX_SOURCE_DIR; }
+
+TempDir::TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/vxtest.XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data()))
+        throw std::system_error(errno, std::generic_category(), "mkdtemp");
+    path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::file(const std::string& name) const { return path_ + "/" + name; }
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void write_file(const std::string& path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write " + path);
+    out << content;
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+RunResult run(const std::vector<std::string>& argv, const RunOptions& opts) {
+    int out_pipe[2], err_pipe[2], in_pipe[2];
+    if (pipe(out_pipe) || pipe(err_pipe) || pipe(in_pipe))
+        throw std::system_error(errno, std::generic_category(), "pipe");
+
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in_pipe[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, err_pipe[1], 2);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+        posix_spawn_file_actions_addclose(&fa, fd);
+    if (!opts.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, opts.cwd.c_str());
+
+    // Environment: ours, minus the unset names, with the set ones replacing.
+    std::vector<std::string> env;
+    auto name_of = [](const std::string& kv) { return kv.substr(0, kv.find('=')); };
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e, n = name_of(kv);
+        bool drop = false;
+        for (const auto& u : opts.unset_env) drop |= (u == n);
+        for (const auto& s : opts.set_env) drop |= (name_of(s) == n);
+        if (!drop) env.push_back(kv);
+    }
+    for (const auto& s : opts.set_env) env.push_back(s);
+    std::vector<char*> envp, args;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argv_copy = argv;
+    for (auto& a : argv_copy) args.push_back(a.data());
+    args.push_back(nullptr);
+
+    pid_t pid;
+    int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    RunResult r;
+    if (rc != 0) {
+        close(in_pipe[1]);
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        r.status = 127;
+        r.err = std::string("spawn failed: ") + std::strerror(rc);
+        return r;
+    }
+
+    // Feed the input and drain both outputs together so that no pipe fills up.
+    size_t in_done = 0;
+    int in_fd = in_pipe[1];
+    if (opts.input.empty()) { close(in_fd); in_fd = -1; }
+    else fcntl(in_fd, F_SETFL, O_NONBLOCK);
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+        pollfd fds[3];
+        int n = 0;
+        if (out_open) fds[n++] = {out_pipe[0], POLLIN, 0};
+        if (err_open) fds[n++] = {err_pipe[0], POLLIN, 0};
+        if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
+        if (poll(fds, n, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (!fds[i].revents) continue;
+            if (fds[i].fd == in_fd) {
+                ssize_t w = write(in_fd, opts.input.data() + in_done, opts.input.size() - in_done);
+                if (w > 0) in_done += size_t(w);
+                if (w < 0 || in_done == opts.input.size()) { close(in_fd); in_fd = -1; }
+                continue;
+            }
+            char buf[65536];
+            ssize_t got = read(fds[i].fd, buf, sizeof buf);
+            bool is_out = fds[i].fd == out_pipe[0];
+            if (got <= 0) {
+                (is_out ? out_open : err_open) = false;
+            } else {
+                (is_out ? r.out : r.err).append(buf, size_t(got));
+            }
+        }
+    }
+    if (in_fd >= 0) close(in_fd);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return r;
+}
+
+void make_charmap(const std::string& code_set, const std::string& out_path,
+                  const std::vector<std::string>& extra) {
+    std::vector<std::string> argv = {mkcharmap_path()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back(code_set);
+    RunResult r = run(argv);
+    ASSERT_EQ(r.status, 0) << "charmap generator failed for " << code_set << ": " << r.err;
+    write_file(out_path, r.out);
+}
+
+}  // namespace vxtest

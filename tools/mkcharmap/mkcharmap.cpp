@@ -1,0 +1,2 @@
+// Placeholder until the charmap generator lands.
+int main() { return 1; }
