@@ -26,6 +26,7 @@ const char* localedef_path() { return VX_LOCALEDEF; }
 const char* locale_path() { return VX_LOCALE; }
 const char* mkcharmap_path() { return VX_MKCHARMAP; }
 const char* source_dir() { return VX_SOURCE_DIR; }
+const char* binary_dir() { return VX_BINARY_DIR; }
 
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");

@@ -12,6 +12,7 @@ const char* localedef_path();
 const char* locale_path();
 const char* mkcharmap_path();
 const char* source_dir();
+const char* binary_dir();
 
 // A fresh directory below $TMPDIR (or /tmp), removed with its contents.
 class TempDir {
