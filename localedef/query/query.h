@@ -1,0 +1,145 @@
+// Process-wide state of the query mode: the flags set by the command line,
+// the mapped databases of the current locale, the value notation and the
+// keyword table that maps an operand to its printers.
+//
+// Printers write to the standard output through C stdio (printf, fputs ...).
+//
+// Printer entry points defined elsewhere (print_ctype_collate.h, in
+// print_ctype.cpp, print_charmap.cpp, print_collate.cpp) that the keyword
+// table and LC_ALL call:
+//   int  print_class(const char* name, int bit);      // upper .. xdigit rows
+//   int  print_case_map(const char* name, int flag);  // toupper, tolower rows
+//   void print_ctype(const char* name);               // LC_CTYPE row, LC_ALL
+//   void print_collate(const char* operand);          // LC_COLLATE row, LC_ALL
+//   void print_charmap();                             // --charmap option
+// The table adapts them to keyword_printer_t itself; they keep the
+// signatures above.
+//
+// The databases are not trusted: before a printer reads anything at an
+// offset taken from a file, it checks the bytes with db_range / db_string /
+// db_wstring (or db_array) against the loaded file; outside the file is
+// error 399, which ends the run with exit status 4.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class Charmap;
+struct __vx_collate_t;
+struct __vx_ctype_t;
+struct __vx_punct_t;
+struct __vx_mon_t;
+struct __vx_num_t;
+struct __vx_time_t;
+struct __vx_messages_t;
+struct __vx_codecvt_t;
+
+// ---- query flags (set by locale_main before any printer runs) ----
+extern bool opt_categories;  // -c: category name lines
+extern bool opt_keywords;    // -k: keyword name before the value
+extern bool opt_charmaps;    // -h: symbolic names and the data dumps
+extern bool opt_equals;      // keyword name followed by '=' (else a blank)
+extern bool opt_portable;    // -p: portable characters by name
+
+// ---- mapped databases ----
+
+// One mapped database file; base is null when the database is absent.
+struct loaded_db_t {
+    const unsigned char* base = nullptr;
+    size_t size = 0;
+    explicit operator bool() const { return base != nullptr; }
+};
+
+extern loaded_db_t collate_db, ctype_db, monetary_db, numeric_db, time_db, messages_db,
+    codecvt_db;
+
+// Typed views of the loaded databases (null when absent). For LC_MONETARY
+// and LC_NUMERIC the punct record starts the file and the extension record
+// (mon / num) lies at 24 + ext_off; both views are set or both are null.
+extern const __vx_collate_t* collate_st;
+extern const __vx_ctype_t* ctype_st;
+extern const __vx_punct_t* mon_punct_st;
+extern const __vx_mon_t* mon_st;
+extern const __vx_punct_t* num_punct_st;
+extern const __vx_num_t* num_st;
+extern const __vx_time_t* time_st;
+extern const __vx_messages_t* messages_st;
+extern const __vx_codecvt_t* codecvt_st;
+
+// Maps the current locale's databases and its codeset database (once).
+void load_databases();
+
+// Maps one database file of the current locale (null when absent). `file`
+// may be null: then the file is named after the category. The size of the
+// mapping is stored in *size when given.
+const void* init_struct(const std::string& root, const char* category, const char* file,
+                        size_t* size = nullptr);
+
+// Maps one database whose file must hold at least header_size bytes
+// (error 399 otherwise). Fills `db`; returns the file start or null.
+const void* init_db(const std::string& root, const char* category, const char* file,
+                    size_t header_size, loaded_db_t& db);
+
+template <class T>
+const T* init_section(const std::string& root, const char* category, const char* file,
+                      loaded_db_t& db) {
+    return static_cast<const T*>(init_db(root, category, file, sizeof(T), db));
+}
+
+// ---- checked access to a loaded database (error 399 when outside) ----
+
+// The n bytes at p lie inside db and p is aligned to `align`.
+const void* db_range(const loaded_db_t& db, const void* p, size_t n, size_t align = 1);
+// count elements of T at p.
+template <class T>
+const T* db_array(const loaded_db_t& db, const T* p, size_t count) {
+    if (count > SIZE_MAX / sizeof(T)) count = SIZE_MAX / sizeof(T);
+    return static_cast<const T*>(db_range(db, p, count * sizeof(T), alignof(T)));
+}
+// A NUL-terminated string that starts and ends inside db.
+const char* db_string(const loaded_db_t& db, const char* s);
+// A zero-terminated, aligned wide string inside db.
+const wchar_t* db_wstring(const loaded_db_t& db, const wchar_t* s);
+// A name read from a database that may serve as a path component: a
+// non-empty plain file name (no '/', not "." or "..").
+bool plain_file_name(const char* name);
+
+// ---- character maps for symbolic names (-h) ----
+
+// `category` is the C library's LC_* constant. Null unless -h was given.
+Charmap* category_charmap(int category);
+// Sets the C library's locale of `category` to `locale_name`, or else to
+// an installed locale whose code set matches the charmap's code set.
+void select_system_locale(int category, const std::string& locale_name,
+                          const std::string& charmap_name);
+
+// ---- value notation ----
+std::string format_char(unsigned value);
+// narrow and wide are checked strings (wide may be null).
+std::string format_value(const char* narrow, const wchar_t* wide, Charmap* charmap);
+void print_category_line(const char* name, bool end);
+void print_keyword_name(const char* name);
+
+// ---- keyword table ----
+using keyword_printer_t = void (*)(const char* name, int arg);
+struct keyword_t {
+    const char* name;
+    keyword_printer_t printer;
+    int arg;  // -1: replaced by opt_categories at the call
+};
+extern const keyword_t keyword_table[];
+extern const size_t keyword_table_size;
+// Calls every row named `operand`; returns the number of rows called.
+int print_operand(const char* operand);
+
+// Category printers of this unit (also run by LC_ALL).
+void print_numeric(const char* name, int arg);
+void print_monetary(const char* name, int arg);
+void print_time(const char* name, int arg);
+void print_messages(const char* name, int arg);
+void print_all(const char* name, int arg);
+
+// Back to the process start state (flags, databases unmapped, charmaps and
+// remembered environment dropped). Only tests and fuzzers call this.
+void reset_query_state();
