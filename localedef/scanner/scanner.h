@@ -140,6 +140,14 @@ public:
     // Number of files currently open (the current one plus the suspended).
     std::size_t depth() const;
 
+    // The keyword table, sorted byte-wise for bisection.
+    struct keyword_t {
+        const char* name;
+        token_id token;
+    };
+    static std::size_t keyword_count();
+    static const keyword_t& keyword(std::size_t i);
+
 protected:
     token_id process_token(const char* word);
     void read_line();

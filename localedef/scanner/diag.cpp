@@ -1,0 +1,107 @@
+// Numbered diagnostics with the echo of the offending source line.
+#include "localedef/scanner/diag.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+// Process-wide settings; the command line changes them before any file is read.
+struct diag_state_t {
+    bool warnings_enabled = true;
+    bool notes_enabled = false;
+    std::set<int> suppressed_warnings;
+};
+
+diag_state_t& diag_state() {
+    static diag_state_t state;
+    return state;
+}
+
+enum class diag_kind { error, warning, note };
+
+diag_kind kind_of(int code) {
+    if (code >= 800 && code <= 899) return diag_kind::note;
+    if (code >= 700 && code <= 799) return diag_kind::warning;
+    return diag_kind::error;
+}
+
+// Prints the source line that holds the token and a caret under each of the
+// token's characters. Any line length is fine, so the line found is always
+// the one the scanner counted.
+void echo_line(const Scanner::token_t& where) {
+    std::FILE* f = std::fopen(where.file.c_str(), "r");
+    if (!f) return;
+
+    char* buf = nullptr;
+    std::size_t cap = 0;
+    ssize_t len = -1;
+    for (std::uint32_t n = 0; n < where.line; ++n) {
+        len = ::getline(&buf, &cap, f);
+        if (len < 0) break;
+    }
+    if (len > 0) {
+        std::fputs("\t\t", stderr);
+        std::fwrite(buf, 1, static_cast<std::size_t>(len), stderr);
+        if (buf[len - 1] != '\n') std::fputc('\n', stderr);
+        std::fputs("\t\t", stderr);
+        for (std::uint32_t i = 0; i < where.column; ++i) {
+            bool tab = static_cast<ssize_t>(i) < len && buf[i] == '\t';
+            std::fputc(tab ? '\t' : ' ', stderr);
+        }
+        for (std::size_t i = 0; i < where.name.size(); ++i) std::fputc('^', stderr);
+        std::fputc('\n', stderr);
+    }
+    std::free(buf);
+    std::fclose(f);
+}
+
+}  // namespace
+
+bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, const char* fmt, ...) {
+    diag_state_t& st = diag_state();
+
+    if (!fmt) {
+        if (code == 700) {
+            bool prev = st.warnings_enabled;
+            st.warnings_enabled = false;
+            return prev;
+        }
+        if (code == 800) {
+            bool prev = st.notes_enabled;
+            st.notes_enabled = true;
+            return prev;
+        }
+        return st.suppressed_warnings.insert(code).second;
+    }
+
+    const diag_kind kind = kind_of(code);
+    if (kind == diag_kind::note && !st.notes_enabled) return false;
+    if (kind == diag_kind::warning &&
+        (!st.warnings_enabled || st.suppressed_warnings.count(code)))
+        return false;
+
+    const bool located = where && !where->file.empty();
+    if (located) std::fprintf(stderr, "%s:%d: ", where->file.c_str(), static_cast<int>(where->line));
+
+    switch (kind) {
+    case diag_kind::error: std::fprintf(stderr, "Error %-3d: ", code); break;
+    case diag_kind::warning: std::fprintf(stderr, "Warning %-3d: ", code); break;
+    case diag_kind::note: std::fprintf(stderr, "Note %-3d: ", code); break;
+    }
+
+    va_list args;
+    va_start(args, fmt);
+    std::vfprintf(stderr, fmt, args);
+    va_end(args);
+
+    if (located && where->line >= 1) echo_line(*where);
+    std::fflush(stderr);
+
+    if (kind == diag_kind::error) throw loc_exception();
+    return true;
+}
+
+void reset_diag_state() { diag_state() = diag_state_t{}; }

@@ -1,0 +1,461 @@
+// Line-oriented tokenizer: one line at a time, every line end is a token.
+#include "localedef/scanner/scanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <sys/stat.h>
+
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+constexpr Scanner::keyword_t keywords[] = {
+    {"CHARMAP", Scanner::tok_CHARMAP},
+    {"END", Scanner::tok_END},
+    {"IGNORE", Scanner::tok_IGNORE},
+    {"LC_ADDRESS", Scanner::tok_LC_ADDRESS},
+    {"LC_COLLATE", Scanner::tok_LC_COLLATE},
+    {"LC_CTYPE", Scanner::tok_LC_CTYPE},
+    {"LC_IDENTIFICATION", Scanner::tok_LC_IDENTIFICATION},
+    {"LC_MEASUREMENT", Scanner::tok_LC_MEASUREMENT},
+    {"LC_MESSAGES", Scanner::tok_LC_MESSAGES},
+    {"LC_MONETARY", Scanner::tok_LC_MONETARY},
+    {"LC_NAME", Scanner::tok_LC_NAME},
+    {"LC_NUMERIC", Scanner::tok_LC_NUMERIC},
+    {"LC_PAPER", Scanner::tok_LC_PAPER},
+    {"LC_TELEPHONE", Scanner::tok_LC_TELEPHONE},
+    {"LC_TIME", Scanner::tok_LC_TIME},
+    {"UNDEFINED", Scanner::tok_UNDEFINED},
+    {"WIDTH", Scanner::tok_WIDTH},
+    {"abday", Scanner::tok_abday},
+    {"abmon", Scanner::tok_abmon},
+    {"alpha", Scanner::tok_alpha},
+    {"alt_digits", Scanner::tok_alt_digits},
+    {"am_pm", Scanner::tok_am_pm},
+    {"backward", Scanner::tok_backward},
+    {"blank", Scanner::tok_blank},
+    {"cntrl", Scanner::tok_cntrl},
+    {"collating-element", Scanner::tok_collating_element},
+    {"collating-symbol", Scanner::tok_collating_symbol},
+    {"comment_char", Scanner::tok_comment_char},
+    {"copy", Scanner::tok_copy},
+    {"currency_symbol", Scanner::tok_currency_symbol},
+    {"d_fmt", Scanner::tok_d_fmt},
+    {"d_t_fmt", Scanner::tok_d_t_fmt},
+    {"day", Scanner::tok_day},
+    {"decimal_point", Scanner::tok_decimal_point},
+    {"digit", Scanner::tok_digit},
+    {"era", Scanner::tok_era},
+    {"era_d_fmt", Scanner::tok_era_d_fmt},
+    {"era_d_t_fmt", Scanner::tok_era_d_t_fmt},
+    {"era_t_fmt", Scanner::tok_era_t_fmt},
+    {"escape_char", Scanner::tok_escape_char},
+    {"falsename", Scanner::tok_falsename},
+    {"forward", Scanner::tok_forward},
+    {"frac_digits", Scanner::tok_frac_digits},
+    {"from", Scanner::tok_from},
+    {"graph", Scanner::tok_graph},
+    {"grouping", Scanner::tok_grouping},
+    {"include", Scanner::tok_include},
+    {"int_curr_symbol", Scanner::tok_int_curr_symbol},
+    {"int_frac_digits", Scanner::tok_int_frac_digits},
+    {"int_n_cs_precedes", Scanner::tok_int_n_cs_precedes},
+    {"int_n_sep_by_space", Scanner::tok_int_n_sep_by_space},
+    {"int_n_sign_posn", Scanner::tok_int_n_sign_posn},
+    {"int_p_cs_precedes", Scanner::tok_int_p_cs_precedes},
+    {"int_p_sep_by_space", Scanner::tok_int_p_sep_by_space},
+    {"int_p_sign_posn", Scanner::tok_int_p_sign_posn},
+    {"lower", Scanner::tok_lower},
+    {"mon", Scanner::tok_mon},
+    {"mon_decimal_point", Scanner::tok_mon_decimal_point},
+    {"mon_grouping", Scanner::tok_mon_grouping},
+    {"mon_thousands_sep", Scanner::tok_mon_thousands_sep},
+    {"n_cs_precedes", Scanner::tok_n_cs_precedes},
+    {"n_sep_by_space", Scanner::tok_n_sep_by_space},
+    {"n_sign_posn", Scanner::tok_n_sign_posn},
+    {"negative_sign", Scanner::tok_negative_sign},
+    {"noexpr", Scanner::tok_noexpr},
+    {"order_end", Scanner::tok_order_end},
+    {"order_start", Scanner::tok_order_start},
+    {"p_cs_precedes", Scanner::tok_p_cs_precedes},
+    {"p_sep_by_space", Scanner::tok_p_sep_by_space},
+    {"p_sign_posn", Scanner::tok_p_sign_posn},
+    {"position", Scanner::tok_position},
+    {"positive_sign", Scanner::tok_positive_sign},
+    {"print", Scanner::tok_print},
+    {"punct", Scanner::tok_punct},
+    {"reorder-after", Scanner::tok_reorder_after},
+    {"reorder-end", Scanner::tok_reorder_end},
+    {"reorder-section-after", Scanner::tok_reorder_section_after},
+    {"reorder-section-end", Scanner::tok_reorder_section_end},
+    {"script", Scanner::tok_script},
+    {"space", Scanner::tok_space},
+    {"t_fmt", Scanner::tok_t_fmt},
+    {"t_fmt_ampm", Scanner::tok_t_fmt_ampm},
+    {"thousands_sep", Scanner::tok_thousands_sep},
+    {"tolower", Scanner::tok_tolower},
+    {"toupper", Scanner::tok_toupper},
+    {"translit_end", Scanner::tok_translit_end},
+    {"translit_start", Scanner::tok_translit_start},
+    {"truename", Scanner::tok_truename},
+    {"upper", Scanner::tok_upper},
+    {"xdigit", Scanner::tok_xdigit},
+    {"yesexpr", Scanner::tok_yesexpr},
+};
+
+constexpr std::size_t n_keywords = sizeof keywords / sizeof keywords[0];
+
+constexpr int byte_compare(const char* a, const char* b) {
+    while (*a && *a == *b) ++a, ++b;
+    return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+}
+
+constexpr bool keywords_sorted() {
+    for (std::size_t i = 1; i < n_keywords; ++i)
+        if (byte_compare(keywords[i - 1].name, keywords[i].name) >= 0) return false;
+    return true;
+}
+
+static_assert(n_keywords == 91, "the keyword table has 91 rows");
+static_assert(keywords_sorted(), "bisection needs the keywords in strcmp order");
+
+bool is_separator(char c) { return c == ' ' || c == '\t' || c == ';' || c == '\n'; }
+
+int digit_value(char c, int base) {
+    int d;
+    if (c >= '0' && c <= '9')
+        d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+    else
+        return -1;
+    return d < base ? d : -1;
+}
+
+}  // namespace
+
+std::size_t Scanner::keyword_count() { return n_keywords; }
+
+const Scanner::keyword_t& Scanner::keyword(std::size_t i) { return keywords[i]; }
+
+ScannerContext::ScannerContext(const char* file, char comment, char escape)
+    : path(file), comment_char(comment), escape_char(escape) {
+    struct stat st;
+    if (::stat(file, &st) == 0 && S_ISDIR(st.st_mode))
+        issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
+    stream.open(file, std::ios::in | std::ios::binary);
+    if (!stream.is_open())
+        issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
+    issue_diag(802, false, nullptr, "reading %s\n", file);
+}
+
+Scanner::Scanner() = default;
+
+Scanner::~Scanner() {
+    delete context;
+    for (ScannerContext* c : context_stack) delete c;
+}
+
+void Scanner::open(std::string path, char comment, char escape) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    // Made before anything changes, so a file that cannot be opened leaves
+    // the current one current.
+    ScannerContext* next = new ScannerContext(path.c_str(), comment, escape);
+    if (context) context_stack.push_back(context);
+    context = next;
+    lines = 0;
+    tokens = 0;
+}
+
+void Scanner::close() {
+    if (!context) return;
+    issue_diag(802, false, nullptr, "%s: %u tokens, %u lines\n", context->path.c_str(),
+               static_cast<unsigned>(tokens), static_cast<unsigned>(lines));
+    delete context;
+    context = nullptr;
+    if (!context_stack.empty()) {
+        context = context_stack.back();
+        context_stack.pop_back();
+    }
+}
+
+std::size_t Scanner::depth() const { return (context ? 1 : 0) + context_stack.size(); }
+
+char Scanner::escape_char() const { return context ? context->escape_char : '\0'; }
+
+void Scanner::read_line() {
+    std::getline(context->stream, context->line_buf);
+    context->line_buf += '\n';
+    context->pos = 0;
+    ++context->line_no;
+    ++lines;
+}
+
+namespace {
+
+// No further line: the final newline of a file does not start another one.
+bool exhausted(ScannerContext& cx) {
+    return cx.stream.peek() == std::ifstream::traits_type::eof();
+}
+
+void skip_blanks(const std::string& buf, std::size_t& pos) {
+    while (buf[pos] == ' ' || buf[pos] == '\t') ++pos;
+}
+
+}  // namespace
+
+Scanner::token_t Scanner::next_token() {
+    token_t tok;
+    if (!context) {
+        tok.token = tok_end_tokens;
+        return tok;
+    }
+    ScannerContext& cx = *context;
+    tok.file = cx.path;
+    std::string& buf = cx.line_buf;
+    std::size_t& pos = cx.pos;
+
+    for (;;) {
+        if (pos >= buf.size()) {
+            if (exhausted(cx)) {
+                tok.token = tok_end_tokens;
+                return tok;
+            }
+            read_line();
+        }
+
+        tok.line = cx.line_no;
+        tok.column = static_cast<std::uint32_t>(pos);
+        const char c = buf[pos];
+        if (c != cx.comment_char) continued = false;
+
+        if (c == '<') {
+            tok.name = '<';
+            ++pos;
+            for (;;) {
+                char ch = buf[pos];
+                if (ch == cx.escape_char) {
+                    ch = buf[++pos];
+                    if (ch == '\n')
+                        issue_diag(312, true, &tok, " unterminated symbolic name\n");
+                    tok.name += ch;
+                    ++pos;
+                    continue;
+                }
+                if (ch == '\n') issue_diag(312, true, &tok, " unterminated symbolic name\n");
+                tok.name += ch;
+                ++pos;
+                if (ch == '>') break;
+            }
+            if (tok.name == "<code_set_name>")
+                tok.token = tok_code_set_name;
+            else if (tok.name == "<mb_cur_max>")
+                tok.token = tok_mb_cur_max;
+            else if (tok.name == "<mb_cur_min>")
+                tok.token = tok_mb_cur_min;
+            else if (tok.name == "<escape_char>" || tok.name == "<comment_char>") {
+                skip_blanks(buf, pos);
+                if (buf[pos] == '\n')
+                    issue_diag(312, true, &tok, "missing value for %s\n", tok.name.c_str());
+                if (tok.name == "<escape_char>")
+                    cx.escape_char = buf[pos];
+                else
+                    cx.comment_char = buf[pos];
+                pos = buf.size();
+                tok.name.clear();
+                tok.token = tok_nl;
+            } else
+                tok.token = tok_sym_name;
+        } else if (c == ' ' || c == '\t' || c == ';') {
+            while (buf[pos] == ' ' || buf[pos] == '\t' || buf[pos] == ';') ++pos;
+            continue;
+        } else if (c == '\n') {
+            ++pos;
+            tok.token = tok_nl;
+        } else if (c == cx.comment_char) {
+            pos = buf.size();
+            if (continued) continue;  // a comment inside a continued statement
+            tok.name = "\n";
+            tok.token = tok_nl;
+        } else if (c == '(') {
+            tok.name = '(';
+            ++pos;
+            for (;;) {
+                char ch = buf[pos];
+                if (ch == '\n') issue_diag(312, true, &tok, " unterminated grouping ");
+                if (ch == '<') {
+                    // A ')' inside a name does not end the group.
+                    tok.name += ch;
+                    ++pos;
+                    for (;;) {
+                        char nc = buf[pos];
+                        if (nc == '\n') issue_diag(312, true, &tok, " unterminated symbolic name");
+                        tok.name += nc;
+                        ++pos;
+                        if (nc == cx.escape_char) {
+                            nc = buf[pos];
+                            if (nc == '\n')
+                                issue_diag(312, true, &tok, " unterminated symbolic name");
+                            tok.name += nc;
+                            ++pos;
+                            continue;
+                        }
+                        if (nc == '>') break;
+                    }
+                    continue;
+                }
+                tok.name += ch;
+                ++pos;
+                if (ch == ')') break;
+            }
+            tok.token = tok_grouping;
+        } else if (c == '.') {
+            std::size_t n = 0;
+            while (buf[pos + n] == '.') ++n;
+            tok.name.assign(n, '.');
+            pos += n;
+            if (n == 2 && buf.compare(pos, 5, "(2)..") == 0) {
+                pos += 5;
+                tok.token = tok_dbl_ellipsis;
+            } else if (n == 2)
+                tok.token = tok_hex_ellipsis;
+            else if (n == 3)
+                tok.token = tok_abs_ellipsis;
+            else if (n == 4)
+                tok.token = tok_dec_ellipsis;
+            else
+                issue_diag(312, true, &tok, "illegal ellipsis\n");
+        } else if (c == '"') {
+            tok.name = '"';
+            ++pos;
+            for (;;) {
+                char ch = buf[pos];
+                if (ch == '\n') issue_diag(312, true, &tok, "unterminated string");
+                if (ch == cx.escape_char) {
+                    if (buf[pos + 1] == '\n') {
+                        if (exhausted(cx)) issue_diag(312, true, &tok, "unterminated string");
+                        read_line();
+                        continue;
+                    }
+                    tok.name += ch;
+                    tok.name += buf[pos + 1];
+                    pos += 2;
+                    continue;
+                }
+                tok.name += ch;
+                ++pos;
+                if (ch == '"') break;
+            }
+            tok.token = tok_string;
+        } else if (c == cx.escape_char) {
+            if (buf[pos + 1] == '\n') {
+                pos = buf.size();
+                continued = true;
+                continue;
+            }
+            std::size_t start = pos;
+            ++pos;
+            // A continuation right after the word is left for the next call.
+            while (!is_separator(buf[pos]) && !(buf[pos] == cx.escape_char && buf[pos + 1] == '\n'))
+                ++pos;
+            tok.name.assign(buf, start, pos - start);
+            tok.token = process_token(tok.name.c_str());
+        } else {
+            std::size_t start = pos;
+            while (!is_separator(buf[pos]) && !(buf[pos] == cx.escape_char && buf[pos + 1] == '\n'))
+                ++pos;
+            tok.name.assign(buf, start, pos - start);
+            tok.token = process_token(tok.name.c_str());
+            if (tok.token == tok_comment_char || tok.token == tok_escape_char) {
+                skip_blanks(buf, pos);
+                if (buf[pos] == '\n') issue_diag(312, true, &tok, "unterminated statement");
+                if (tok.token == tok_comment_char)
+                    cx.comment_char = buf[pos];
+                else
+                    cx.escape_char = buf[pos];
+                pos = buf.size();
+                tok.name.clear();
+                tok.token = tok_nl;
+            }
+        }
+
+        ++tokens;
+        return tok;
+    }
+}
+
+void Scanner::ignore_line() {
+    for (;;) {
+        token_id t = next_token().token;
+        if (t == tok_nl || t == tok_end_tokens) return;
+    }
+}
+
+Scanner::token_id Scanner::process_token(const char* word) {
+    const char esc = escape_char();
+    if (esc && word[0] == esc) {
+        const char c = word[1];
+        return (c >= '0' && c <= '7') || c == 'd' || c == 'x' ? tok_char_value : tok_word;
+    }
+    int low = 0, high = static_cast<int>(n_keywords) - 1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        const int cmp = std::strcmp(word, keywords[mid].name);
+        if (cmp == 0) return keywords[mid].token;
+        if (cmp < 0)
+            high = mid - 1;
+        else
+            low = mid + 1;
+    }
+    return tok_word;
+}
+
+unsigned long Scanner::convert_escape(const char* text, const char** end, bool multi) const {
+    const char esc = escape_char();
+    if (!text || !esc || *text != esc)
+        issue_diag(312, true, nullptr, "expected the escape character ('%c'), got \"%s\"\n", esc,
+                   text ? text : "");
+
+    unsigned long result = 0;
+    const char* p = text;
+    for (;;) {
+        int base;
+        const char* digits;
+        const char* base_name;
+        switch (p[1]) {
+        case 'd': base = 10, digits = p + 2, base_name = "decimal"; break;
+        case 'o': base = 8, digits = p + 2, base_name = "octal"; break;
+        case 'x': base = 16, digits = p + 2, base_name = "hexadecimal"; break;
+        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7':
+            base = 8, digits = p + 1, base_name = "octal";
+            break;
+        default:
+            issue_diag(312, true, nullptr,
+                       "one of { 'o', 'd', 'x' } expected following the escape character: %s\n",
+                       text);
+            return 0;
+        }
+
+        // Longest run of digits; once past a byte's range the value only
+        // needs to stay out of it.
+        unsigned long value = 0;
+        const char* q = digits;
+        for (int d; (d = digit_value(*q, base)) >= 0; ++q)
+            if (value <= 0xFFFF) value = value * base + d;
+
+        const bool more = multi && *q == esc;
+        if (!end && *q && !more) issue_diag(312, true, nullptr, "%s constant expected: %s\n", base_name, text);
+        if (value > 255)
+            issue_diag(399, true, nullptr, "%s byte value must be in the range [0, %d]: %s\n",
+                       base_name, 255, text);
+        if (result >> 56) issue_diag(399, true, nullptr, "integer overflow: %s\n", text);
+
+        result = result * 256 + value;
+        if (end) *end = q;
+        if (!more) return result;
+        p = q;
+    }
+}
