@@ -1,0 +1,168 @@
+// The compiler personality of localedef: options, operands, then one locale
+// or a whole creation list.
+#include "localedef/driver/localedef_main.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "localedef/driver/batch.h"
+#include "localedef/driver/pipeline.h"
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+const char help_text[] =
+    "NAME\n\tlocaledef - generate a locale environment\n\nSYNOPSIS\n\tlocaledef "
+    "[-c][-w[###]][-f charmap_file][-i locale_defintion]\n\t\tlocale_name\n\n\tlocaledef -g "
+    "[-m creation_list]\n\t\t[-d output_dir][-r charmap_dir][-s src_dir][--ucs]\n\nDESCRIPTION\n"
+    "\tThe localedef utility sets up the language environment for the\n\tnamed locale. "
+    "localedef reads a locale definition file from\n\tstandard input or from locale_definition "
+    "file and creates a\n\tlocale database with the name specified on the command line.\n\n"
+    "OPTIONS\n\tThe localedef utility recognizes the following options:\n\n\t-c\tCreate output "
+    "irrespective of warnings.\n\n\t-f charmap_file\n\t\tIf the locale definition uses symbolic "
+    "names use charmap_file.\n\n\t-i locale_definition\n\t\tUse locale_definition as input, "
+    "instead of standard input\n\t\t(default).\n\n\t-g\tGenerate all the locales listed in the "
+    "creation list.\n\n\t--ucs\tUse UCS for the internal (wchar_t) encoding.\n\n\t-m "
+    "creation_list\n\t\tSpecify a file that lists what combinations of charmaps and\n\t\tsource "
+    "files should be used to create a locale.\n\n\t-r charmap_dir\n\t\tSpecify the directory "
+    "where the character maps are located.\n\n\t-s src_dir\n\t\tSpecify the directory where "
+    "the source files are located.\n\n\t-d output_dir\n\t\tSpecify the directory where the "
+    "generated locale database\n\t\tfiles should be placed.\n\n\t-w\tDisable all warning "
+    "messages.\n\n\t-w###\n\t\tDisable warning number ###.\n\n\t--notes\tEnable notes "
+    "(informational messages).\n\t-?\n\t--help\tPrint out this message.\n";
+
+struct options_t {
+    std::string prog;
+    std::string charmap;
+    std::string source;
+    const char* list = nullptr;
+    const char* ignored = nullptr;
+    const char* name = nullptr;
+    std::string charmap_dir;
+    std::string source_dir;
+    std::string output_dir;
+    bool batch = false;
+    bool force = false;
+    bool ucs = false;
+    bool no_position = false;
+    bool aliases = false;
+};
+
+void print_help() { std::fputs(help_text, stdout); }
+
+// Parses the options; returns false when the help was printed. `next`
+// receives the index of the first operand.
+bool parse_options(int argc, char** argv, options_t& opts, int& next) {
+    int i = 1;
+    while (i < argc && argv[i][0] == '-') {
+        const char* arg = argv[i];
+        switch (arg[1]) {
+        case 'a': case 'd': case 'f': case 'i': case 'm': case 'r': case 's': {
+            if (i + 1 >= argc) {
+                ++i;  // no value: the option has no effect
+                break;
+            }
+            const char* value = argv[i + 1];
+            switch (arg[1]) {
+            case 'a': opts.ignored = value; break;
+            case 'd': opts.output_dir = value; break;
+            case 'f': opts.charmap = value; break;
+            case 'i': opts.source = value; break;
+            case 'm': opts.list = value; break;
+            case 'r': opts.charmap_dir = value; break;
+            case 's': opts.source_dir = value; break;
+            }
+            i += 2;
+            continue;
+        }
+        case 'c': opts.force = true; break;
+        case 'g': opts.batch = true; break;
+        case 'w':
+            if (arg[2] == '\0')
+                issue_diag(700, false, nullptr, nullptr);
+            else
+                issue_diag(std::atoi(arg + 2), false, nullptr, nullptr);
+            break;
+        case '?':
+            print_help();
+            return false;
+        case '-': {
+            const char* word = arg + 2;
+            if (!std::strcmp(word, "help")) {
+                print_help();
+                return false;
+            }
+            if (!std::strcmp(word, "ucs"))
+                opts.ucs = true;
+            else if (!std::strcmp(word, "no_position"))
+                opts.no_position = true;
+            else if (!std::strcmp(word, "aliases"))
+                opts.aliases = true;
+            else if (!std::strcmp(word, "notes"))
+                issue_diag(800, false, nullptr, nullptr);
+            else
+                issue_diag(401, true, nullptr, "invalid option %s\n", arg);
+            break;
+        }
+        default:
+            issue_diag(401, true, nullptr, "invalid option %s\n", arg);
+        }
+        ++i;
+    }
+    next = i;
+    return true;
+}
+
+void require_dir(const std::string& dir, const char* option) {
+    if (dir.empty())
+        issue_diag(403, true, nullptr, "option %s requires a string argument\n", option);
+}
+
+void add_slash(std::string& dir) {
+    if (dir.back() != '/') dir += '/';
+}
+
+}  // namespace
+
+int localedef_main(int argc, char** argv) {
+    options_t opts;
+    if (argc > 0 && argv[0]) opts.prog = argv[0];
+
+    int next = 1;
+    if (!parse_options(argc, argv, opts, next)) return 0;
+
+    if (opts.batch) {
+        if (!opts.list)
+            issue_diag(403, true, nullptr, "option %s requires a string argument\n", "-m");
+        require_dir(opts.charmap_dir, "-r");
+        require_dir(opts.source_dir, "-s");
+        require_dir(opts.output_dir, "-d");
+        add_slash(opts.output_dir);
+        add_slash(opts.source_dir);
+        add_slash(opts.charmap_dir);
+    }
+
+    if (next < argc) {
+        opts.name = argv[next];
+        if (next + 1 < argc)
+            issue_diag(402, true, nullptr, "extra command line arguments after %s\n", opts.name);
+    } else if (!opts.batch)
+        issue_diag(403, true, nullptr, "missing command line argument\n");
+
+    if (opts.batch) {
+        generate_locales(opts.list, opts.ignored, opts.charmap_dir.c_str(),
+                         opts.source_dir.c_str(), opts.output_dir.c_str(), opts.ucs,
+                         opts.no_position, opts.aliases);
+        return 0;
+    }
+
+    const std::string name = opts.name;
+    const std::size_t slash = name.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    create_locale(opts.source, opts.charmap, dir, base, opts.force, opts.ucs, opts.no_position,
+                  opts.aliases);
+    return 0;
+}
