@@ -1,0 +1,125 @@
+// Writing database files: one sequential pass into a temporary file that
+// replaces the target only once it is complete.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// One database file being written.
+//
+// The bytes go to a fresh temporary file in the target's directory (created
+// with mkstemp, permission bits 0666 before the umask like any new file);
+// commit() closes it and renames it over the target, so the target is either
+// the earlier complete file or the new complete one, never a truncated one.
+// rename replaces a symbolic link at the target instead of writing through
+// it. Destroying the writer without commit() removes the temporary.
+//
+// Every failure is a std::ios_base::failure: the stream is set to throw on
+// failbit and badbit, and creating or renaming the file throws the same
+// exception type.
+class DbWriter {
+public:
+    explicit DbWriter(const std::string& path);
+    ~DbWriter();
+    DbWriter(const DbWriter&) = delete;
+    DbWriter& operator=(const DbWriter&) = delete;
+
+    // A fixed-size record, byte for byte.
+    template <class R>
+    void write_record(const R& rec) {
+        write_raw(&rec, sizeof rec);
+    }
+    // An array of fixed-size records.
+    template <class R>
+    void write_records(const std::vector<R>& recs) {
+        if (!recs.empty()) write_raw(recs.data(), recs.size() * sizeof(R));
+    }
+    void write_raw(const void* data, std::size_t size);
+    // The bytes and one NUL.
+    void write_narrow(const std::string& s);
+    // The 32-bit values and one zero wchar_t.
+    void write_wide(const std::wstring& s);
+    void write_u32(std::uint32_t v) { write_raw(&v, sizeof v); }
+    // Zero bytes up to the next multiple of 4 counted from the file offset
+    // `base` (the data area base of the record being filled).
+    void pad4(std::uint64_t base);
+
+    // Bytes written so far, that is the file offset of the next byte.
+    std::uint64_t position() const { return pos_; }
+    const std::string& path() const { return path_; }
+    const std::string& temp_path() const { return temp_; }
+
+    // Flushes, closes and renames the temporary over the target.
+    void commit();
+
+    // Test hook: when positive, the write with this number (counted from 1
+    // over all writers of the process) fails as a full disk would; the
+    // countdown then clears itself.
+    static long fail_at_write;
+    // Test hook: the next commit fails before its rename.
+    static bool fail_at_commit;
+
+private:
+    void discard() noexcept;
+
+    std::string path_;
+    std::string temp_;
+    std::ofstream out_;
+    std::uint64_t pos_ = 0;
+    bool done_ = false;
+};
+
+// Padding bytes that bring n up to a multiple of 4.
+inline std::uint32_t db_pad4(std::uint64_t n) {
+    return static_cast<std::uint32_t>((4 - n % 4) % 4);
+}
+
+// The text values of one data area and their offsets.
+//
+// The area holds, from `start` on: the wide form of every text value in the
+// order added, then the narrow form of every text value in the same order,
+// then the narrow-only values (grouping bytes, the code set and charmap
+// names) in the order added. Offsets are available as soon as every value
+// is added; write() emits exactly those bytes.
+class DbTextLayout {
+public:
+    explicit DbTextLayout(std::uint32_t start = 0) : start_(start) {}
+
+    // Adds a text value; returns its index for narrow_off/wide_off.
+    std::size_t add(const std::string& narrow, const std::wstring& wide);
+    // Adds a narrow-only value after all narrow forms; returns its index
+    // for tail_off.
+    std::size_t add_narrow(const std::string& bytes);
+
+    std::uint32_t wide_off(std::size_t i) const;
+    std::uint32_t narrow_off(std::size_t i) const;
+    std::uint32_t tail_off(std::size_t i) const;
+    // Offset just past the last value.
+    std::uint32_t end() const;
+
+    // Writes the values (not the bytes before `start`).
+    void write(DbWriter& out) const;
+
+private:
+    struct text_t {
+        std::string narrow;
+        std::wstring wide;
+        std::uint64_t narrow_pos;
+        std::uint64_t wide_pos;
+    };
+    struct tail_t {
+        std::string bytes;
+        std::uint64_t pos;
+    };
+    static std::uint32_t checked(std::uint64_t off);
+
+    std::uint32_t start_;
+    std::vector<text_t> texts_;
+    std::vector<tail_t> tails_;
+    std::uint64_t wide_size_ = 0;
+    std::uint64_t narrow_size_ = 0;
+    std::uint64_t tail_size_ = 0;
+};

@@ -1,0 +1,217 @@
+#include "localedef/def/db_writer.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ios>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using vxtest::read_file;
+using vxtest::TempDir;
+
+std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+    return names;
+}
+
+std::string bytes_of(const std::wstring& w) {
+    return std::string(reinterpret_cast<const char*>(w.c_str()), (w.size() + 1) * 4);
+}
+
+struct HookReset {
+    ~HookReset() {
+        DbWriter::fail_at_write = 0;
+        DbWriter::fail_at_commit = false;
+    }
+};
+
+TEST(DbWriter, WritesAllPiecesAndRenamesOnCommit) {
+    TempDir dir;
+    std::string path = dir.file("LC_TEST");
+    {
+        DbWriter out(path);
+        EXPECT_FALSE(vxtest::file_exists(path));  // nothing visible before commit
+        std::uint32_t rec[2] = {7, 9};
+        out.write_record(rec);
+        out.write_wide(L"ab");
+        out.write_narrow("xyz");
+        out.pad4(8);  // 12 bytes of wide + 4 narrow since base 8: aligned
+        EXPECT_EQ(out.position(), 8u + 12 + 4);
+        out.write_narrow("q");
+        out.pad4(8);
+        EXPECT_EQ(out.position(), 28u);
+        out.write_u32(0x01020304);
+        out.commit();
+    }
+    std::string want;
+    std::uint32_t rec[2] = {7, 9};
+    want.append(reinterpret_cast<const char*>(rec), 8);
+    want += bytes_of(L"ab");
+    want += std::string("xyz\0", 4);
+    want += std::string("q\0\0\0", 4);
+    std::uint32_t v = 0x01020304;
+    want.append(reinterpret_cast<const char*>(&v), 4);
+    EXPECT_EQ(read_file(path), want);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"LC_TEST"});  // no temporary left
+}
+
+TEST(DbWriter, NewFileGetsModeOfNormallyCreatedFile) {
+    TempDir dir;
+    mode_t old = umask(022);
+    {
+        DbWriter out(dir.file("A"));
+        out.write_narrow("a");
+        out.commit();
+    }
+    umask(027);
+    {
+        DbWriter out(dir.file("B"));
+        out.write_narrow("b");
+        out.commit();
+    }
+    umask(old);
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("A").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    ASSERT_EQ(stat(dir.file("B").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A failure at any write, or at the final flush, leaves the earlier complete
+// file unchanged and no temporary behind.
+TEST(DbWriter, FailureKeepsEarlierFileAndRemovesTemporary) {
+    HookReset reset;
+    TempDir dir;
+    std::string path = dir.file("LC_X");
+    vxtest::write_file(path, "old complete database");
+    for (long nth : {1L, 2L, 3L}) {
+        SCOPED_TRACE(nth);
+        DbWriter::fail_at_write = nth;
+        bool threw = false;
+        try {
+            DbWriter out(path);
+            out.write_narrow("new");
+            out.write_wide(L"new");
+            out.write_narrow("tail");
+            out.commit();
+        } catch (const std::ios_base::failure&) {
+            threw = true;
+        }
+        EXPECT_TRUE(threw);
+        EXPECT_EQ(DbWriter::fail_at_write, 0);
+        EXPECT_EQ(read_file(path), "old complete database");
+        EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"LC_X"});
+    }
+    DbWriter::fail_at_commit = true;
+    EXPECT_THROW(
+        {
+            DbWriter out(path);
+            out.write_narrow("new");
+            out.commit();
+        },
+        std::ios_base::failure);
+    EXPECT_EQ(read_file(path), "old complete database");
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"LC_X"});
+}
+
+TEST(DbWriter, NoTargetIsCreatedWhenAWriteFails) {
+    HookReset reset;
+    TempDir dir;
+    DbWriter::fail_at_write = 2;
+    EXPECT_THROW(
+        {
+            DbWriter out(dir.file("LC_Y"));
+            out.write_narrow("a");
+            out.write_narrow("b");
+            out.commit();
+        },
+        std::ios_base::failure);
+    EXPECT_TRUE(entries(dir.path()).empty());
+}
+
+TEST(DbWriter, AbandonedWriterRemovesTemporary) {
+    TempDir dir;
+    {
+        DbWriter out(dir.file("LC_Z"));
+        out.write_narrow("partial");
+        EXPECT_TRUE(vxtest::file_exists(out.temp_path()));
+    }
+    EXPECT_TRUE(entries(dir.path()).empty());
+}
+
+TEST(DbWriter, MissingDirectoryIsAStreamFailure) {
+    TempDir dir;
+    EXPECT_THROW(DbWriter(dir.file("nodir/LC_A")), std::ios_base::failure);
+}
+
+// A symbolic link at the target is replaced by the file; the file it
+// pointed at is not written through.
+TEST(DbWriter, ReplacesSymlinkInsteadOfWritingThroughIt) {
+    TempDir dir;
+    std::string shared = dir.file("shared");
+    vxtest::write_file(shared, "shared content");
+    std::string link = dir.file("LC_CTYPE");
+    ASSERT_EQ(symlink(shared.c_str(), link.c_str()), 0);
+    {
+        DbWriter out(link);
+        out.write_narrow("own");
+        out.commit();
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read_file(link), std::string("own\0", 4));
+    EXPECT_EQ(read_file(shared), "shared content");
+}
+
+TEST(DbTextLayout, WideThenNarrowThenTail) {
+    DbTextLayout lay(24);
+    std::size_t a = lay.add("ab", L"ab");
+    std::size_t e = lay.add("", L"");
+    std::size_t c = lay.add("\xc3\xa9", std::wstring(1, wchar_t(0xe9)));
+    std::size_t g = lay.add_narrow(std::string("\x03\x03", 2));
+    std::size_t n = lay.add_narrow("UTF-8");
+    EXPECT_EQ(lay.wide_off(a), 24u);
+    EXPECT_EQ(lay.wide_off(e), 36u);
+    EXPECT_EQ(lay.wide_off(c), 40u);
+    EXPECT_EQ(lay.narrow_off(a), 48u);
+    EXPECT_EQ(lay.narrow_off(e), 51u);  // an empty value is one NUL of its own
+    EXPECT_EQ(lay.narrow_off(c), 52u);
+    EXPECT_EQ(lay.tail_off(g), 55u);
+    EXPECT_EQ(lay.tail_off(n), 58u);
+    EXPECT_EQ(lay.end(), 64u);
+
+    TempDir dir;
+    {
+        DbWriter out(dir.file("f"));
+        lay.write(out);
+        EXPECT_EQ(out.position(), 64u - 24u);
+        out.commit();
+    }
+    std::string want = bytes_of(L"ab") + bytes_of(L"") + bytes_of(std::wstring(1, wchar_t(0xe9))) +
+                       std::string("ab\0\0\xc3\xa9\0\x03\x03\0UTF-8\0", 16);
+    EXPECT_EQ(read_file(dir.file("f")), want);
+}
+
+TEST(DbPad4, Table) {
+    const std::uint32_t want[] = {0, 3, 2, 1, 0, 3};
+    for (std::uint64_t n = 0; n < 6; ++n) EXPECT_EQ(db_pad4(n), want[n]) << n;
+}
+
+}  // namespace
