@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+#include "localedef/scanner/diag.h"
+#include "tests/support/test_support.h"
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+namespace {
+
+class Diag : public testing::Test {
+protected:
+    void SetUp() override { reset_diag_state(); }
+    void TearDown() override { reset_diag_state(); }
+};
+
+Scanner::token_t token_at(const std::string& file, std::uint32_t line, std::uint32_t column,
+                          const std::string& name) {
+    Scanner::token_t t;
+    t.file = file;
+    t.line = line;
+    t.column = column;
+    t.name = name;
+    return t;
+}
+
+// Runs one non-error diagnostic and returns what it printed.
+std::string printed(int code, const Scanner::token_t* where, const char* msg, bool* result = nullptr) {
+    CaptureStderr();
+    bool r = issue_diag(code, false, where, "%s", msg);
+    if (result) *result = r;
+    return GetCapturedStderr();
+}
+
+// Runs one error and returns what it printed; fails unless it threw.
+std::string error_output(int code, const Scanner::token_t* where, const char* msg) {
+    CaptureStderr();
+    bool thrown = false;
+    try {
+        issue_diag(code, false, where, "%s", msg);
+    } catch (const loc_exception& e) {
+        thrown = true;
+        EXPECT_STREQ(e.what(), "");
+    }
+    std::string out = GetCapturedStderr();
+    EXPECT_TRUE(thrown) << "code " << code;
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Diag, CodeAloneSelectsKindAndPrefix) {
+    issue_diag(800, false, nullptr, nullptr);
+    // The is_error flag callers pass is never consulted: each row passes the
+    // opposite of what the code means.
+    struct {
+        int code;
+        bool error;
+        const char* expected;
+    } cases[] = {
+        {312, true, "Error 312: syntax\n"},
+        {5, true, "Error 5  : syntax\n"},
+        {42, true, "Error 42 : syntax\n"},
+        {900, true, "Error 900: syntax\n"},
+        {699, true, "Error 699: syntax\n"},
+        {700, false, "Warning 700: syntax\n"},
+        {799, false, "Warning 799: syntax\n"},
+        {800, false, "Note 800: syntax\n"},
+        {899, false, "Note 899: syntax\n"},
+    };
+    for (const auto& c : cases) {
+        CaptureStderr();
+        bool threw = false, result = false;
+        try {
+            result = issue_diag(c.code, !c.error, nullptr, "syntax\n");
+        } catch (const loc_exception&) {
+            threw = true;
+        }
+        EXPECT_EQ(GetCapturedStderr(), c.expected) << c.code;
+        EXPECT_EQ(threw, c.error) << c.code;
+        EXPECT_EQ(result, !c.error) << c.code;
+    }
+}
+
+TEST_F(Diag, MessageIsAPrintfFormatAndSuppliesItsOwnNewline) {
+    CaptureStderr();
+    EXPECT_TRUE(issue_diag(711, false, nullptr, "value %d of %s", 7, "x"));
+    EXPECT_TRUE(issue_diag(702, false, nullptr, "member %s\n", "<A>"));
+    EXPECT_EQ(GetCapturedStderr(), "Warning 711: value 7 of xWarning 702: member <A>\n");
+}
+
+TEST_F(Diag, NotesAreOffUntilEnabled) {
+    bool r = true;
+    EXPECT_EQ(printed(801, nullptr, "hidden\n", &r), "");
+    EXPECT_FALSE(r);
+    EXPECT_FALSE(issue_diag(800, false, nullptr, nullptr));  // previous value
+    EXPECT_TRUE(issue_diag(800, false, nullptr, nullptr));
+    EXPECT_EQ(printed(801, nullptr, "shown\n", &r), "Note 801: shown\n");
+    EXPECT_TRUE(r);
+}
+
+TEST_F(Diag, DisablingWarningsSilencesEveryWarningButNoErrors) {
+    EXPECT_TRUE(issue_diag(700, false, nullptr, nullptr));
+    EXPECT_FALSE(issue_diag(700, false, nullptr, nullptr));
+    bool r = true;
+    EXPECT_EQ(printed(701, nullptr, "no compatible locale found\n", &r), "");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(error_output(312, nullptr, "still\n"), "Error 312: still\n");
+}
+
+TEST_F(Diag, SuppressingOneWarningLeavesTheOthers) {
+    EXPECT_TRUE(issue_diag(705, false, nullptr, nullptr));
+    EXPECT_FALSE(issue_diag(705, false, nullptr, nullptr));  // already suppressed
+    bool r = true;
+    EXPECT_EQ(printed(705, nullptr, "quiet\n", &r), "");
+    EXPECT_FALSE(r);
+    EXPECT_EQ(printed(704, nullptr, "loud\n", &r), "Warning 704: loud\n");
+    EXPECT_TRUE(r);
+}
+
+TEST_F(Diag, ResetRestoresTheStartState) {
+    issue_diag(700, false, nullptr, nullptr);
+    issue_diag(800, false, nullptr, nullptr);
+    issue_diag(706, false, nullptr, nullptr);
+    reset_diag_state();
+    EXPECT_EQ(printed(706, nullptr, "w\n"), "Warning 706: w\n");
+    EXPECT_EQ(printed(801, nullptr, "n\n"), "");
+}
+
+TEST_F(Diag, EchoesTheLineWithCaretsUnderTheToken) {
+    vxtest::TempDir dir;
+    const std::string cm = dir.file("ISO-8859-1");
+    vxtest::write_file(cm, "line one\n\tx\tyz\nabc <U00E9> \\xe9\nlast\n");
+
+    struct {
+        std::uint32_t line, column;
+        std::string name;
+        std::string echo;
+    } cases[] = {
+        // column 4 of line 3: four blanks, then one caret per character
+        {3, 4, "<U00E9>", "\t\tabc <U00E9> \\xe9\n\t\t    ^^^^^^^\n"},
+        // tabs before the token stay tabs so the carets line up
+        {2, 3, "yz", "\t\t\tx\tyz\n\t\t\t \t^^\n"},
+        // column 0: no leading blanks
+        {1, 0, "line", "\t\tline one\n\t\t^^^^\n"},
+        // a line past the end of the file: no echo
+        {9, 0, "x", ""},
+        // line 0: no echo
+        {0, 0, "x", ""},
+    };
+    for (const auto& c : cases) {
+        auto tok = token_at(cm, c.line, c.column, c.name);
+        std::string expected =
+            cm + ":" + std::to_string(c.line) + ": Error 312: byte value expected\n" + c.echo;
+        EXPECT_EQ(error_output(312, &tok, "byte value expected\n"), expected) << c.line;
+    }
+}
+
+TEST_F(Diag, WarningsAndNotesEchoToo) {
+    vxtest::TempDir dir;
+    const std::string src = dir.file("src");
+    vxtest::write_file(src, "LC_CTYPE\nupper <Q>\n");
+    auto tok = token_at(src, 2, 6, "<Q>");
+    EXPECT_EQ(printed(707, &tok, "unknown\n"),
+              src + ":2: Warning 707: unknown\n\t\tupper <Q>\n\t\t      ^^^\n");
+}
+
+TEST_F(Diag, TokenWithoutFileHasNoLocation) {
+    auto tok = token_at("", 3, 2, "abc");
+    EXPECT_EQ(error_output(399, &tok, "integer overflow\n"), "Error 399: integer overflow\n");
+}
+
+TEST_F(Diag, DeletedFileKeepsLocationButLosesEcho) {
+    vxtest::TempDir dir;
+    const std::string src = dir.file("gone");
+    vxtest::write_file(src, "abc\n");
+    unlink(src.c_str());
+    auto tok = token_at(src, 1, 0, "abc");
+    EXPECT_EQ(error_output(312, &tok, "m\n"), src + ":1: Error 312: m\n");
+}
+
+TEST_F(Diag, LongLinesCountAsOneLine) {
+    vxtest::TempDir dir;
+    const std::string src = dir.file("long");
+    const std::string long_line(3000, 'a');
+    vxtest::write_file(src, long_line + "\nbad token\n");
+    auto tok = token_at(src, 2, 4, "token");
+    EXPECT_EQ(error_output(312, &tok, "m\n"),
+              src + ":2: Error 312: m\n\t\tbad token\n\t\t    ^^^^^\n");
+    auto first = token_at(src, 1, 2999, "a");
+    EXPECT_EQ(error_output(312, &first, "m\n"),
+              src + ":1: Error 312: m\n\t\t" + long_line + "\n\t\t" + std::string(2999, ' ') +
+                  "^\n");
+}
+
+TEST_F(Diag, LastLineWithoutNewlineStillEndsTheEchoLine) {
+    vxtest::TempDir dir;
+    const std::string src = dir.file("nonl");
+    vxtest::write_file(src, "first\nEND LC_TIME");
+    auto tok = token_at(src, 2, 4, "LC_TIME");
+    EXPECT_EQ(error_output(312, &tok, "wrong section name in END directive\n"),
+              src + ":2: Error 312: wrong section name in END directive\n\t\tEND LC_TIME\n\t\t    "
+                    "^^^^^^^\n");
+}
+
+TEST(LocException, HoldsItsMessage) {
+    EXPECT_STREQ(loc_exception().what(), "");
+    EXPECT_STREQ(loc_exception(std::string("abort.")).what(), "abort.");
+    const std::exception& base = loc_exception("x");
+    EXPECT_STREQ(base.what(), "x");
+}
