@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "localedef/charmap/charmap.h"
+#include "localedef/def/db_records.h"
 #include "localedef/scanner/scanner.h"
 
 class Def {
@@ -58,6 +59,46 @@ public:
 
     // Completes the LC_CTYPE classes once the whole source is read.
     void auto_fill();
+
+    // ---- Section protocol (END and copy), shared by every category ----
+    // A section processor is written as
+    //
+    //     section_t sec = begin_section(Scanner::tok_LC_NUMERIC, "LC_NUMERIC");
+    //     while (cur_tok.token != sec.keyword) {
+    //         switch (cur_tok.token) {
+    //         case Scanner::tok_decimal_point: ...; break;
+    //         default: if (section_protocol(sec)) return; break;
+    //         }
+    //         next_token();
+    //     }
+    //
+    // begin_section prints note 801 "processing %s section", sets the
+    // category's *_defined flag and reads the first token. section_protocol
+    // handles END, copy and the end of a file (error 312) and leaves every
+    // other token alone; it returns true when the section is over, with the
+    // category keyword as the current token. Processors with their own copy
+    // handling (LC_CTYPE) may call read_copy_target and open_copy directly.
+    struct section_t {
+        Scanner::token_id keyword;
+        const char* name;
+        unsigned depth = 0;     // files opened by copy and not yet closed
+        bool copy_note = true;  // note 801 "processing copy directive"
+    };
+    section_t begin_section(Scanner::token_id keyword, const char* name, bool copy_note = true);
+    bool section_protocol(section_t& sec);
+    // `END`: true at depth 0 (section over); closes a copied file otherwise.
+    bool section_end(section_t& sec);
+    // `copy`: read_copy_target then open_copy.
+    void section_copy(section_t& sec);
+    // Reads the token after `copy`; it must be a string (error 312).
+    const Scanner::token_t& read_copy_target();
+    // Opens the copied source named by `target` and skips to its section.
+    void open_copy(section_t& sec, const Scanner::token_t& target);
+    // A file ended inside the section: error 312.
+    [[noreturn]] void section_eof(const section_t& sec);
+
+    // Reads the next token into cur_tok and returns it.
+    const Scanner::token_t& next_token();
 
     Scanner scanner;
     Scanner::token_t cur_tok;  // the current token

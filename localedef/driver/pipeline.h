@@ -6,3 +6,8 @@
 void create_locale(const std::string& source, const std::string& charmap,
                    const std::string& output_dir, const std::string& name, bool force,
                    bool use_ucs, bool no_position, bool aliases);
+
+// Drops every cached character map. The cache normally lives until the
+// process ends; only tests and fuzz harnesses call this, never while a Def
+// built on a cached map is alive.
+void reset_charmap_cache();

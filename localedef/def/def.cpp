@@ -1,0 +1,136 @@
+// Def core: construction, the section dispatch, the END/copy protocol.
+#include "localedef/def/def.h"
+
+#include "localedef/driver/fs_helpers.h"
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+// A source that copies itself (directly or in a cycle) would otherwise open
+// files until the descriptors run out.
+constexpr unsigned max_copy_depth = 64;
+
+}  // namespace
+
+Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_arg,
+         bool no_position_arg)
+    : output_path(output_path_arg ? output_path_arg : ""),
+      charmap(charmap_arg),
+      no_position(no_position_arg) {
+    scanner.open(source_file ? source_file : "", '#', '\\');
+}
+
+Def::~Def() = default;
+
+const Scanner::token_t& Def::next_token() {
+    cur_tok = scanner.next_token();
+    return cur_tok;
+}
+
+void Def::process_input() {
+    next_token();
+    while (cur_tok.token != Scanner::tok_end_tokens) {
+        switch (cur_tok.token) {
+        case Scanner::tok_LC_COLLATE: process_collate(); break;
+        case Scanner::tok_LC_CTYPE: process_ctype(); break;
+        case Scanner::tok_LC_MESSAGES: process_messages(); break;
+        case Scanner::tok_LC_MONETARY: process_monetary(); break;
+        case Scanner::tok_LC_NUMERIC: process_numeric(); break;
+        case Scanner::tok_LC_TIME: process_time(); break;
+        case Scanner::tok_nl: break;
+        default: scanner.ignore_line(); break;
+        }
+        // A processor that hit the end of input has nothing left to read.
+        if (cur_tok.token == Scanner::tok_end_tokens) break;
+        next_token();
+    }
+    auto_fill();
+}
+
+Def::section_t Def::begin_section(Scanner::token_id keyword, const char* name, bool copy_note) {
+    issue_diag(801, false, nullptr, "processing %s section\n", name);
+    switch (keyword) {
+    case Scanner::tok_LC_CTYPE: ctype_defined = true; break;
+    case Scanner::tok_LC_COLLATE: collate_defined = true; break;
+    case Scanner::tok_LC_MONETARY: monetary_defined = true; break;
+    case Scanner::tok_LC_NUMERIC: numeric_defined = true; break;
+    case Scanner::tok_LC_TIME: time_defined = true; break;
+    case Scanner::tok_LC_MESSAGES: messages_defined = true; break;
+    default: break;
+    }
+    section_t sec{keyword, name, 0, copy_note};
+    next_token();
+    return sec;
+}
+
+bool Def::section_protocol(section_t& sec) {
+    switch (cur_tok.token) {
+    case Scanner::tok_END: return section_end(sec);
+    case Scanner::tok_copy: section_copy(sec); return false;
+    case Scanner::tok_end_tokens: section_eof(sec);
+    default: return false;
+    }
+}
+
+bool Def::section_end(section_t& sec) {
+    next_token();
+    if (cur_tok.token != sec.keyword)
+        issue_diag(312, true, &cur_tok, "wrong section name in END directive\n");
+    if (sec.depth == 0) return true;
+    scanner.close();
+    --sec.depth;
+    return false;
+}
+
+void Def::section_copy(section_t& sec) { open_copy(sec, read_copy_target()); }
+
+const Scanner::token_t& Def::read_copy_target() {
+    next_token();
+    if (cur_tok.token != Scanner::tok_string)
+        issue_diag(312, true, &cur_tok, "expected string following \"copy\" directive\n");
+    return cur_tok;
+}
+
+void Def::open_copy(section_t& sec, const Scanner::token_t& target) {
+    if (sec.copy_note) issue_diag(801, false, nullptr, "processing copy directive\n");
+    if (sec.depth >= max_copy_depth)
+        issue_diag(312, true, &target, "copy directives nested more than %u deep in %s section\n",
+                   max_copy_depth, sec.name);
+    // Take both strings before cur_tok (which `target` may be) is replaced.
+    const std::string name = strip_quotes(target.name);
+    const std::string path = get_pathname(name, target.file);
+    scanner.open(path, '#', '\\');
+    ++sec.depth;
+
+    auto missing = [&]() {
+        issue_diag(312, true, nullptr, "no %s section found in copied file %s\n", sec.name,
+                   path.c_str());
+    };
+    for (;;) {
+        next_token();
+        if (cur_tok.token == sec.keyword) return;
+        if (cur_tok.token == Scanner::tok_end_tokens) missing();
+        if (cur_tok.token != Scanner::tok_LC_IDENTIFICATION) continue;
+        // Its category list may name the section keyword: skip to its END
+        // and the section name after it.
+        do {
+            next_token();
+            if (cur_tok.token == Scanner::tok_end_tokens) missing();
+        } while (cur_tok.token != Scanner::tok_END);
+        next_token();
+        if (cur_tok.token == Scanner::tok_end_tokens) missing();
+    }
+}
+
+void Def::section_eof(const section_t& sec) {
+    issue_diag(312, true, nullptr, "end of file reached inside %s section in %s\n", sec.name,
+               cur_tok.file.c_str());
+    throw loc_exception();  // not reached: an error always throws
+}
+
+std::string strip_quotes(const std::string& text) {
+    if (text.size() < 2) return std::string();
+    std::string::size_type last = text.rfind('"');
+    if (last == std::string::npos || last < 1) return text.substr(1);
+    return text.substr(1, last - 1);
+}
