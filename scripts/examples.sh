@@ -1,7 +1,23 @@
 #!/usr/bin/env bash
-# Builds localedef and runs it on the bundled example inputs.
+# Builds localedef and compiles every locale of the bundled nls/ tree (the
+# pairs of nls/creation_list) into ./examples-out.
+#   VX_BUILD_DIR  build directory (default: build)
+#   VX_OUT_DIR    output directory (default: examples-out)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
-./build/localedef -? 
+build=${VX_BUILD_DIR:-build}
+out=${VX_OUT_DIR:-examples-out}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target localedef
+
+mkdir -p "$out"
+errs=$(mktemp)
+trap 'rm -f "$errs"' EXIT
+"$build/localedef" -g -m nls/creation_list -r nls/charmaps -s nls/src -d "$out" 2>"$errs"
+cat "$errs" >&2
+# A failing locale does not change localedef's exit status; its report does.
+if grep -qE '^(Unable to create locale|I/O exception|ERROR: )' "$errs"; then
+    echo "examples: some locales failed" >&2
+    exit 1
+fi
+echo "examples: compiled locales are in $out/"
