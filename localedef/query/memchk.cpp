@@ -1,0 +1,118 @@
+#include "localedef/query/memchk.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+const char scratch_template[] = "/var/tmp//vxmemchk-XXXXXX";
+int scratch_fd = -1;
+size_t page_size = 0;
+
+// The raw system call: the probe reads memory on purpose, and the
+// sanitizers' write interceptor would report the bytes it may not read.
+ssize_t raw_write(int fd, const void* buf, size_t n) {
+    return static_cast<ssize_t>(syscall(SYS_write, fd, buf, n));
+}
+
+memchk_write_fn write_fn = raw_write;
+
+bool open_scratch() {
+    if (scratch_fd != -1) return true;
+    char name[sizeof scratch_template];
+    std::memcpy(name, scratch_template, sizeof name);
+    int fd = mkstemp(name);
+    if (fd == -1) return false;
+    unlink(name);
+    scratch_fd = fd;
+    return true;
+}
+
+const size_t npos = static_cast<size_t>(-1);
+
+size_t check_range(const void* addr, size_t n) {
+    if (n == 0) return 0;
+    ssize_t w = write_fn(scratch_fd, addr, n);
+    return w >= 0 && static_cast<size_t>(w) == n ? n : npos;
+}
+
+size_t check_string(const char* s) {
+    if (page_size == 0) page_size = static_cast<size_t>(getpagesize());
+    const char* chunk = s;
+    size_t len = page_size - reinterpret_cast<uintptr_t>(s) % page_size;
+    for (;;) {
+        // Write the chunk, resuming after short writes.
+        const char* p = chunk;
+        size_t left = len;
+        while (left > 0) {
+            lseek(scratch_fd, 0, SEEK_SET);
+            ssize_t w = write_fn(scratch_fd, p, left);
+            if (w < 0) {
+                if (errno == EINTR) {
+                    errno = 0;
+                    continue;
+                }
+                return npos;
+            }
+            if (w == 0) return npos;  // no progress: give up rather than spin
+            p += w;
+            left -= static_cast<size_t>(w);
+            errno = 0;
+        }
+        if (const void* q = std::memchr(chunk, 0, len))
+            return static_cast<size_t>(static_cast<const char*>(q) - s) + 1;
+        chunk += len;
+        len = page_size;
+    }
+}
+
+}  // namespace
+
+size_t memchk(const void* addr, size_t n) {
+    int saved = errno;
+    errno = 0;
+    size_t result = npos;
+    if (open_scratch()) {
+        lseek(scratch_fd, 0, SEEK_SET);
+        result = n == npos ? check_string(static_cast<const char*>(addr)) : check_range(addr, n);
+    }
+    errno = saved;
+    return result;
+}
+
+size_t strchk(const char* s) { return memchk(s, npos); }
+
+int validate(const void* addr, size_t n) {
+    if (memchk(addr, n) == n) return 0;
+    issue_diag(399, true, nullptr, "invalid address: %p (%u bytes)\n", addr,
+               static_cast<unsigned>(n));
+    return -1;
+}
+
+int validate(const char* s) {
+    if (strchk(s) != npos) return 0;
+    if (memchk(s, 1) == 1)
+        issue_diag(399, true, nullptr, "invalid string at %p: no terminating NUL\n",
+                   static_cast<const void*>(s));
+    else
+        issue_diag(399, true, nullptr, "invalid string address: %p\n",
+                   static_cast<const void*>(s));
+    return -1;
+}
+
+void set_memchk_write(memchk_write_fn fn) { write_fn = fn ? fn : raw_write; }
+
+int memchk_scratch_fd() { return scratch_fd; }
+
+void reset_memchk_state() {
+    if (scratch_fd != -1) close(scratch_fd);
+    scratch_fd = -1;
+    page_size = 0;
+    write_fn = raw_write;
+}

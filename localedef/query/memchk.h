@@ -1,0 +1,23 @@
+// Probing memory without touching it: the kernel copies the bytes into an
+// unlinked scratch file and reports EFAULT instead of the process faulting.
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+// n bytes at addr readable: n, else (size_t)-1. n == (size_t)-1: strchk.
+size_t memchk(const void* addr, size_t n);
+// Length of the string at s including its NUL, or (size_t)-1.
+size_t strchk(const char* s);
+
+// 0 when the check passes; else error 399 (which throws).
+int validate(const void* addr, size_t n);
+int validate(const char* s);
+
+// Test hooks: the write used for probing (null restores the real one),
+// the scratch descriptor (-1 before the first call), and a reset that
+// closes the scratch file.
+using memchk_write_fn = ssize_t (*)(int fd, const void* buf, size_t n);
+void set_memchk_write(memchk_write_fn fn);
+int memchk_scratch_fd();
+void reset_memchk_state();

@@ -1,0 +1,36 @@
+// Pieces shared by the keyword printers of LC_NUMERIC, LC_MONETARY,
+// LC_TIME and LC_MESSAGES.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "localedef/query/query.h"
+
+class Charmap;
+
+// A text value of a loaded database in value notation: the narrow form is
+// checked against the file, the wide form too when it is the one printed.
+std::string db_text(const loaded_db_t& db, const void* narrow, const void* wide, Charmap* cm);
+
+// A text the C locale supplies, in value notation.
+std::string default_text(const char* text);
+
+// The start of a keyword line: the category line when `arg` is set, then
+// the keyword name.
+void begin_keyword(const char* category, const char* keyword, int arg);
+
+// The "-h" dump of a category header: "# <kind> data:" and the names.
+void print_names_dump(const char* kind, const loaded_db_t& db, const char* codeset,
+                      const char* charmap, std::uint32_t codeset_off, std::uint32_t charmap_off);
+
+// Grouping bytes (checked) as signed numbers separated by ';', or "-1"
+// without a database, then a newline.
+void print_grouping(const loaded_db_t& db, const char* grouping);
+
+// Keyword printers behind the table rows.
+void print_numeric_keyword(const char* name, int arg);
+void print_monetary_keyword(const char* name, int arg);
+void print_time_keyword(const char* name, int arg);
+void print_messages_keyword(const char* name, int arg);
+void print_charmap_keyword(const char* name, int arg);

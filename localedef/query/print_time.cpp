@@ -1,0 +1,143 @@
+// LC_TIME keywords (eras and alternative digits included) and category.
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "localedef/def/db_records.h"
+#include "localedef/query/print_common.h"
+
+namespace {
+
+const char* const c_abday[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const c_day[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                             "Thursday", "Friday", "Saturday"};
+const char* const c_abmon[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char* const c_mon[] = {"January", "February", "March",     "April",   "May",      "June",
+                             "July",    "August",   "September", "October", "November", "December"};
+const char* const c_am_pm[] = {"AM", "PM"};
+
+using array_accessor = const void* (__vx_time_t::*)(int, bool) const;
+struct array_kw_t {
+    const char* name;
+    array_accessor get;
+    int count;
+    const char* const* defaults;
+};
+const array_kw_t arrays[] = {
+    {"abday", &__vx_time_t::abday, 7, c_abday}, {"day", &__vx_time_t::day, 7, c_day},
+    {"abmon", &__vx_time_t::abmon, 12, c_abmon}, {"mon", &__vx_time_t::mon, 12, c_mon},
+    {"am_pm", &__vx_time_t::am_pm, 2, c_am_pm},
+};
+
+using string_accessor = const void* (__vx_time_t::*)(bool) const;
+struct string_kw_t {
+    const char* name;
+    string_accessor get;
+    const char* deflt;
+};
+const string_kw_t strings[] = {
+    {"d_t_fmt", &__vx_time_t::d_t_fmt, "%a %b %e %H:%M:%S %Y"},
+    {"d_fmt", &__vx_time_t::d_fmt, "%m/%d/%y"},
+    {"t_fmt", &__vx_time_t::t_fmt, "%H:%M:%S"},
+    {"t_fmt_ampm", &__vx_time_t::t_fmt_ampm, "%I:%M:%S %p"},
+    {"era_d_t_fmt", &__vx_time_t::era_d_t_fmt, ""},
+    {"era_d_fmt", &__vx_time_t::era_d_fmt, ""},
+    {"era_t_fmt", &__vx_time_t::era_t_fmt, ""},
+};
+
+const char* const time_keywords[] = {"abday", "day",         "abmon",     "mon",      "am_pm",
+                                     "d_t_fmt", "d_fmt",     "t_fmt",     "t_fmt_ampm", "era",
+                                     "era_d_t_fmt", "era_d_fmt", "era_t_fmt", "alt_digits"};
+
+std::string era_date(std::int32_t year, signed char month, signed char mday) {
+    char buf[48];
+    long long y = year;
+    std::snprintf(buf, sizeof buf, "%s%04lld/%02d/%02d", y < 0 ? "-" : "", y < 0 ? -y : y,
+                  static_cast<int>(month) + 1, static_cast<int>(mday));
+    return buf;
+}
+
+void print_era(Charmap* cm) {
+    std::uint32_t n = time_st ? time_st->era_count : 0;
+    if (n == 0) {
+        std::puts("\"\"");
+        return;
+    }
+    const auto* eras = db_array(time_db, time_st->era(0), n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const __vx_time_t::era_t& e = eras[i];
+        long long off = e.offset;
+        std::string line = "\"";
+        line += off < 0 ? "-:" : "+:";
+        line += std::to_string(off < 0 ? -off : off);
+        line += ":" + era_date(e.year[0], e.month[0], e.mday[0]) + ":";
+        if (e.year[1] == INT32_MIN)
+            line += "-*";
+        else if (e.year[1] == INT32_MAX)
+            line += "+*";
+        else
+            line += era_date(e.year[1], e.month[1], e.mday[1]);
+        line += ":" + db_text(time_db, time_st->era_name(i, false), time_st->era_name(i, true), cm);
+        line += ":" + db_text(time_db, time_st->era_fmt(i, false), time_st->era_fmt(i, true), cm);
+        line += "\"";
+        std::printf("%s%s", line.c_str(), i + 1 < n ? ";" : "\n");
+    }
+}
+
+void print_alt_digits(Charmap* cm) {
+    std::uint32_t n = time_st ? time_st->alt_digits_count : 0;
+    if (n == 0) {
+        std::puts("\"\"");
+        return;
+    }
+    // The offset pairs must lie in the file before any of them is read.
+    db_array(time_db,
+             reinterpret_cast<const __vx_time_t::alt_digit_off_t*>(time_st->data() +
+                                                                   time_st->alt_digits_off),
+             n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::string v =
+            db_text(time_db, time_st->alt_digits(i, false), time_st->alt_digits(i, true), cm);
+        std::printf("\"%s\"%s", v.c_str(), i + 1 < n ? ";" : "\n");
+    }
+}
+
+}  // namespace
+
+void print_time_keyword(const char* name, int arg) {
+    begin_keyword("LC_TIME", name, arg);
+    Charmap* cm = time_st ? category_charmap(LC_TIME) : nullptr;
+    if (std::strcmp(name, "era") == 0) return print_era(cm);
+    if (std::strcmp(name, "alt_digits") == 0) return print_alt_digits(cm);
+    for (const array_kw_t& a : arrays) {
+        if (std::strcmp(name, a.name) != 0) continue;
+        for (int i = 0; i < a.count; ++i) {
+            std::string v = time_st ? db_text(time_db, (time_st->*a.get)(i, false),
+                                              (time_st->*a.get)(i, true), cm)
+                                    : default_text(a.defaults[i]);
+            std::printf("\"%s\"%s", v.c_str(), i + 1 < a.count ? ";" : "\n");
+        }
+        return;
+    }
+    for (const string_kw_t& s : strings) {
+        if (std::strcmp(name, s.name) != 0) continue;
+        std::string v = time_st
+                            ? db_text(time_db, (time_st->*s.get)(false), (time_st->*s.get)(true), cm)
+                            : default_text(s.deflt);
+        std::printf("\"%s\"\n", v.c_str());
+        return;
+    }
+}
+
+void print_time(const char* name, int) {
+    print_category_line(name, false);
+    if (time_st && opt_charmaps)
+        print_names_dump("time", time_db, time_st->codeset_name(), time_st->charmap_name(),
+                         time_st->codeset_off, time_st->charmap_off);
+    for (const char* k : time_keywords) print_time_keyword(k, 0);
+    print_category_line(name, true);
+}

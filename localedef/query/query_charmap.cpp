@@ -1,0 +1,161 @@
+// The character map a category's database was built from, for printing
+// symbolic names (-h).
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "localedef/charmap/aliases.h"
+#include "localedef/charmap/charmap.h"
+#include "localedef/def/db_records.h"
+#include "localedef/query/query.h"
+#include "localedef/query/query_env.h"
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+struct category_t {
+    int id;
+    const char* name;
+};
+const category_t categories[] = {
+    {LC_COLLATE, "LC_COLLATE"}, {LC_CTYPE, "LC_CTYPE"}, {LC_MONETARY, "LC_MONETARY"},
+    {LC_NUMERIC, "LC_NUMERIC"}, {LC_TIME, "LC_TIME"},   {LC_MESSAGES, "LC_MESSAGES"},
+};
+constexpr int n_categories = sizeof categories / sizeof categories[0];
+
+struct cached_t {
+    std::unique_ptr<Charmap> charmap;
+    bool tried = false;
+};
+cached_t cache[n_categories];
+bool warned_no_root = false;
+bool warned_no_name = false;
+
+int slot_of(int category) {
+    for (int i = 0; i < n_categories; ++i)
+        if (categories[i].id == category) return i;
+    return -1;
+}
+
+// The charmap name stored in the category's database ("" when absent).
+std::string stored_charmap_name(int category) {
+    const char* p = nullptr;
+    const loaded_db_t* db = nullptr;
+    switch (category) {
+    case LC_COLLATE:
+        if (collate_st) p = collate_st->charmap_name(), db = &collate_db;
+        break;
+    case LC_CTYPE:
+        if (ctype_st) p = ctype_st->charmap_name(), db = &ctype_db;
+        break;
+    case LC_MONETARY:
+        if (mon_st) p = mon_st->charmap_name(), db = &monetary_db;
+        break;
+    case LC_NUMERIC:
+        if (num_st) p = num_st->charmap_name(), db = &numeric_db;
+        break;
+    case LC_TIME:
+        if (time_st) p = time_st->charmap_name(), db = &time_db;
+        break;
+    case LC_MESSAGES:
+        if (messages_st) p = messages_st->charmap_name(), db = &messages_db;
+        break;
+    default:
+        break;
+    }
+    return p ? std::string(db_string(*db, p)) : std::string();
+}
+
+// The code set of an installed locale, without touching the process's locale.
+std::string codeset_of(const char* locale_name) {
+    locale_t loc = newlocale(LC_CTYPE_MASK, locale_name, static_cast<locale_t>(0));
+    if (loc == static_cast<locale_t>(0)) return std::string();
+    std::string cs = nl_langinfo_l(CODESET, loc);
+    freelocale(loc);
+    return cs;
+}
+
+}  // namespace
+
+void select_system_locale(int category, const std::string& locale_name,
+                          const std::string& charmap_name) {
+    if (setlocale(category, locale_name.c_str())) return;
+    std::string codeset = charmap_name.substr(0, charmap_name.rfind('.'));
+    std::vector<std::string> aliases;
+    get_cname_aliases(codeset, aliases);
+    std::vector<std::string> installed;
+    for (const char* p = get_installed_locales(installed_locales_all); *p; p += std::strlen(p) + 1)
+        installed.emplace_back(p);
+    for (const std::string& n : installed) {
+        std::string cs = codeset_of(n.c_str());
+        if (cs.empty()) continue;
+        for (const std::string& a : aliases) {
+            if (ci_compare(cs, a) == 0 && setlocale(category, n.c_str())) return;
+        }
+    }
+}
+
+Charmap* category_charmap(int category) {
+    if (!opt_charmaps) return nullptr;
+    int slot = slot_of(category);
+    if (slot < 0) return nullptr;
+    query_env();  // the variables are read once, before anything changes them
+
+    std::string wanted = stored_charmap_name(category);
+    // The name becomes a file name under VXSTD_SRC_ROOT: only a plain one.
+    if (!plain_file_name(wanted.c_str())) wanted.clear();
+
+    cached_t& c = cache[slot];
+    if (c.charmap && c.charmap->get_charmap_name() == wanted) return c.charmap.get();
+    if (c.tried) return c.charmap.get();
+    c.tried = true;
+
+    std::string locale_name = locale_name_for(categories[slot].name, "POSIX");
+    select_system_locale(category, locale_name, wanted);
+
+    const char* src_root = std::getenv("VXSTD_SRC_ROOT");
+    if (!src_root) {
+        if (!warned_no_root) issue_diag(709, false, nullptr, "VXSTD_SRC_ROOT not set\n");
+        warned_no_root = true;
+        return nullptr;
+    }
+    if (wanted.empty()) {
+        if (!warned_no_name) issue_diag(709, false, nullptr, "no charmap name\n");
+        warned_no_name = true;
+        return nullptr;
+    }
+
+    // Wide values come from mbtowc under LC_CTYPE: convert under the locale
+    // just selected for the category, as the compiler did.
+    const char* selected = setlocale(category, nullptr);
+    std::string conv_locale = selected ? selected : "C";
+    if (conv_locale == "C" || conv_locale == "POSIX") conv_locale.clear();
+    const char* ctype_now = setlocale(LC_CTYPE, nullptr);
+    std::string saved_ctype = ctype_now ? ctype_now : "C";
+    if (!conv_locale.empty()) setlocale(LC_CTYPE, conv_locale.c_str());
+
+    std::string path = std::string(src_root) + "/" + "charmaps" + "/" + wanted;
+    try {
+        c.charmap = std::make_unique<Charmap>(conv_locale.c_str(), path.c_str(),
+                                              wanted == "utf8.cm", false, true, false);
+    } catch (...) {
+        setlocale(LC_CTYPE, saved_ctype.c_str());
+        throw;
+    }
+    setlocale(LC_CTYPE, saved_ctype.c_str());
+    return c.charmap.get();
+}
+
+void reset_query_charmaps() {
+    for (cached_t& c : cache) {
+        c.charmap.reset();
+        c.tried = false;
+    }
+    warned_no_root = false;
+    warned_no_name = false;
+}

@@ -1,0 +1,27 @@
+// The locale environment of the query mode, read once per process.
+#pragma once
+
+#include <string>
+
+struct query_env_t {
+    enum { lang, lc_all, lc_ctype, lc_collate, lc_time, lc_monetary, lc_numeric, lc_messages,
+           count };
+    static const char* const names[count];
+    static int index(const char* name);  // -1 when not one of names
+
+    bool read = false;
+    bool set[count] = {};
+    std::string value[count];
+};
+
+query_env_t& query_env();
+
+// The locale named for `category` (a variable name such as "LC_TIME"):
+// LC_ALL when set and not empty, else the category's variable when set,
+// else LANG when set, else `fallback`.
+std::string locale_name_for(const char* category, const char* fallback);
+
+// Drops the mappings and the remembered environment (reset_query_state).
+void reset_query_state_mappings();
+// Drops the cached character maps and the once-only warnings.
+void reset_query_charmaps();

@@ -1,0 +1,269 @@
+// Query flags, the mapped databases of the current locale and the checked
+// access to them.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "localedef/def/db_records.h"
+#include "localedef/query/memchk.h"
+#include "localedef/query/query.h"
+#include "localedef/query/query_env.h"
+#include "localedef/scanner/diag.h"
+
+bool opt_categories = false;
+bool opt_keywords = false;
+bool opt_charmaps = false;
+bool opt_equals = true;
+bool opt_portable = false;
+
+loaded_db_t collate_db, ctype_db, monetary_db, numeric_db, time_db, messages_db, codecvt_db;
+
+const __vx_collate_t* collate_st = nullptr;
+const __vx_ctype_t* ctype_st = nullptr;
+const __vx_punct_t* mon_punct_st = nullptr;
+const __vx_mon_t* mon_st = nullptr;
+const __vx_punct_t* num_punct_st = nullptr;
+const __vx_num_t* num_st = nullptr;
+const __vx_time_t* time_st = nullptr;
+const __vx_messages_t* messages_st = nullptr;
+const __vx_codecvt_t* codecvt_st = nullptr;
+
+namespace {
+
+struct mapping_t {
+    void* addr;
+    size_t size;
+    int fd;
+};
+// Everything mapped so far; kept until the process ends (or a test resets).
+std::vector<mapping_t> mappings;
+
+bool databases_loaded = false;
+
+uintptr_t addr_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+[[noreturn]] void bad_range(const void* p, size_t n) {
+    issue_diag(399, true, nullptr, "invalid address: %p (%u bytes)\n", p,
+               static_cast<unsigned>(n));
+    std::abort();  // not reached: an error always throws
+}
+
+[[noreturn]] void bad_string_address(const void* p) {
+    issue_diag(399, true, nullptr, "invalid string address: %p\n", p);
+    std::abort();
+}
+
+[[noreturn]] void unterminated_string(const void* p) {
+    issue_diag(399, true, nullptr, "invalid string at %p: no terminating NUL\n", p);
+    std::abort();
+}
+
+}  // namespace
+
+// ---- the locale environment, read once ----
+
+query_env_t& query_env() {
+    static query_env_t env;
+    if (!env.read) {
+        env.read = true;
+        for (int i = 0; i < query_env_t::count; ++i) {
+            const char* v = std::getenv(query_env_t::names[i]);
+            env.set[i] = v != nullptr;
+            env.value[i] = v ? v : "";
+        }
+    }
+    return env;
+}
+
+const char* const query_env_t::names[query_env_t::count] = {
+    "LANG",        "LC_ALL",  "LC_CTYPE", "LC_COLLATE",
+    "LC_TIME",     "LC_MONETARY", "LC_NUMERIC", "LC_MESSAGES"};
+
+int query_env_t::index(const char* name) {
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(names[i], name) == 0) return i;
+    return -1;
+}
+
+std::string locale_name_for(const char* category, const char* fallback) {
+    query_env_t& env = query_env();
+    if (env.set[query_env_t::lc_all] && !env.value[query_env_t::lc_all].empty())
+        return env.value[query_env_t::lc_all];
+    int i = query_env_t::index(category);
+    if (i >= 0 && env.set[i]) return env.value[i];
+    if (env.set[query_env_t::lang]) return env.value[query_env_t::lang];
+    return fallback;
+}
+
+// ---- mapping ----
+
+const void* init_struct(const std::string& root, const char* category, const char* file,
+                        size_t* size) {
+    std::string name = locale_name_for(category, "C");
+    if (name == "C" || name == "POSIX") return nullptr;
+
+    std::string path;
+    size_t slash = name.rfind('/');
+    if (slash == std::string::npos) {
+        path = file ? root + "/" + file : root + name + "/" + category;
+    } else {
+        path = file ? name.substr(0, slash) + "/" + file : name + "/" + category;
+    }
+
+    // Non-blocking, so that a FIFO in place of a database cannot stall the
+    // query; only regular files are mapped.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        close(fd);
+        return nullptr;
+    }
+    size_t n = static_cast<size_t>(st.st_size);
+    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    if (p == MAP_FAILED) {
+        close(fd);
+        return nullptr;
+    }
+    mappings.push_back({p, n, fd});
+    if (size) *size = n;
+    return p;
+}
+
+const void* init_db(const std::string& root, const char* category, const char* file,
+                    size_t header_size, loaded_db_t& db) {
+    db = loaded_db_t();
+    size_t size = 0;
+    const void* p = init_struct(root, category, file, &size);
+    if (!p) return nullptr;
+    validate(p, header_size);
+    // The page that holds the end of the file is readable beyond it, so the
+    // probe alone does not catch a short file.
+    if (size < header_size) bad_range(p, header_size);
+    db.base = static_cast<const unsigned char*>(p);
+    db.size = size;
+    return p;
+}
+
+// ---- checked access ----
+
+const void* db_range(const loaded_db_t& db, const void* p, size_t n, size_t align) {
+    uintptr_t a = addr_of(p), b = addr_of(db.base);
+    if (!db.base || a < b || a - b > db.size || n > db.size - (a - b) ||
+        (align > 1 && a % align != 0))
+        bad_range(p, n);
+    return p;
+}
+
+const char* db_string(const loaded_db_t& db, const char* s) {
+    uintptr_t a = addr_of(s), b = addr_of(db.base);
+    if (!db.base || a < b || a - b >= db.size) bad_string_address(s);
+    if (!std::memchr(s, 0, db.size - (a - b))) unterminated_string(s);
+    return s;
+}
+
+const wchar_t* db_wstring(const loaded_db_t& db, const wchar_t* s) {
+    uintptr_t a = addr_of(s), b = addr_of(db.base);
+    if (!db.base || a < b || a - b >= db.size || a % alignof(wchar_t) != 0)
+        bad_string_address(s);
+    if (!std::wmemchr(s, 0, (db.size - (a - b)) / sizeof(wchar_t))) unterminated_string(s);
+    return s;
+}
+
+bool plain_file_name(const char* name) {
+    return name && *name && !std::strchr(name, '/') && std::strcmp(name, ".") != 0 &&
+           std::strcmp(name, "..") != 0;
+}
+
+// ---- loading ----
+
+namespace {
+
+// The extension record of LC_NUMERIC / LC_MONETARY at 24 + ext_off.
+template <class T>
+const T* extension(const loaded_db_t& db, const __vx_punct_t* punct) {
+    const void* p = punct->get_ext();
+    return static_cast<const T*>(db_range(db, p, sizeof(T), alignof(T)));
+}
+
+}  // namespace
+
+void load_databases() {
+    if (databases_loaded) return;
+    databases_loaded = true;
+
+    const char* env_root = std::getenv("VXSTD_LOCALE_ROOT");
+    std::string root = std::string(env_root ? env_root : ".") + "/";
+
+    collate_st = init_section<__vx_collate_t>(root, "LC_COLLATE", nullptr, collate_db);
+    ctype_st = init_section<__vx_ctype_t>(root, "LC_CTYPE", nullptr, ctype_db);
+    mon_punct_st = init_section<__vx_punct_t>(root, "LC_MONETARY", nullptr, monetary_db);
+    if (mon_punct_st) mon_st = extension<__vx_mon_t>(monetary_db, mon_punct_st);
+    num_punct_st = init_section<__vx_punct_t>(root, "LC_NUMERIC", nullptr, numeric_db);
+    if (num_punct_st) num_st = extension<__vx_num_t>(numeric_db, num_punct_st);
+    time_st = init_section<__vx_time_t>(root, "LC_TIME", nullptr, time_db);
+    messages_st = init_section<__vx_messages_t>(root, "LC_MESSAGES", nullptr, messages_db);
+
+    struct named_t {
+        const char* category;
+        const loaded_db_t* db;
+        const char* codeset;  // unchecked pointer into the file, or null
+    };
+    const named_t found[] = {
+        {"LC_COLLATE", &collate_db, collate_st ? collate_st->codeset_name() : nullptr},
+        {"LC_CTYPE", &ctype_db, ctype_st ? ctype_st->codeset_name() : nullptr},
+        {"LC_MONETARY", &monetary_db, mon_st ? mon_st->codeset_name() : nullptr},
+        {"LC_NUMERIC", &numeric_db, num_st ? num_st->codeset_name() : nullptr},
+        {"LC_TIME", &time_db, time_st ? time_st->codeset_name() : nullptr},
+        {"LC_MESSAGES", &messages_db, messages_st ? messages_st->codeset_name() : nullptr},
+    };
+
+    const char* candidate = nullptr;
+    const char* candidate_category = nullptr;
+    for (const named_t& f : found) {
+        if (!f.codeset) continue;
+        validate(f.codeset);
+        const char* name = db_string(*f.db, f.codeset);
+        if (candidate) {
+            if (std::strcmp(candidate, name) != 0) candidate = nullptr;
+        } else {
+            candidate = name;
+            candidate_category = f.category;
+        }
+    }
+    // The code set name becomes a file name next to the locale directories:
+    // only a plain name may do that.
+    if (candidate && plain_file_name(candidate))
+        codecvt_st = init_section<__vx_codecvt_t>(root, candidate_category, candidate, codecvt_db);
+}
+
+void reset_query_state_mappings() {
+    for (const mapping_t& m : mappings) {
+        munmap(m.addr, m.size);
+        close(m.fd);
+    }
+    mappings.clear();
+    databases_loaded = false;
+    collate_db = ctype_db = monetary_db = numeric_db = time_db = messages_db = codecvt_db =
+        loaded_db_t();
+    collate_st = nullptr;
+    ctype_st = nullptr;
+    mon_punct_st = nullptr;
+    mon_st = nullptr;
+    num_punct_st = nullptr;
+    num_st = nullptr;
+    time_st = nullptr;
+    messages_st = nullptr;
+    codecvt_st = nullptr;
+    opt_categories = opt_keywords = opt_charmaps = opt_portable = false;
+    opt_equals = true;
+    query_env() = query_env_t();
+}
