@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -49,6 +50,10 @@ private:
     void add_to_cmaps(const std::string& name, const std::string& encoding, bool raw);
     void process_chars();
     unsigned long process_ellipsis(const Scanner::token_t& first, int kind);
+    wchar_t decode_utf8(const unsigned char* bytes, std::size_t length) const;
+    // Location for diagnostics: the current token while the file is read,
+    // none afterwards (later callers are not at a charmap line).
+    const Scanner::token_t* diag_where() const { return reading ? &cur_tok : nullptr; }
 
     std::string code_set_name;
     std::map<std::string, unsigned char> n_cmap;
@@ -71,4 +76,5 @@ private:
     mutable iconv_t ic = iconv_t(-1);
     mutable bool ic_tried = false;
     Scanner::token_t cur_tok;
+    bool reading = false;
 };

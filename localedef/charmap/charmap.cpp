@@ -1,0 +1,296 @@
+// Reading a character map file into the name, encoding, wide-character and
+// UCS-4 lookup tables.
+#include "localedef/charmap/charmap.h"
+
+#include <climits>
+#include <cstring>
+
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+std::string base_name(const std::string& path) {
+    std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int digit_in_base(char c, int base) {
+    int d;
+    if (c >= '0' && c <= '9')
+        d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+    else
+        return -1;
+    return d < base ? d : -1;
+}
+
+// The number in a range name: the digits from the first one in `base`.
+// Gives its position, value (saturated) and digit count.
+void range_number(const std::string& name, int base, std::size_t& prefix_len,
+                  unsigned long long& value, std::size_t& width) {
+    std::size_t i = 0;
+    while (i < name.size() && digit_in_base(name[i], base) < 0) ++i;
+    prefix_len = i;
+    value = 0;
+    width = 0;
+    for (int d; i < name.size() && (d = digit_in_base(name[i], base)) >= 0; ++i, ++width) {
+        if (value > (ULLONG_MAX - unsigned(d)) / unsigned(base))
+            value = ULLONG_MAX;
+        else
+            value = value * unsigned(base) + unsigned(d);
+    }
+}
+
+std::string range_name(const std::string& prefix, unsigned long long n, std::size_t width,
+                       int base) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string num;
+    do {
+        num.insert(num.begin(), digits[n % unsigned(base)]);
+        n /= unsigned(base);
+    } while (n);
+    if (num.size() < width) num.insert(0, width - num.size(), '0');
+    return prefix + num + ">";
+}
+
+template <class Map, class Key, class Value>
+void keep_first(Map& m, const Key& k, const Value& v) {
+    m.try_emplace(k, v);
+}
+
+}  // namespace
+
+Charmap::Charmap(const char* locale, const char* file, bool is_utf8, bool forward,
+                 bool reverse, bool ucs)
+    : path(file ? file : ""),
+      locale_name(locale ? locale : ""),
+      utf8(is_utf8),
+      forward_tables(forward),
+      reverse_tables(reverse),
+      use_ucs(ucs) {
+    code_set_name = base_name(path);
+    open(path, '#', '\\');
+    reading = true;
+    for (;;) {
+        cur_tok = next_token();
+        switch (cur_tok.token) {
+        case tok_end_tokens:
+            reading = false;
+            return;
+        case tok_nl:
+            break;
+        case tok_code_set_name: {
+            Scanner::token_t value = next_token();
+            if (value.token == tok_string) {
+                std::string v = value.name;
+                if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+                    v = v.substr(1, v.size() - 2);
+                code_set_name = v;
+            } else if (value.token == tok_word) {
+                code_set_name = value.name;
+            } else {
+                issue_diag(312, true, &value, "string expected following <code_set_name>\n");
+            }
+            cur_tok = value;
+            if (!utf8) open_iconv_to_utf8();
+            ignore_line();
+            break;
+        }
+        case tok_mb_cur_max: {
+            Scanner::token_t value = next_token();
+            long n = 0;
+            for (char c : value.name) {
+                if (c < '0' || c > '9') break;
+                n = n * 10 + (c - '0');
+                if (n > INT_MAX) n = INT_MAX;
+            }
+            mb_cur_max = int(n);
+            // With no value the line end is already read: skip nothing more.
+            if (value.token != tok_nl && value.token != tok_end_tokens) ignore_line();
+            break;
+        }
+        case tok_mb_cur_min:
+            ignore_line();
+            break;
+        case tok_CHARMAP:
+            ignore_line();
+            process_chars();
+            break;
+        case tok_WIDTH:
+            for (;;) {
+                token_id t = next_token().token;
+                if (t == tok_WIDTH || t == tok_end_tokens) break;
+            }
+            break;
+        default:
+            issue_diag(312, true, &cur_tok, "unknown token %s in character map file\n",
+                       cur_tok.name.c_str());
+        }
+    }
+}
+
+Charmap::~Charmap() {
+    if (ic != iconv_t(-1)) iconv_close(ic);
+}
+
+std::string Charmap::get_charmap_name() const { return base_name(path); }
+
+void Charmap::process_chars() {
+    issue_diag(801, false, nullptr, "processing CHARMAP section\n");
+    unsigned long ntokens = 0, nellipses = 0, nchars = 0;
+    bool first_read = true;
+    for (;;) {
+        cur_tok = next_token();
+        if (!first_read) ++ntokens;
+        first_read = false;
+        if (cur_tok.token == tok_CHARMAP) break;
+        if (cur_tok.token == tok_sym_name) {
+            Scanner::token_t first = cur_tok;
+            Scanner::token_t second = next_token();
+            switch (second.token) {
+            case tok_char_value:
+                add_to_cmaps(first.name, second.name, false);
+                ++nchars;
+                break;
+            case tok_abs_ellipsis:
+                nchars += process_ellipsis(first, 3);
+                ++nellipses;
+                break;
+            case tok_hex_ellipsis:
+                nchars += process_ellipsis(first, 2);
+                ++nellipses;
+                break;
+            default:
+                issue_diag(312, true, &first,
+                           "byte value expected following symbolic name in character map file\n");
+            }
+            ntokens += 3;
+            ignore_line();
+            continue;
+        }
+        if (cur_tok.token == tok_END || cur_tok.token == tok_nl) continue;
+        if (cur_tok.token == tok_end_tokens && cur_tok.line == 0) cur_tok.line = lines;
+        issue_diag(312, true, &cur_tok, "symbolic name expected in character map file\n");
+    }
+    issue_diag(801, false, nullptr,
+               "done processing CHARMAP section (%lu tokens, %lu ellipses, %lu characters)\n",
+               ntokens, nellipses, nchars);
+    if (forward_tables) verify_portable_charset();
+}
+
+unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind) {
+    const int base = kind == 2 ? 16 : 10;
+    Scanner::token_t last = next_token();
+    if (last.token != tok_sym_name)
+        issue_diag(312, true, &last, "symbolic name expected in character map file\n");
+    Scanner::token_t enc = next_token();
+    if (enc.token != tok_char_value)
+        issue_diag(312, true, &first,
+                   "byte value expected following symbolic name in character map file\n");
+    std::string bytes = encoding_to_mbchar(enc.name);
+    add_to_cmaps(first.name, bytes, true);
+
+    std::size_t prefix_len, width, last_prefix, last_width;
+    unsigned long long start, end;
+    range_number(first.name, base, prefix_len, start, width);
+    range_number(last.name, base, last_prefix, end, last_width);
+    if (end <= start) issue_diag(311, true, &last, "invalid range found in character map file\n");
+
+    const std::string prefix = first.name.substr(0, prefix_len);
+    unsigned long generated = 0;
+    for (unsigned long long n = start + 1;; ++n) {
+        unsigned char& tail = reinterpret_cast<unsigned char&>(bytes.back());
+        if (tail == 0xFF)
+            issue_diag(311, true, &cur_tok, "encoding of an element in range contains NUL\n");
+        ++tail;
+        add_to_cmaps(range_name(prefix, n, width, base), bytes, true);
+        ++generated;
+        if (n == end) break;
+    }
+    return generated;
+}
+
+void Charmap::add_to_cmaps(const std::string& name, const std::string& encoding, bool raw) {
+    const std::string bytes = raw ? encoding : encoding_to_mbchar(encoding);
+    symnames_list.push_back(name);
+    if (bytes.size() == 1) {
+        const unsigned char b = static_cast<unsigned char>(bytes[0]);
+        if (forward_tables) keep_first(n_cmap, name, b);
+        if (reverse_tables) keep_first(rn_cmap, b, name);
+    }
+    wchar_t wc = 0;
+    convert_to_wc(name, bytes, wc);
+    if (forward_tables) keep_first(w_cmap, name, wc);
+    if (reverse_tables) keep_first(rw_cmap, wc, name);
+    keep_first(mb_cmap, bytes, wc);
+    keep_first(rmb_cmap, wc, bytes);
+
+    wchar_t u = 0;
+    convert_to_ucs(name, bytes, u);
+    keep_first(ucs4_cmap, name, u);
+    keep_first(rucs4_cmap, u, name);
+}
+
+std::string Charmap::encoding_to_mbchar(const std::string& text) const {
+    std::string bytes;
+    const char* p = text.c_str();
+    const char* const stop = p + text.size();
+    while (p < stop) {
+        const char* next = p;
+        unsigned long v = convert_escape(p, &next, false);
+        bytes += static_cast<char>(static_cast<unsigned char>(v));
+        if (next <= p) break;  // cannot happen: a constant is at least two characters
+        p = next;
+    }
+    return bytes;
+}
+
+unsigned long Charmap::mbcharlen(const std::string& text) const {
+    const char esc = escape_char();
+    unsigned long n = 1;
+    for (char c : text)
+        if (c == esc) ++n;
+    return n;
+}
+
+wchar_t Charmap::increment_wchar(wchar_t wc) const {
+    auto found = rmb_cmap.find(wc);
+    if (found == rmb_cmap.end()) return wchar_t(-1);
+    const std::size_t len = found->second.size();
+    std::string cand = found->second;
+
+    // Adds 1 to cand as a big-endian number of its length; false on carry out.
+    auto bump = [](std::string& s) {
+        for (std::size_t i = s.size(); i-- > 0;) {
+            unsigned char& b = reinterpret_cast<unsigned char&>(s[i]);
+            if (b != 0xFF) {
+                ++b;
+                return true;
+            }
+            b = 0;
+        }
+        return false;
+    };
+
+    // Same result as probing every following sequence one by one, but keys of
+    // other lengths let whole stretches of absent sequences be skipped.
+    if (len == 0 || !bump(cand)) return wchar_t(-1);
+    for (;;) {
+        auto it = mb_cmap.lower_bound(cand);
+        if (it == mb_cmap.end()) return wchar_t(-1);
+        const std::string& key = it->first;
+        if (key.size() == len) return it->second;
+        if (key.size() > len) {
+            // No key of this length lies before key's first len bytes.
+            cand = key.substr(0, len);
+            if (!bump(cand)) return wchar_t(-1);
+        } else {
+            // The least sequence of this length after a shorter key.
+            cand = key;
+            cand.append(len - key.size(), '\0');
+        }
+    }
+}

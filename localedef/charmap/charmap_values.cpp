@@ -1,0 +1,165 @@
+// Wide-character and UCS-4 values of the characters of a character map, and
+// the check that the map covers the portable character set.
+#include <cerrno>
+#include <clocale>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "localedef/charmap/aliases.h"
+#include "localedef/charmap/charmap.h"
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+std::string quoted_list(const std::vector<std::string>& names) {
+    std::string s;
+    for (const auto& n : names) {
+        if (!s.empty()) s += ", ";
+        s += '"';
+        s += n;
+        s += '"';
+    }
+    return s;
+}
+
+}  // namespace
+
+bool Charmap::convert_to_wc(const std::string& name, const std::string& encoding, wchar_t& wc) {
+    if (use_ucs || locale_name.empty()) return convert_to_ucs(name, encoding, wc);
+    std::mbtowc(nullptr, nullptr, 0);
+    wchar_t w = 0;
+    errno = 0;
+    if (std::mbtowc(&w, encoding.data(), encoding.size()) >= 0) {
+        wc = w;
+        return true;
+    }
+    const int err = errno ? errno : EILSEQ;
+    const char* cur = std::setlocale(LC_CTYPE, nullptr);
+    issue_diag(712, false, diag_where(), "mbtowc failed to convert character in locale \"%s\": %s\n",
+               cur ? cur : "", std::strerror(err));
+    return convert_to_ucs(name, encoding, wc);
+}
+
+bool Charmap::convert_to_ucs(const std::string& name, const std::string& encoding, wchar_t& ucs) {
+    if (utf8) {
+        ucs = decode_utf8(reinterpret_cast<const unsigned char*>(encoding.data()),
+                          encoding.size());
+        return true;
+    }
+    char buf[9];
+    char* end = convert_to_utf8(encoding.data(), encoding.size(), buf, sizeof buf);
+    if (end && end > buf) {
+        ucs = decode_utf8(reinterpret_cast<const unsigned char*>(buf), std::size_t(end - buf));
+        return true;
+    }
+    ucs = convert_sym_to_ucs(name);
+    return true;
+}
+
+wchar_t Charmap::decode_utf8(const unsigned char* bytes, std::size_t length) const {
+    if (length == 0) return 0;
+    const unsigned char lead = bytes[0];
+    if (lead < 0x80) return wchar_t(lead);
+    unsigned need;
+    std::uint32_t value;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        need = 2, value = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        need = 3, value = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF7)
+        need = 4, value = lead & 0x07;
+    else if (lead >= 0xF8 && lead <= 0xFB)
+        need = 5, value = lead & 0x03;
+    else if (lead >= 0xFC && lead <= 0xFD)
+        need = 6, value = lead & 0x01;
+    else {
+        issue_diag(308, true, diag_where(),
+                   "illegal multibyte prefix '\\x%02x' in character map file\n", unsigned(lead));
+        return 0;
+    }
+    unsigned have = length < need ? unsigned(length) : need;
+    if (have < need)
+        issue_diag(708, false, diag_where(),
+                   "incomplete multibyte character in character map file: expecting %u bytes, "
+                   "found %u\n",
+                   need, have);
+    // Only the bytes present contribute.
+    for (unsigned i = 1; i < have; ++i) value = value * 64 + (bytes[i] & 0x3F);
+    return wchar_t(value);
+}
+
+char* Charmap::convert_to_utf8(const char* bytes, unsigned long length, char* out,
+                               unsigned long room) const {
+    if (ic == iconv_t(-1)) return nullptr;
+    iconv(ic, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes);
+    std::size_t inleft = length;
+    char* op = out;
+    std::size_t outleft = room;
+    bool ok = iconv(ic, &in, &inleft, &op, &outleft) != std::size_t(-1) &&
+              iconv(ic, nullptr, nullptr, &op, &outleft) != std::size_t(-1);
+    if (!ok) {
+        const int err = errno;
+        const std::string text(bytes, length);
+        issue_diag(706, false, diag_where(), "iconv failed to convert \"%s\" to UTF-8: %s\n",
+                   text.c_str(), std::strerror(err));
+        return nullptr;
+    }
+    return op;
+}
+
+void Charmap::open_iconv_to_utf8() const {
+    if (utf8 || ic_tried) return;
+    ic_tried = true;
+    std::vector<std::string> to_names, from_names;
+    get_cname_aliases("UTF-8", to_names);
+    get_cname_aliases(code_set_name, from_names);
+    for (const auto& to : to_names) {
+        for (const auto& from : from_names) {
+            iconv_t h = iconv_open(to.c_str(), from.c_str());
+            if (h != iconv_t(-1)) {
+                ic = h;
+                return;
+            }
+        }
+    }
+    issue_diag(706, false, diag_where(), "iconv_open(\"%s\", \"%s\") failed; tried { %s } and { %s }\n",
+               to_names.front().c_str(), from_names.front().c_str(),
+               quoted_list(to_names).c_str(), quoted_list(from_names).c_str());
+}
+
+wchar_t Charmap::convert_sym_to_ucs(const std::string& name) const {
+    auto hex = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    if (name.size() < 4 || name[0] != '<' || name[1] != 'U' || hex(name[2]) < 0)
+        issue_diag(315, true, diag_where(), "Unable to convert symbolic name %s to UCS.\n",
+                   name.c_str());
+    unsigned long value = 0;
+    for (std::size_t i = 2; i < name.size() && hex(name[i]) >= 0; ++i) {
+        if (value > (ULONG_MAX >> 4))
+            value = ULONG_MAX;
+        else
+            value = value * 16 + unsigned(hex(name[i]));
+    }
+    if (value >= 0x7FFFFFFFUL)
+        issue_diag(315, true, diag_where(), "UCS value %lu of symbolic character %s out of range.\n",
+                   value, name.c_str());
+    return wchar_t(value);
+}
+
+void Charmap::verify_portable_charset() const {
+    for (const char* name : portable_charset) {
+        if (name && n_cmap.find(name) == n_cmap.end())
+            issue_diag(702, false, nullptr,
+                       "member of portable character set %s not found in the character map\n",
+                       name);
+    }
+}
