@@ -358,12 +358,11 @@ Scanner::token_t Scanner::next_token() {
             }
             std::size_t start = pos;
             ++pos;
-            // A continuation right after the word is left for the next call.
-            while (!is_separator(buf[pos]) && !(buf[pos] == cx.escape_char && buf[pos + 1] == '\n'))
-                ++pos;
+            while (!is_separator(buf[pos])) ++pos;
             tok.name.assign(buf, start, pos - start);
             tok.token = process_token(tok.name.c_str());
         } else {
+            // A continuation right after the word is left for the next call.
             std::size_t start = pos;
             while (!is_separator(buf[pos]) && !(buf[pos] == cx.escape_char && buf[pos + 1] == '\n'))
                 ++pos;
