@@ -1,4 +1,274 @@
-// Placeholder until the codeset database writer lands.
-#include "localedef/def/def.h"
+// Codeset database: the conversion tries of the character map, its
+// character table and strings, and the transliteration tables.
+#include <algorithm>
+#include <fstream>
+#include <utility>
+#include <vector>
 
-void Def::write_codecvt(std::string) {}
+#include "localedef/def/db_writer.h"
+#include "localedef/def/def.h"
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+struct trie_key_t {
+    std::string key;
+    std::uint32_t leaf;
+};
+
+// Sorts the keys byte-wise and keeps the first of equal ones.
+void sort_keys(std::vector<trie_key_t>& keys) {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const trie_key_t& a, const trie_key_t& b) { return a.key < b.key; });
+    keys.erase(std::unique(keys.begin(), keys.end(),
+                           [](const trie_key_t& a, const trie_key_t& b) { return a.key == b.key; }),
+               keys.end());
+}
+
+// Builds table `tab_num` for the sorted keys [lo, hi), which all share their
+// first `depth` bytes and are longer than that. Continuation tables are
+// numbered as they are met and built at once (depth first). A key that is
+// also a prefix of longer keys stays a key. Returns the number of leaves.
+unsigned long build_trie(const std::vector<trie_key_t>& keys, std::size_t lo, std::size_t hi,
+                         std::size_t depth, unsigned tab_num, unsigned& counter,
+                         Def::codecvt_tabs_t& tabs) {
+    Def::codecvt_offset_tab_t tab;
+    std::fill(std::begin(tab.off), std::end(tab.off), __vx_tab_invalid);
+    unsigned long leaves = 0;
+    for (std::size_t i = lo; i < hi;) {
+        const unsigned char b = static_cast<unsigned char>(keys[i].key[depth]);
+        std::size_t j = i + 1;
+        while (j < hi && static_cast<unsigned char>(keys[j].key[depth]) == b) ++j;
+        if (keys[i].key.size() == depth + 1) {  // the shortest sorts first
+            tab.off[b] = keys[i].leaf;
+            ++leaves;
+        } else {
+            const unsigned n = ++counter;
+            tab.off[b] = __vx_tab_continue | n;
+            leaves += build_trie(keys, i, j, depth + 1, n, counter, tabs);
+        }
+        i = j;
+    }
+    tabs[tab_num] = tab;
+    return leaves;
+}
+
+// The tables for the keys that begin with `prefix`, the root numbered
+// `tab_num`.
+unsigned long build_tables(std::vector<trie_key_t>& keys, Def::codecvt_tabs_t& tabs,
+                           const std::string& prefix, unsigned tab_num) {
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [&](const trie_key_t& k) {
+                                  return k.key.size() <= prefix.size() ||
+                                         k.key.compare(0, prefix.size(), prefix) != 0;
+                              }),
+               keys.end());
+    sort_keys(keys);
+    unsigned counter = tab_num;
+    return build_trie(keys, 0, keys.size(), prefix.size(), tab_num, counter, tabs);
+}
+
+// Offset of every character's encoding within the strings area, by rank.
+std::vector<std::uint32_t> string_offsets(const std::map<std::string, wchar_t>& mb) {
+    std::vector<std::uint32_t> offs;
+    offs.reserve(mb.size());
+    std::uint32_t off = 0;
+    for (const auto& e : mb) {
+        offs.push_back(off);
+        off += static_cast<std::uint32_t>(e.first.size()) + 1;
+    }
+    return offs;
+}
+
+// The code set name as a file name: it must stay a name inside the parent
+// of the locale directories.
+std::string codeset_file_name(const std::string& codeset) {
+    std::string name = codeset;
+    std::replace(name.begin(), name.end(), '/', '_');
+    if (name.empty() || name == "." || name == "..") name.insert(0, "_");
+    return name;
+}
+
+void write_tables(DbWriter& out, const Def::codecvt_tabs_t& tabs, std::uint32_t add) {
+    std::vector<std::uint32_t> buf;
+    buf.reserve(tabs.size() * 256);
+    for (const auto& t : tabs)
+        for (std::uint32_t v : t.second.off) buf.push_back(v & __vx_tab_continue ? v : v + add);
+    out.write_records(buf);
+}
+
+}  // namespace
+
+unsigned long Def::gen_mbchar_tables(codecvt_tabs_t& tabs, std::map<std::string, unsigned>& ranks,
+                                     const std::string& prefix, unsigned tab_num) {
+    const auto& mb = charmap.get_mb_cmap();
+    std::vector<trie_key_t> keys;
+    keys.reserve(mb.size());
+    unsigned rank = 0;
+    for (const auto& e : mb) {
+        ranks.emplace_hint(ranks.end(), e.first, rank);
+        keys.push_back({e.first, rank});
+        ++rank;
+    }
+    return build_tables(keys, tabs, prefix, tab_num);
+}
+
+unsigned long Def::gen_wchar_tables(codecvt_tabs_t& tabs, const std::string& prefix,
+                                    unsigned tab_num) {
+    const auto& mb = charmap.get_mb_cmap();
+    std::vector<trie_key_t> keys;
+    keys.reserve(mb.size());
+    std::uint32_t off = 0;
+    for (const auto& e : mb) {
+        keys.push_back({utf8_encode(e.second), off});
+        off += static_cast<std::uint32_t>(e.first.size()) + 1;
+    }
+    return build_tables(keys, tabs, prefix, tab_num);
+}
+
+unsigned long Def::gen_utf8_tables(codecvt_tabs_t& tabs, std::map<std::string, unsigned>& ranks,
+                                   const std::string& prefix, unsigned tab_num) {
+    // The leaf is the offset of the character's encoding in the strings
+    // area, as for the wide tables, so that a reader finds the encoding.
+    const std::vector<std::uint32_t> offs = string_offsets(charmap.get_mb_cmap());
+    const auto& rucs = charmap.get_rucs4_cmap();
+    const auto& w = charmap.get_w_cmap();
+    const auto& rmb = charmap.get_rmb_cmap();
+    std::vector<trie_key_t> keys;
+    keys.reserve(charmap.get_ucs4_cmap().size());
+    for (const auto& e : charmap.get_ucs4_cmap()) {
+        auto name = rucs.find(e.second);
+        if (name == rucs.end()) continue;
+        auto wc = w.find(name->second);
+        if (wc == w.end()) continue;
+        auto enc = rmb.find(wc->second);
+        if (enc == rmb.end()) continue;
+        auto rank = ranks.find(enc->second);
+        if (rank == ranks.end() || rank->second >= offs.size()) continue;
+        keys.push_back({utf8_encode(e.second), offs[rank->second]});
+    }
+    return build_tables(keys, tabs, prefix, tab_num);
+}
+
+void Def::write_codecvt(std::string dir) {
+    const std::string& codeset = charmap.get_code_set_name();
+    const std::string cmap_name = charmap.get_charmap_name();
+    const std::string path = dir + "/" + ".." + "/" + codeset_file_name(codeset);
+    {
+        std::ifstream probe(path, std::ios::binary);
+        if (probe.is_open()) {
+            issue_diag(803, false, nullptr, "%s exists, skipping\n", path.c_str());
+            return;
+        }
+    }
+
+    codecvt_tabs_t mb_tabs, w_tabs, u_tabs;
+    std::map<std::string, unsigned> ranks;
+    issue_diag(801, false, nullptr, "generating multibyte tables\n");
+    const unsigned long mb_leaves = gen_mbchar_tables(mb_tabs, ranks, std::string(), 0);
+    issue_diag(801, false, nullptr, "generating wchar_t tables\n");
+    const unsigned long w_leaves = gen_wchar_tables(w_tabs, std::string(), 0);
+    issue_diag(801, false, nullptr, "generating UTF-8 tables\n");
+    const unsigned long u_leaves = gen_utf8_tables(u_tabs, ranks, std::string(), 0);
+    ranks.clear();
+    issue_diag(801, false, nullptr, "generating transliteration tables\n");
+    gen_xlit_data();
+
+    const auto& mb = charmap.get_mb_cmap();
+    const std::uint64_t nm = mb_tabs.size(), nw = w_tabs.size(), nu = u_tabs.size(),
+                        nx = xlit_tables.size(), nc = mb.size();
+    std::uint64_t strings_size = 0;
+    for (const auto& e : mb) strings_size += e.first.size() + 1;
+    std::uint64_t xlit_size = 0;
+    for (const auto& e : xlit_map) {
+        for (const auto& s : e.second) xlit_size += s.size() + 1;
+        xlit_size += 1;
+    }
+
+    __vx_codecvt_t h{};
+    const std::uint64_t wchar_off = 1024 * (nm + nw + nu + nx);
+    const std::uint64_t codeset_off = wchar_off + 8 * nc;
+    const std::uint64_t charmap_off = codeset_off + codeset.size() + 1;
+    const std::uint64_t strings_off = charmap_off + cmap_name.size() + 1;  // W
+    const std::uint64_t xlit_data = strings_off + strings_size;             // A
+    if (xlit_data + xlit_size > 0xFFFFFFFFu)
+        throw std::ios_base::failure("codeset database " + path + " exceeds 4 GiB");
+    h.n_to_w_tab_off = 0;
+    h.w_to_n_tab_off = static_cast<std::uint32_t>(1024 * nm);
+    h.utf8_to_ext_tab_off = static_cast<std::uint32_t>(1024 * (nm + nw));
+    h.xliteration_off = static_cast<std::uint32_t>(1024 * (nm + nw + nu));
+    h.wchar_off = static_cast<std::uint32_t>(wchar_off);
+    h.codeset_off = static_cast<std::uint32_t>(codeset_off);
+    h.charmap_off = static_cast<std::uint32_t>(charmap_off);
+    h.codecvt_ext_off = 0;
+    h.mb_cur_max = static_cast<unsigned char>(charmap.get_mb_cur_max() & 0xFF);
+    const std::uint32_t W = static_cast<std::uint32_t>(strings_off);
+    const std::uint32_t A = static_cast<std::uint32_t>(xlit_data);
+
+    issue_diag(803, false, nullptr, "writing %s\n", path.c_str());
+    DbWriter out(path);
+    out.write_record(h);
+    issue_diag(805, false, nullptr, "writing %lu multibyte tables (%lu characters)\n",
+               static_cast<unsigned long>(nm), mb_leaves);
+    write_tables(out, mb_tabs, 0);
+    mb_tabs.clear();
+    issue_diag(805, false, nullptr, "writing %lu wchar_t tables (%lu characters)\n",
+               static_cast<unsigned long>(nw), w_leaves);
+    write_tables(out, w_tabs, W);
+    w_tabs.clear();
+    issue_diag(805, false, nullptr, "writing %lu UTF-8 tables (%lu characters)\n",
+               static_cast<unsigned long>(nu), u_leaves);
+    write_tables(out, u_tabs, W);
+    u_tabs.clear();
+    issue_diag(805, false, nullptr, "writing transliteration table (size %lu)\n",
+               static_cast<unsigned long>(nx));
+    write_tables(out, xlit_tables, A);
+
+    issue_diag(805, false, nullptr, "writing the UCS table (%lu characters)\n",
+               static_cast<unsigned long>(nc));
+    {
+        const auto& rw = charmap.get_rw_cmap();
+        const auto& ucs = charmap.get_ucs4_cmap();
+        std::vector<__vx_codecvt_t::wchar_elm_t> chars;
+        chars.reserve(mb.size());
+        for (const auto& e : mb) {
+            wchar_t u = static_cast<wchar_t>(0xFFFFFFFF);  // no UCS-4 value known
+            auto name = rw.find(e.second);
+            if (name != rw.end()) {
+                auto v = ucs.find(name->second);
+                if (v != ucs.end()) u = v->second;
+            }
+            chars.push_back({e.second, u});
+        }
+        out.write_records(chars);
+    }
+    out.write_narrow(codeset);
+    out.write_narrow(cmap_name);
+    {
+        std::string strings;
+        strings.reserve(static_cast<std::size_t>(strings_size));
+        for (const auto& e : mb) {
+            strings += e.first;
+            strings += '\0';
+        }
+        out.write_raw(strings.data(), strings.size());
+    }
+
+    issue_diag(805, false, nullptr, "writing transliteration data (size %lu)\n",
+               static_cast<unsigned long>(xlit_map.size()));
+    {
+        std::string data;
+        data.reserve(static_cast<std::size_t>(xlit_size));
+        for (const auto& e : xlit_map) {
+            for (const auto& s : e.second) {
+                data += s;
+                data += '\0';
+            }
+            data += '\0';
+        }
+        out.write_raw(data.data(), data.size());
+    }
+    out.commit();
+    xlit_tables.clear();
+    xlit_data_off.clear();
+}

@@ -1,6 +1,382 @@
-// Placeholder until the LC_CTYPE compiler lands: the section is dropped line by line.
-#include "localedef/def/def.h"
+// LC_CTYPE section reader: character classes, ranges, case maps, copy, and
+// the classes implied once the whole source is read.
+#include <cstdlib>
+#include <fstream>
 
-void Def::process_ctype() {}
-void Def::write_ctype(std::string) {}
-void Def::auto_fill() {}
+#include "localedef/def/def.h"
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+constexpr __vx_ctype_mask m_space = 0x001, m_print = 0x002, m_cntrl = 0x004, m_upper = 0x008,
+                          m_lower = 0x010, m_alpha = 0x020, m_digit = 0x040, m_punct = 0x080,
+                          m_xdigit = 0x100, m_graph = 0x200;
+
+__vx_ctype_mask implied(__vx_ctype_mask m) {
+    if (m & (m_upper | m_lower)) return m | m_alpha | m_print | m_graph;
+    if (m & (m_alpha | m_digit | m_punct | m_xdigit)) return m | m_print | m_graph;
+    return m;
+}
+
+// `n` in base 16 (upper case) or 10, zero-filled to `width` digits.
+std::string format_number(unsigned long n, std::size_t width, bool decimal) {
+    static const char digits[] = "0123456789ABCDEF";
+    const unsigned base = decimal ? 10 : 16;
+    std::string s;
+    do {
+        s.insert(s.begin(), digits[n % base]);
+        n /= base;
+    } while (n);
+    if (s.size() < width) s.insert(0, width - s.size(), '0');
+    return s;
+}
+
+}  // namespace
+
+void Def::process_ctype() {
+    section_t sec = begin_section(Scanner::tok_LC_CTYPE, "LC_CTYPE");
+    while (cur_tok.token != Scanner::tok_LC_CTYPE) {
+        const bool own = sec.depth == 0;
+        switch (cur_tok.token) {
+        case Scanner::tok_upper: process_mask(m_upper, "upper"); ctype_own_statements |= own; break;
+        case Scanner::tok_lower: process_mask(m_lower, "lower"); ctype_own_statements |= own; break;
+        case Scanner::tok_digit: process_mask(m_digit, "digit"); ctype_own_statements |= own; break;
+        case Scanner::tok_space: process_mask(m_space, "space"); ctype_own_statements |= own; break;
+        case Scanner::tok_alpha: process_mask(m_alpha, "alpha"); ctype_own_statements |= own; break;
+        case Scanner::tok_graph: process_mask(m_graph, "graph"); ctype_own_statements |= own; break;
+        case Scanner::tok_print: process_mask(m_print, "print"); ctype_own_statements |= own; break;
+        case Scanner::tok_cntrl: process_mask(m_cntrl, "cntrl"); ctype_own_statements |= own; break;
+        case Scanner::tok_punct: process_mask(m_punct, "punct"); ctype_own_statements |= own; break;
+        case Scanner::tok_xdigit:
+            process_mask(m_xdigit, "xdigit");
+            ctype_own_statements |= own;
+            break;
+        case Scanner::tok_toupper:
+        case Scanner::tok_tolower:
+            process_upper_lower(cur_tok.token);
+            ctype_own_statements |= own;
+            break;
+        case Scanner::tok_translit_start: process_xlit(); break;
+        case Scanner::tok_copy: ctype_copy_directive(sec); break;
+        case Scanner::tok_END:
+            if (section_end(sec)) return;
+            break;
+        case Scanner::tok_nl: break;
+        case Scanner::tok_end_tokens: break;
+        default: scanner.ignore_line(); break;  // blank and anything unknown
+        }
+        if (cur_tok.token == Scanner::tok_end_tokens) section_eof(sec);
+        next_token();
+    }
+}
+
+void Def::ctype_copy_directive(section_t& sec) {
+    const Scanner::token_t target = read_copy_target();
+    if (sec.depth == 0) {
+        if (ctype_copy) {
+            // Two copies make a mix that no shared file describes.
+            ctype_own_statements = true;
+        } else {
+            ctype_copy = true;
+            // Only the last path component names the shared file, so that a
+            // copy line cannot place it outside the output tree.
+            std::string name = strip_quotes(target.name);
+            const std::string::size_type slash = name.rfind('/');
+            if (slash != std::string::npos) name.erase(0, slash + 1);
+            const std::string::size_type dir_end = output_path.rfind('/');
+            const std::string dir =
+                dir_end == std::string::npos ? std::string() : output_path.substr(0, dir_end + 1);
+            ctype_path = dir + name + ".ctype." + charmap.get_charmap_name();
+            std::ifstream probe(ctype_path, std::ios::binary);
+            ctype_shared_exists = probe.is_open();
+        }
+    }
+    // The copied source is read even when the shared file exists: lines of
+    // this section beside the copy need the copied tables to add to.
+    open_copy(sec, target);
+}
+
+bool Def::get_n_val(const Scanner::token_t& tok, unsigned char& val) {
+    switch (tok.token) {
+    case Scanner::tok_sym_name: {
+        const auto& n = charmap.get_n_cmap();
+        auto it = n.find(tok.name);
+        if (it == n.end()) return false;
+        val = it->second;
+        return true;
+    }
+    case Scanner::tok_char_value: {
+        const char* end = nullptr;
+        const unsigned long v = scanner.convert_escape(tok.name.c_str(), &end, false);
+        if (!end || *end) return false;  // more than one byte
+        val = static_cast<unsigned char>(v);
+        return true;
+    }
+    default:
+        if (tok.name.empty() || tok.token == Scanner::tok_nl ||
+            tok.token == Scanner::tok_end_tokens)
+            return false;
+        val = static_cast<unsigned char>(tok.name[0]);
+        return true;
+    }
+}
+
+bool Def::get_w_val(const Scanner::token_t& tok, wchar_t& val) {
+    const auto& mb = charmap.get_mb_cmap();
+    switch (tok.token) {
+    case Scanner::tok_sym_name: {
+        const auto& w = charmap.get_w_cmap();
+        auto it = w.find(tok.name);
+        if (it == w.end()) return false;
+        val = it->second;
+        return true;
+    }
+    case Scanner::tok_char_value: {
+        // Decode the constants with the source's own escape character, then
+        // look the bytes up as an encoding of the map.
+        const char esc = scanner.escape_char();
+        std::string bytes;
+        const char* p = tok.name.c_str();
+        while (*p) {
+            if (*p != esc) return false;
+            const char* end = nullptr;
+            bytes += static_cast<char>(scanner.convert_escape(p, &end, false));
+            p = end;
+        }
+        auto it = mb.find(bytes);
+        if (it == mb.end()) return false;
+        val = it->second;
+        return true;
+    }
+    default: {
+        if (tok.name.empty() || tok.token == Scanner::tok_nl ||
+            tok.token == Scanner::tok_end_tokens)
+            return false;
+        const unsigned char b = static_cast<unsigned char>(tok.name[0]);
+        if (b < 0x80) {
+            val = static_cast<wchar_t>(b);
+            return true;
+        }
+        // Outside the portable set the bytes name a character of the map.
+        auto it = mb.find(tok.name);
+        if (it == mb.end()) return false;
+        val = it->second;
+        return true;
+    }
+    }
+}
+
+void Def::process_mask(__vx_ctype_mask bit, const char* name) {
+    issue_diag(801, false, nullptr, "processing %s class\n", name);
+    unsigned long count = 0;
+    auto done = [&]() {
+        issue_diag(801, false, nullptr, "done processing %s class (%lu characters)\n", name, count);
+    };
+
+    next_token();
+    // A class line without elements: the next line is not ours to read.
+    if (cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens) {
+        done();
+        return;
+    }
+    Scanner::token_t ahead = scanner.next_token();
+    while (cur_tok.token != Scanner::tok_nl) {
+        switch (ahead.token) {
+        case Scanner::tok_abs_ellipsis:
+        case Scanner::tok_hex_ellipsis:
+        case Scanner::tok_dec_ellipsis:
+        case Scanner::tok_dbl_ellipsis: {
+            const Scanner::token_t end = scanner.next_token();
+            if (end.token == Scanner::tok_nl || end.token == Scanner::tok_end_tokens) {
+                // The line ends before the range does.
+                if (issue_diag(710, false, &cur_tok,
+                               "beginning or endpoint of range was not found in the character "
+                               "map; ignoring range\n"))
+                    warnings_issued = true;
+                cur_tok = end;
+                break;
+            }
+            if (ahead.token == Scanner::tok_abs_ellipsis)
+                count += process_abs_ellipsis(end, bit);
+            else
+                count += process_sym_ellipsis(cur_tok.name, end.name, ahead.token, bit);
+            break;
+        }
+        case Scanner::tok_end_tokens: cur_tok = ahead; return;
+        case Scanner::tok_sym_name:
+        case Scanner::tok_char_value:
+        case Scanner::tok_nl: {
+            unsigned char n;
+            wchar_t w;
+            if (get_n_val(cur_tok, n)) {
+                ctype_out.mask_tab[n] |= bit;
+                ++count;
+            }
+            if (get_w_val(cur_tok, w)) {
+                wmask_map[w] |= bit;
+                ++count;
+            }
+            cur_tok = ahead;
+            break;
+        }
+        default: {
+            if (issue_diag(707, false, &cur_tok, "non-symbolic character %s found in ctype definition.\n",
+                           cur_tok.name.c_str()))
+                warnings_issued = true;
+            if (cur_tok.name.size() == 1) {
+                unsigned char n;
+                wchar_t w;
+                if (get_n_val(cur_tok, n)) ctype_out.mask_tab[n] |= bit;
+                if (get_w_val(cur_tok, w)) wmask_map[w] |= bit;
+                ++count;
+            } else if (issue_diag(707, false, &cur_tok,
+                                  "non-symbolic character %s in ctype definition is longer than "
+                                  "one char in length. Ignoring character\n",
+                                  cur_tok.name.c_str())) {
+                warnings_issued = true;
+            }
+            cur_tok = ahead;
+            break;
+        }
+        }
+        if (cur_tok.token == Scanner::tok_end_tokens) return;
+        if (cur_tok.token != Scanner::tok_nl) ahead = scanner.next_token();
+    }
+    done();
+}
+
+unsigned long Def::process_abs_ellipsis(const Scanner::token_t& end, __vx_ctype_mask bit) {
+    unsigned long count = 0;
+    unsigned char s, e;
+    if (get_n_val(cur_tok, s) && get_n_val(end, e)) {
+        if (e < s)
+            issue_diag(311, true, &cur_tok, "illegal range [%u, %u] in LC_CTYPE definition\n",
+                       unsigned(e), unsigned(s));
+        for (unsigned i = s; i <= e; ++i) ctype_out.mask_tab[i] |= bit;
+        count += e - s;
+    }
+
+    wchar_t ws, we;
+    if (get_w_val(cur_tok, ws) && get_w_val(end, we)) {
+        // Walk the encodings of the start's length from the start's to the
+        // end's; a range that cannot reach its end is refused up front.
+        const auto& rmb = charmap.get_rmb_cmap();
+        const auto& mb = charmap.get_mb_cmap();
+        auto is = rmb.find(ws), ie = rmb.find(we);
+        if (is == rmb.end() || ie == rmb.end() || is->second.size() != ie->second.size() ||
+            ie->second < is->second)
+            issue_diag(311, true, &cur_tok, "illegal range [%u, %u] in LC_CTYPE definition\n",
+                       unsigned(we), unsigned(ws));
+        const std::string& first = is->second;
+        const std::string& last = ie->second;
+        for (auto it = mb.find(first); it != mb.end() && it->first <= last; ++it) {
+            if (it->first.size() != first.size()) continue;
+            wmask_map[it->second] |= bit;
+            if (it->second == we) break;
+            ++count;
+        }
+    } else if (issue_diag(710, false, &cur_tok,
+                          "beginning or endpoint of range was not found in the character map; "
+                          "ignoring range\n")) {
+        warnings_issued = true;
+    }
+    next_token();
+    return count;
+}
+
+unsigned long Def::process_sym_ellipsis(const std::string& start, const std::string& end,
+                                        Scanner::token_id kind, __vx_ctype_mask bit) {
+    const bool decimal = kind == Scanner::tok_dec_ellipsis;
+    const unsigned long step = kind == Scanner::tok_dbl_ellipsis ? 2 : 1;
+    auto is_digit = [decimal](char c) {
+        return decimal ? (c >= '0' && c <= '9')
+                       : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
+    };
+    const int base = decimal ? 10 : 16;
+
+    std::size_t p = 0;
+    while (p < start.size() && !is_digit(start[p])) ++p;
+    const std::size_t close = p < start.size() ? start.find('>', p) : std::string::npos;
+    const std::size_t width = close == std::string::npos ? 0 : close - p;
+    const std::string prefix = start.substr(0, p);
+    const unsigned long first =
+        width ? std::strtoul(start.substr(p, width).c_str(), nullptr, base) : 0;
+
+    // The number a name carries when it has the generated form, else false.
+    auto parse = [&](const std::string& name, unsigned long& num) {
+        if (width == 0 || name.size() != p + width + 1 || name.compare(0, p, prefix) != 0 ||
+            name.back() != '>')
+            return false;
+        const std::string digits = name.substr(p, width);
+        num = std::strtoul(digits.c_str(), nullptr, base);
+        return format_number(num, width, decimal) == digits;
+    };
+    // Generating names stops only at the end name: one that is never
+    // generated would make the range endless.
+    unsigned long last = 0;
+    if (!parse(end, last) || last < first || (last - first) % step != 0) {
+        last = end.size() > p ? std::strtoul(end.c_str() + p, nullptr, base) : 0;
+        issue_diag(311, true, &cur_tok, "illegal range [%u, %u] in LC_CTYPE definition\n",
+                   unsigned(last), unsigned(first));
+    }
+
+    // The generated names sort like their numbers, so the map entries in
+    // range are found without spelling out every name.
+    auto in_range = [&](const std::string& name) {
+        unsigned long num;
+        return parse(name, num) && num >= first && num <= last && (num - first) % step == 0;
+    };
+    const std::string lo = prefix + format_number(first, width, decimal) + ">";
+    const auto& n = charmap.get_n_cmap();
+    for (auto it = n.lower_bound(lo); it != n.end() && it->first <= end; ++it)
+        if (in_range(it->first)) ctype_out.mask_tab[it->second] |= bit;
+    const auto& w = charmap.get_w_cmap();
+    for (auto it = w.lower_bound(lo); it != w.end() && it->first <= end; ++it)
+        if (in_range(it->first)) wmask_map[it->second] |= bit;
+
+    cur_tok.name = end;
+    next_token();
+    return (last - first) / step + 1;
+}
+
+void Def::process_upper_lower(Scanner::token_id which) {
+    const bool upper = which == Scanner::tok_toupper;
+    const char* name = upper ? "upper" : "lower";
+    issue_diag(801, false, nullptr, "processing ctype to%s map\n", name);
+    unsigned char* tab = upper ? ctype_out.toupper_tab : ctype_out.tolower_tab;
+    std::map<wchar_t, wchar_t>& wmap = upper ? wtoupper_map : wtolower_map;
+    const auto& n = charmap.get_n_cmap();
+    const auto& w = charmap.get_w_cmap();
+    unsigned long count = 0;
+
+    for (;;) {
+        next_token();
+        if (cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens) break;
+        std::string a, b;
+        strip_pair(cur_tok.name, a, b);
+
+        auto na = n.find(a), nb = n.find(b);
+        if (na != n.end() && nb != n.end()) {
+            tab[na->second] = nb->second;  // the last pair for a byte wins
+            ++count;
+        }
+
+        auto wa = w.find(a), wb = w.find(b);
+        const std::string& unknown = wa == w.end() ? (a.empty() ? cur_tok.name : a) : b;
+        if (wa == w.end() || wb == w.end()) {
+            if (issue_diag(707, false, &cur_tok, "unknown symbol name %s found in %s definition\n",
+                           unknown.c_str(), "LC_CTYPE"))
+                warnings_issued = true;
+        } else {
+            wmap.emplace(wa->second, wb->second);  // the first pair wins
+            ++count;
+        }
+    }
+    if (cur_tok.token == Scanner::tok_end_tokens) return;
+    issue_diag(801, false, nullptr, "done processing to%s map (%lu characters)\n", name, count);
+}
+
+void Def::auto_fill() {
+    for (auto& m : ctype_out.mask_tab) m = implied(m);
+    for (auto& e : wmask_map) e.second = implied(e.second);
+}
