@@ -1,2 +1,167 @@
 // Def members of the LC_COLLATE compiler; included inside the class Def.
 // (No include guard: this is a fragment of the class body.)
+
+// ---- Records -------------------------------------------------------------
+
+// The weights of one level. Only as many words as are used are kept, so that
+// a map of 300,000 characters with several levels stays small.
+struct Weights_t {
+    std::uint8_t size = 0;                // weights used
+    std::vector<std::uint32_t> weight;    // exactly `size` words once evaluated
+
+    void set_one(std::uint32_t w) {
+        size = 1;
+        weight.assign(1, w);
+    }
+};
+using weights_array_t = std::vector<Weights_t>;  // one record per level; empty: none
+
+// One line of an order block or of a reorder block: its first token and the
+// rest of the line.
+struct entry_t {
+    Scanner::token_t head;
+    std::list<Scanner::token_t> weights;
+};
+using entry = entry_t;
+
+struct collate_section_t {
+    std::string name;
+    std::list<Scanner::token_t> order;
+    std::list<entry> entries;
+};
+
+struct collate_info_t {
+    std::uint32_t offset = 0xFFFFFFFFu;
+    std::uint32_t coll_value = 0xFFFFFFFFu;
+    std::uint32_t order = 0;
+    weights_array_t weights;
+};
+
+struct ce_info_t {
+    std::uint32_t offset = 0xFFFFFFFFu;
+    std::uint32_t coll_value = 0xFFFFFFFFu;
+    std::uint32_t order = 0;
+    weights_array_t weights;
+    std::wstring elm;
+};
+
+struct offset_tab_t {
+    std::uint32_t first = 0xFFFFFFFFu;
+    std::uint32_t tab[256];
+};
+
+struct ce_offset_tab_t {
+    std::uint32_t first = 0xFFFFFFFFu;
+    std::uint32_t last = 0;
+    std::uint32_t tab[256];
+};
+
+// ---- The collation description (definitions and reordering) --------------
+
+std::list<Scanner::token_t> scripts;
+std::list<Scanner::token_t> collating_symbols;
+std::list<Scanner::token_t> top_definitions;
+std::list<entry> collating_elements;
+std::list<collate_section_t> sections;
+
+std::map<std::string, std::uint32_t> symbol_map;
+std::map<std::string, ce_info_t> ce_map;
+std::map<std::string, std::string> ce_mb_map;
+std::map<std::string, std::string> ce_utf8_map;
+
+// Where each name is defined, so that reordering never scans the whole
+// description: top-level tokens and section entries by head name.
+struct entry_loc_t {
+    collate_section_t* section;
+    std::list<entry>::iterator it;
+};
+std::map<std::string, std::vector<std::list<Scanner::token_t>::iterator>> top_index;
+std::map<std::string, std::vector<entry_loc_t>> entry_index;
+
+// ---- Collation values ----------------------------------------------------
+
+std::map<wchar_t, collate_info_t> coll_map;
+std::map<std::uint32_t, std::string> offset_names;
+std::uint32_t next_offset = 0;
+std::uint8_t num_weights = 0;
+std::uint8_t weight_type[256] = {};
+std::uint8_t longest_weight = 1;
+std::uint8_t largest_ce = 1;
+bool undefined_seen = false;
+std::uint32_t undefined_optimization = 0;
+std::uint32_t undefined_offset = 0;
+std::uint32_t undefined_value = 0;
+std::uint32_t undefined_order = 0;
+weights_array_t undefined_weights;
+
+// ---- Database tables -----------------------------------------------------
+
+std::map<unsigned, offset_tab_t> n_tabs;
+std::map<unsigned, offset_tab_t> w_tabs;
+std::map<unsigned, ce_offset_tab_t> n_ce_tabs;
+std::map<unsigned, ce_offset_tab_t> w_ce_tabs;
+unsigned n_tab_count = 0;
+unsigned w_tab_count = 0;
+unsigned n_ce_tab_count = 0;
+unsigned w_ce_tab_count = 0;
+std::set<std::string> valid_mb_prefixes;
+std::set<std::string> valid_utf8_prefixes;
+std::map<std::string, std::string> utf8_to_mb;
+std::set<std::string> ce_prefix_warned;  // elements left out of the element tables
+
+// ---- Reading the section -------------------------------------------------
+
+void preprocess_collate();
+void preprocess_order();
+void preprocess_reorder();
+void preprocess_reorder_section();
+bool insert_entries(Scanner::token_t& reference, std::list<entry>& entries);
+void remove_entry(entry& e);
+void register_collate_names();
+
+// ---- Collation values and weights ----------------------------------------
+
+void init_coll_map();
+unsigned process_order_stmt(collate_section_t& s);
+void preprocess_collation_definitions();
+void process_order(collate_section_t& s, unsigned& value);
+void process_collation_definition(bool with_weights, entry& e, unsigned value, unsigned order);
+void add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value,
+                 const std::vector<bool>& own, bool undefined);
+void add_missing_values(const std::vector<bool>& explicit_level, const Weights_t* w,
+                        unsigned& value, bool warn);
+bool get_weight(Scanner::token_t& t, Weights_t* w, int level);
+void process_weights(entry& e);
+
+// ---- Writing the database ------------------------------------------------
+
+void gen_n_to_w_coll_tables(const std::string& prefix, unsigned number);
+void gen_w_to_n_coll_tables(const std::string& prefix, unsigned number);
+void gen_n_ce_tables(const std::set<std::string> strings, unsigned pos, unsigned number);
+void gen_w_ce_tables(const std::set<std::string> strings, unsigned pos, unsigned number);
+void gen_valid_coll_mb_set();
+void gen_valid_coll_wchar_set();
+void create_wchar_utf8_table();
+// The complete LC_COLLATE image; write_collate stores it.
+std::string build_collate_image();
+
+private:
+// Helpers of the compiler above (collate_*.cpp).
+[[noreturn]] void collate_eof();
+entry read_entry_line(const Scanner::token_t& head);
+void index_entry(collate_section_t& s, std::list<entry>::iterator it);
+void index_top(std::list<Scanner::token_t>::iterator it);
+bool find_entry(const std::string& name, entry_loc_t& where);
+bool find_top(const std::string& name, std::list<Scanner::token_t>::iterator& where);
+void unindex_entry(const entry_loc_t& where);
+void unindex_top(std::list<Scanner::token_t>::iterator it);
+std::vector<wchar_t> walk_range(const std::string& start, const entry& range,
+                                const std::string& end);
+weights_array_t* weights_slot(const std::string& name, std::uint32_t* own_value);
+std::uint32_t weight_of_name(const std::string& name, const Scanner::token_t& where,
+                             bool in_string);
+void string_weight(const Scanner::token_t& t, Weights_t& w);
+void gen_ce_tables(const std::set<std::string>& strings, unsigned pos, unsigned number,
+                   bool wide);
+void gen_coll_tables(const std::string& prefix, unsigned number, bool wide);
+public:

@@ -1,0 +1,376 @@
+// LC_COLLATE: order types, collation values, element indexes, ranges and the
+// UNDEFINED rule.
+#include <cctype>
+#include <iterator>
+
+#include "localedef/def/def.h"
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+bool is_range(Scanner::token_id id) {
+    return id == Scanner::tok_abs_ellipsis || id == Scanner::tok_hex_ellipsis ||
+           id == Scanner::tok_dec_ellipsis;
+}
+
+// The name walk: prefix, a field of digits and a suffix.
+struct name_field_t {
+    std::string prefix, suffix;
+    std::size_t width = 0;
+    unsigned long long number = 0;
+};
+
+bool digit_of(char c, bool hex) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return hex ? std::isxdigit(u) != 0 : std::isdigit(u) != 0;
+}
+
+// Digits as the walk generates them: upper-case hexadecimal or decimal.
+bool generated_digit(char c, bool hex) {
+    return (c >= '0' && c <= '9') || (hex && c >= 'A' && c <= 'F');
+}
+
+bool split_name(const std::string& name, bool hex, name_field_t& f) {
+    std::size_t p = 0;
+    while (p < name.size() && !digit_of(name[p], hex)) ++p;
+    if (p == name.size()) return false;
+    std::size_t q = p;
+    while (q < name.size() && digit_of(name[q], hex)) ++q;
+    f.prefix = name.substr(0, p);
+    f.suffix = name.substr(q);
+    f.width = q - p;
+    // A field this wide could not be counted through anyway.
+    if (f.width > (hex ? 15u : 18u)) return false;
+    f.number = std::stoull(name.substr(p, f.width), nullptr, hex ? 16 : 10);
+    return true;
+}
+
+std::string format_field(unsigned long long n, std::size_t width, bool hex) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    unsigned base = hex ? 16 : 10;
+    do {
+        s.insert(s.begin(), digits[n % base]);
+        n /= base;
+    } while (n != 0);
+    if (s.size() < width) s.insert(0, width - s.size(), '0');
+    return s;
+}
+
+// Whether `name` is a name the walk from `f` generates.
+bool walk_form(const std::string& name, const name_field_t& f, bool hex) {
+    if (name.size() != f.prefix.size() + f.width + f.suffix.size()) return false;
+    if (name.compare(0, f.prefix.size(), f.prefix) != 0) return false;
+    if (name.compare(f.prefix.size() + f.width, f.suffix.size(), f.suffix) != 0) return false;
+    for (std::size_t i = 0; i < f.width; ++i)
+        if (!generated_digit(name[f.prefix.size() + i], hex)) return false;
+    return true;
+}
+
+}  // namespace
+
+void Def::init_coll_map() {
+    for (const auto& [wc, name] : charmap.get_rw_cmap()) {
+        (void)name;
+        coll_map.emplace_hint(coll_map.end(), wc, collate_info_t{});
+    }
+}
+
+unsigned Def::process_order_stmt(collate_section_t& s) {
+    if (s.order.empty()) {
+        num_weights = 1;
+        weight_type[0] = 0;
+        return 0;
+    }
+    unsigned count = 0;
+    unsigned packed = 0;
+    for (auto& t : s.order) {
+        if (count == 255)
+            issue_diag(312, true, &t, "more than 255 collation orders in a section\n");
+        std::uint8_t type = 0;
+        if (t.token == Scanner::tok_forward) {
+            type = 0;
+        } else if (t.token == Scanner::tok_backward) {
+            type = 1;
+        } else if (t.token == Scanner::tok_position) {
+            type = no_position ? 0 : 2;
+        } else {
+            std::string::size_type comma = t.name.find(',');
+            std::string a = comma == std::string::npos ? t.name : t.name.substr(0, comma);
+            std::string b = comma == std::string::npos ? "" : t.name.substr(comma + 1);
+            if (comma != std::string::npos && a == "forward" && b == "position")
+                type = no_position ? 0 : 2;
+            else if (comma != std::string::npos && a == "backward" && b == "position")
+                type = 3;
+            else
+                issue_diag(133, true, &t, "unrecognized collating order\n");
+        }
+        weight_type[count++] = type;
+        packed = packed * 4 + type;
+    }
+    num_weights = static_cast<std::uint8_t>(count);
+    for (unsigned i = count; i < 256; ++i) weight_type[i] = 0;
+    return packed;
+}
+
+// The characters a range entry stands for, in walk order. `start` is the
+// previous named entry of the section, `end` the head of the next one.
+std::vector<wchar_t> Def::walk_range(const std::string& start, const entry& range,
+                                     const std::string& end) {
+    const Scanner::token_t& at = range.head;
+    const auto& names = charmap.get_w_cmap();
+    if (start.empty())
+        issue_diag(312, true, &at, "range without a start character in collation section\n");
+    auto s = names.find(start);
+    if (s == names.end())
+        issue_diag(312, true, &at, "range start %s is not a character of the character map\n",
+                   start.c_str());
+    auto e = names.find(end);
+    if (e == names.end())
+        issue_diag(312, true, &at, "range end %s is not a character of the character map\n",
+                   end.c_str());
+
+    std::vector<wchar_t> out;
+    if (at.token == Scanner::tok_abs_ellipsis) {
+        // By encoding: bounded by the number of characters, so a range that
+        // never meets its end stops there.
+        std::size_t limit = charmap.get_mb_cmap().size();
+        wchar_t wc = s->second;
+        for (;;) {
+            wc = charmap.increment_wchar(wc);
+            if (wc == static_cast<wchar_t>(-1) || out.size() >= limit)
+                issue_diag(312, true, &at, "range from %s to %s never reaches its end\n",
+                           start.c_str(), end.c_str());
+            out.push_back(wc);
+            if (wc == e->second) break;
+        }
+        return out;
+    }
+
+    // By name. The generated names share prefix, width and suffix, and their
+    // digits sort like their numbers, so the names of the map between the
+    // two ends, in map order, are exactly the walk.
+    bool hex = at.token == Scanner::tok_hex_ellipsis;
+    name_field_t f;
+    if (!split_name(start, hex, f) || !walk_form(end, f, hex) ||
+        std::stoull(end.substr(f.prefix.size(), f.width), nullptr, hex ? 16 : 10) <= f.number)
+        issue_diag(312, true, &at, "range from %s to %s never reaches its end\n", start.c_str(),
+                   end.c_str());
+    auto it = names.lower_bound(f.prefix + format_field(f.number + 1, f.width, hex));
+    auto stop = names.upper_bound(end);
+    for (; it != stop; ++it)
+        if (walk_form(it->first, f, hex)) out.push_back(it->second);
+    return out;
+}
+
+void Def::process_collation_definition(bool with_weights, entry& e, unsigned value,
+                                       unsigned order) {
+    const std::string& n = e.head.name;
+    const auto& names = charmap.get_w_cmap();
+    auto c = names.find(n);
+    if (c != names.end()) {
+        collate_info_t& rec = coll_map[c->second];
+        rec.coll_value = value;
+        rec.order = order;
+        if (with_weights) {
+            rec.offset = next_offset++;
+            offset_names[rec.offset] = n;
+            process_weights(e);
+        }
+        return;
+    }
+    auto ce = ce_map.find(n);
+    if (ce != ce_map.end()) {
+        ce->second.coll_value = value;
+        ce->second.order = order;
+        if (with_weights) {
+            ce->second.offset = next_offset++;
+            offset_names[ce->second.offset] = n;
+            process_weights(e);
+        }
+        return;
+    }
+    auto sym = symbol_map.find(n);
+    if (sym != symbol_map.end()) {
+        sym->second = value;
+        return;
+    }
+    symbol_map.emplace(n, value);
+    if (issue_diag(703, false, &e.head, "unknown symbol name %s found in LC_COLLATE definition\n",
+                   n.c_str()))
+        warnings_issued = true;
+}
+
+void Def::preprocess_collation_definitions() {
+    unsigned a = 2;
+    for (const auto& t : top_definitions) {
+        auto sym = symbol_map.find(t.name);
+        if (sym != symbol_map.end()) sym->second = a++;
+    }
+
+    if (!sections.empty()) {
+        std::size_t n = sections.front().order.size();
+        for (auto& s : sections)
+            if (s.order.size() != n)
+                issue_diag(114, true, s.order.empty() ? nullptr : &s.order.front(),
+                           "number of collation orders different for this section\n");
+    }
+
+    for (auto& s : sections) {
+        unsigned b = process_order_stmt(s);
+        std::string last;
+        for (auto it = s.entries.begin(); it != s.entries.end(); ++it) {
+            entry& e = *it;
+            if (e.head.token == Scanner::tok_sym_name) {
+                last = e.head.name;
+                process_collation_definition(false, e, a, b);
+                ++a;
+            } else if (is_range(e.head.token)) {
+                auto next = std::next(it);
+                if (next == s.entries.end())
+                    issue_diag(312, true, &e.head,
+                               "unexpected end of collation section while processing ellipsis "
+                               "during scan_ahead\n");
+                for (wchar_t wc : walk_range(last, e, next->head.name)) {
+                    collate_info_t& rec = coll_map[wc];
+                    rec.coll_value = a++;
+                    rec.order = b;
+                }
+                last = next->head.name;
+            } else if (e.head.token == Scanner::tok_dbl_ellipsis) {
+                issue_diag(713, false, &e.head,
+                           "ellipsis not supported processing ellipsis during scan_ahead\n");
+            }
+        }
+    }
+}
+
+void Def::add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value,
+                      const std::vector<bool>& own, bool undefined) {
+    weights_array_t copy = w ? weights_array_t(w, w + num_weights) : weights_array_t(num_weights);
+    collate_info_t& rec = coll_map[wc];
+    rec.coll_value = value;
+    // Characters given their own element at UNDEFINED take that line's order
+    // types, as the shared element does.
+    if (undefined) rec.order = undefined_order;
+    rec.offset = next_offset++;
+    const auto& rnames = charmap.get_rw_cmap();
+    auto name = rnames.find(wc);
+    offset_names[rec.offset] = name != rnames.end() ? name->second : std::string();
+    for (std::size_t i = 0; i < copy.size() && i < own.size(); ++i)
+        if (own[i]) copy[i].set_one(value);
+    rec.weights = std::move(copy);
+}
+
+void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weights_t* w,
+                             unsigned& value, bool warn) {
+    const auto& names = charmap.get_w_cmap();
+    std::vector<bool> own(explicit_level.size());
+    for (std::size_t i = 0; i < own.size(); ++i) own[i] = !explicit_level[i];
+    bool first = true;
+    for (const auto& n : charmap.get_symnames_list()) {
+        auto c = names.find(n);
+        if (c == names.end()) continue;
+        auto rec = coll_map.find(c->second);
+        if (rec != coll_map.end() && rec->second.offset != 0xFFFFFFFFu) continue;
+        if (warn && first) {
+            if (issue_diag(704, false, nullptr,
+                           "some characters in the codeset were not explicitly given a collation "
+                           "value\n"))
+                warnings_issued = true;
+        }
+        first = false;
+        if (undefined_optimization == 0) {
+            add_to_coll(c->second, w, value, own, true);
+            ++value;
+        }
+    }
+    if (undefined_optimization == 1) {
+        undefined_offset = next_offset++;
+        undefined_value = value++;
+        undefined_weights = w ? weights_array_t(w, w + num_weights) : weights_array_t(num_weights);
+        for (std::size_t i = 0; i < undefined_weights.size(); ++i)
+            if (i >= explicit_level.size() || !explicit_level[i])
+                undefined_weights[i].set_one(undefined_value);
+    }
+}
+
+void Def::process_order(collate_section_t& s, unsigned& value) {
+    unsigned b = process_order_stmt(s);
+    std::string last;
+    for (auto it = s.entries.begin(); it != s.entries.end(); ++it) {
+        entry& e = *it;
+        if (e.head.token == Scanner::tok_sym_name) {
+            last = e.head.name;
+            process_collation_definition(true, e, value, b);
+            ++value;
+        } else if (is_range(e.head.token)) {
+            weights_array_t w(num_weights);
+            std::vector<bool> own(num_weights, true);
+            std::size_t i = 0;
+            for (auto& t : e.weights) {
+                if (i >= num_weights) break;
+                own[i] = get_weight(t, w.data(), static_cast<int>(i));
+                ++i;
+            }
+            auto next = std::next(it);
+            if (next == s.entries.end())  // rejected by the pre-assignment pass already
+                continue;
+            for (wchar_t wc : walk_range(last, e, next->head.name)) {
+                add_to_coll(wc, w.data(), value, own, false);
+                ++value;
+            }
+        } else if (e.head.token == Scanner::tok_UNDEFINED) {
+            undefined_optimization = 1;
+            undefined_seen = true;
+            undefined_order = b;
+            weights_array_t w(num_weights);
+            std::vector<bool> explicit_level(num_weights, false);
+            std::size_t i = 0;
+            for (auto& t : e.weights) {
+                if (i >= num_weights) break;
+                if (t.token == Scanner::tok_abs_ellipsis) undefined_optimization = 0;
+                explicit_level[i] = !get_weight(t, w.data(), static_cast<int>(i));
+                ++i;
+            }
+            add_missing_values(explicit_level, w.data(), value, false);
+        }
+    }
+}
+
+void Def::process_collate() {
+    issue_diag(801, false, nullptr, "processing LC_COLLATE section\n");
+    if (collate_defined) {
+        // A further LC_COLLATE section extends the description read so far;
+        // everything derived from it is computed again.
+        symbol_map.clear();
+        ce_map.clear();
+        ce_mb_map.clear();
+        ce_utf8_map.clear();
+        coll_map.clear();
+        offset_names.clear();
+        next_offset = 0;
+        longest_weight = 1;
+        undefined_seen = false;
+        undefined_optimization = 0;
+        undefined_offset = undefined_value = undefined_order = 0;
+        undefined_weights.clear();
+    }
+    collate_defined = true;
+    init_coll_map();
+    preprocess_collate();
+    register_collate_names();
+    preprocess_collation_definitions();
+
+    unsigned value = 2;
+    for (const auto& t : top_definitions) {
+        auto sym = symbol_map.find(t.name);
+        if (sym != symbol_map.end()) sym->second = value++;
+    }
+    for (auto& s : sections) process_order(s, value);
+
+    if (undefined_seen) return;
+    undefined_optimization = 1;
+    std::vector<bool> explicit_level(num_weights, false);
+    add_missing_values(explicit_level, nullptr, value, true);
+}

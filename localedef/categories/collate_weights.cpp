@@ -1,0 +1,166 @@
+// LC_COLLATE: evaluating the weight tokens of an entry.
+#include <algorithm>
+
+#include "localedef/def/def.h"
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+// A weight must fit the 32-bit word and must not read as padding.
+std::uint32_t checked_constant(unsigned long v, const Scanner::token_t& t) {
+    if (v >= 0xFFFFFFFFul)
+        issue_diag(312, true, &t, "weight %s does not fit in 32 bits\n", t.name.c_str());
+    return static_cast<std::uint32_t>(v);
+}
+
+}  // namespace
+
+// The collation value a symbolic name stands for as a weight.
+std::uint32_t Def::weight_of_name(const std::string& name, const Scanner::token_t& where,
+                                  bool in_string) {
+    const auto& names = charmap.get_w_cmap();
+    auto c = names.find(name);
+    if (c != names.end()) {
+        auto rec = coll_map.find(c->second);
+        if (rec == coll_map.end()) {
+            if (in_string) issue_diag(101, true, &where, "weight %s not defined\n", name.c_str());
+        }
+        // A missing value would be written as the padding word and vanish.
+        if (rec == coll_map.end() || rec->second.coll_value == 0xFFFFFFFFu)
+            issue_diag(101, true, &where,
+                       "symbolic name %s used as weight before being assigned a collation "
+                       "value\n",
+                       name.c_str());
+        return rec->second.coll_value;
+    }
+    auto ce = ce_map.find(name);
+    if (ce != ce_map.end()) {
+        if (ce->second.coll_value == 0xFFFFFFFFu)
+            issue_diag(101, true, &where,
+                       "symbolic name %s used as weight before being assigned a collation "
+                       "value\n",
+                       name.c_str());
+        return ce->second.coll_value;
+    }
+    auto sym = symbol_map.find(name);
+    if (sym != symbol_map.end()) return sym->second;
+    issue_diag(312, true, &where, "symbolic name %s not found\n", name.c_str());
+    return 0;
+}
+
+void Def::string_weight(const Scanner::token_t& t, Weights_t& w) {
+    const std::string& text = t.name;
+    const char esc = scanner.escape_char();
+    std::vector<std::uint32_t> out;
+    auto add = [&](std::uint32_t v) {
+        if (out.size() == 255)
+            issue_diag(312, true, &t, "string weight %s has more than 255 weights\n",
+                       text.c_str());
+        out.push_back(v);
+    };
+    std::size_t pos = text.empty() ? 0 : 1;
+    while (pos < text.size() && text[pos] != '"') {
+        char c = text[pos];
+        if (c == '<') {
+            std::string name(1, '<');
+            ++pos;
+            while (pos < text.size() && text[pos] != '>') {
+                if (text[pos] == esc && pos + 1 < text.size()) ++pos;
+                name += text[pos++];
+            }
+            if (pos >= text.size())
+                issue_diag(312, true, &t, "illegal string content as a weight");
+            name += '>';
+            ++pos;
+            add(weight_of_name(name, t, true));
+        } else if (esc != 0 && c == esc) {
+            const char* end = nullptr;
+            unsigned long v = scanner.convert_escape(text.c_str() + pos, &end, true);
+            add(checked_constant(v, t));
+            break;  // nothing after a run of constants is read
+        } else {
+            issue_diag(312, true, &t, "illegal string content as a weight");
+        }
+    }
+    w.size = static_cast<std::uint8_t>(out.size());
+    w.weight = std::move(out);
+    longest_weight = std::max(longest_weight, w.size);
+}
+
+// True when the level takes the entry's own collation value: for "...", and
+// for a token that is no weight at all (warning 709), so that no undefined
+// weight reaches the database.
+bool Def::get_weight(Scanner::token_t& t, Weights_t* w, int level) {
+    Weights_t& lw = w[level];
+    lw.set_one(0);
+    switch (t.token) {
+    case Scanner::tok_sym_name:
+        lw.set_one(weight_of_name(t.name, t, false));
+        return false;
+    case Scanner::tok_IGNORE:
+        lw.set_one(0);
+        return false;
+    case Scanner::tok_abs_ellipsis:
+        return true;
+    case Scanner::tok_char_value: {
+        const char* end = nullptr;
+        lw.set_one(checked_constant(scanner.convert_escape(t.name.c_str(), &end, true), t));
+        return false;
+    }
+    case Scanner::tok_string:
+        string_weight(t, lw);
+        return false;
+    default:
+        if (issue_diag(709, false, &t, "illegal token %s found in collation definition\n",
+                       t.name.c_str()))
+            warnings_issued = true;
+        return true;
+    }
+}
+
+// The weights record of the character or element `name`, and its value.
+Def::weights_array_t* Def::weights_slot(const std::string& name, std::uint32_t* own_value) {
+    const auto& names = charmap.get_w_cmap();
+    auto c = names.find(name);
+    if (c != names.end()) {
+        collate_info_t& rec = coll_map[c->second];
+        *own_value = rec.coll_value;
+        return &rec.weights;
+    }
+    auto ce = ce_map.find(name);
+    if (ce != ce_map.end()) {
+        *own_value = ce->second.coll_value;
+        return &ce->second.weights;
+    }
+    return nullptr;
+}
+
+void Def::process_weights(entry& e) {
+    std::uint32_t own = 0;
+    weights_array_t* slot = weights_slot(e.head.name, &own);
+    weights_array_t w(num_weights);
+    auto not_defined = [&] {
+        if (issue_diag(703, false, &e.head,
+                       "symbolic name %s not defined as character or collating-element, "
+                       "ignoring\n",
+                       e.head.name.c_str()))
+            warnings_issued = true;
+    };
+    std::size_t i = 0;
+    for (auto& t : e.weights) {
+        if (i >= num_weights) break;
+        if (get_weight(t, w.data(), static_cast<int>(i)) && slot) w[i].set_one(own);
+        ++i;
+    }
+    for (; i < num_weights; ++i) {
+        if (slot)
+            w[i].set_one(own);
+        else
+            not_defined();
+    }
+    if (!slot) {
+        not_defined();
+        return;
+    }
+    *slot = std::move(w);
+}

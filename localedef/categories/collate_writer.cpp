@@ -1,0 +1,322 @@
+// LC_COLLATE database: the element array and the byte-keyed lookup tables.
+#include <algorithm>
+#include <cstring>
+
+#include "localedef/def/db_records.h"
+#include "localedef/def/db_writer.h"
+#include "localedef/def/def.h"
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+constexpr std::uint32_t none = 0xFFFFFFFFu;
+constexpr std::uint32_t next_table = 0x80000000u;
+
+void put_u32(std::string& out, std::uint32_t v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+std::uint32_t checked_u32(std::uint64_t v) {
+    if (v > 0xFFFFFFFFull)
+        issue_diag(312, true, nullptr, "LC_COLLATE database larger than 4 GB\n");
+    return static_cast<std::uint32_t>(v);
+}
+
+}  // namespace
+
+void Def::gen_valid_coll_mb_set() {
+    if (!valid_mb_prefixes.empty()) return;
+    const auto& enc = charmap.get_rmb_cmap();
+    for (const auto& [wc, rec] : coll_map) {
+        if (rec.offset == none && undefined_optimization != 0) continue;
+        auto e = enc.find(wc);
+        if (e == enc.end()) continue;
+        for (std::size_t n = 1; n < e->second.size(); ++n)
+            valid_mb_prefixes.insert(e->second.substr(0, n));
+    }
+}
+
+void Def::gen_valid_coll_wchar_set() {
+    if (!valid_utf8_prefixes.empty()) return;
+    for (const auto& [wc, rec] : coll_map) {
+        if (rec.offset == none && undefined_optimization != 0) continue;
+        std::string u = utf8_encode(wc);
+        for (std::size_t n = 1; n < u.size(); ++n) valid_utf8_prefixes.insert(u.substr(0, n));
+    }
+}
+
+void Def::create_wchar_utf8_table() {
+    if (!utf8_to_mb.empty()) return;
+    for (const auto& [enc, wc] : charmap.get_mb_cmap()) utf8_to_mb.emplace(utf8_encode(wc), enc);
+}
+
+// One character table for `prefix` and, depth first, its subtables.
+void Def::gen_coll_tables(const std::string& prefix, unsigned number, bool wide) {
+    const auto& mb = charmap.get_mb_cmap();
+    const std::set<std::string>& prefixes = wide ? valid_utf8_prefixes : valid_mb_prefixes;
+    unsigned& counter = wide ? w_tab_count : n_tab_count;
+    offset_tab_t tab;
+    std::fill(std::begin(tab.tab), std::end(tab.tab), none);
+    std::string s = prefix + '\0';
+    for (unsigned b = 0; b < 256; ++b) {
+        s.back() = static_cast<char>(b);
+        const std::string* encoding = &s;
+        if (wide) {
+            auto u = utf8_to_mb.find(s);
+            encoding = u == utf8_to_mb.end() ? nullptr : &u->second;
+        }
+        auto c = encoding ? mb.find(*encoding) : mb.end();
+        if (c != mb.end()) {
+            auto rec = coll_map.find(c->second);
+            std::uint32_t o = rec == coll_map.end() ? none : rec->second.offset;
+            if (o == none && undefined_optimization == 1) continue;
+            tab.tab[b] = o;
+            if (tab.first == none) tab.first = b;
+        } else if (prefixes.count(s)) {
+            ++counter;
+            tab.tab[b] = counter | next_table;
+            gen_coll_tables(s, counter, wide);
+            if (tab.first == none) tab.first = b;
+        }
+    }
+    // A table without entries keeps one, so its stored size matches `first`.
+    if (tab.first == none) tab.first = 255;
+    (wide ? w_tabs : n_tabs)[number] = tab;
+}
+
+void Def::gen_n_to_w_coll_tables(const std::string& prefix, unsigned number) {
+    gen_coll_tables(prefix, number, false);
+}
+
+void Def::gen_w_to_n_coll_tables(const std::string& prefix, unsigned number) {
+    gen_coll_tables(prefix, number, true);
+}
+
+// One element table for strings sharing their first `pos` bytes.
+void Def::gen_ce_tables(const std::set<std::string>& strings, unsigned pos, unsigned number,
+                        bool wide) {
+    const auto& owners = wide ? ce_utf8_map : ce_mb_map;
+    unsigned& counter = wide ? w_ce_tab_count : n_ce_tab_count;
+    ce_offset_tab_t tab;
+    std::fill(std::begin(tab.tab), std::end(tab.tab), none);
+    // The set is sorted with bytes compared unsigned, so the strings of one
+    // byte value are consecutive and the one ending here comes first.
+    auto it = strings.begin();
+    while (it != strings.end()) {
+        unsigned char b = static_cast<unsigned char>((*it)[pos]);
+        std::set<std::string> subset;
+        std::string ending_here;
+        for (; it != strings.end() && static_cast<unsigned char>((*it)[pos]) == b; ++it) {
+            const std::string& s = *it;
+            if (s.size() == pos + 1) {
+                auto o = owners.find(s);
+                auto ce = o == owners.end() ? ce_map.end() : ce_map.find(o->second);
+                tab.tab[b] = ce == ce_map.end() ? none : ce->second.offset;
+                ending_here = o == owners.end() ? std::string() : o->second;
+            } else if (!ending_here.empty()) {
+                // The entry already holds the shorter element: the longer one
+                // has no way into the table.
+                auto o = owners.find(s);
+                std::string name = o == owners.end() ? std::string() : o->second;
+                if (ce_prefix_warned.insert(name).second &&
+                    issue_diag(709, false, nullptr,
+                               "collating element %s left out: its expansion begins with that "
+                               "of collating element %s\n",
+                               name.c_str(), ending_here.c_str()))
+                    warnings_issued = true;
+            } else {
+                subset.insert(s);
+                if (tab.tab[b] == none) {
+                    ++counter;
+                    tab.tab[b] = counter | next_table;
+                }
+            }
+            if (tab.first == none) tab.first = b;
+            tab.last = b;
+        }
+        if (!subset.empty()) gen_ce_tables(subset, pos + 1, tab.tab[b] & ~next_table, wide);
+    }
+    (wide ? w_ce_tabs : n_ce_tabs)[number] = tab;
+}
+
+void Def::gen_n_ce_tables(const std::set<std::string> strings, unsigned pos, unsigned number) {
+    if (!strings.empty()) gen_ce_tables(strings, pos, number, false);
+}
+
+void Def::gen_w_ce_tables(const std::set<std::string> strings, unsigned pos, unsigned number) {
+    if (!strings.empty()) gen_ce_tables(strings, pos, number, true);
+}
+
+std::string Def::build_collate_image() {
+    n_tab_count = w_tab_count = n_ce_tab_count = w_ce_tab_count = 0;
+    n_tabs.clear();
+    w_tabs.clear();
+    n_ce_tabs.clear();
+    w_ce_tabs.clear();
+
+    std::set<std::string> n_strings, w_strings;
+    for (const auto& [bytes, name] : ce_mb_map) {
+        auto ce = ce_map.find(name);
+        if (ce == ce_map.end() || ce->second.coll_value == none) continue;
+        std::size_t len = std::min<std::size_t>(ce->second.elm.size(), 255);
+        largest_ce = std::max<std::uint8_t>(largest_ce, static_cast<std::uint8_t>(len));
+        n_strings.insert(bytes);
+    }
+    for (const auto& [bytes, name] : ce_utf8_map) {
+        auto ce = ce_map.find(name);
+        if (ce == ce_map.end() || ce->second.coll_value == none) continue;
+        w_strings.insert(bytes);
+    }
+    gen_n_ce_tables(n_strings, 0, 0);
+    gen_w_ce_tables(w_strings, 0, 0);
+    gen_valid_coll_mb_set();
+    gen_n_to_w_coll_tables("", 0);
+    create_wchar_utf8_table();
+    gen_valid_coll_wchar_set();
+    gen_w_to_n_coll_tables("", 0);
+
+    const std::uint64_t L = n_tabs.size(), M = w_tabs.size(), N = n_ce_tabs.size(),
+                        O = w_ce_tabs.size();
+    auto ce_words = [](const std::map<unsigned, ce_offset_tab_t>& t) {
+        std::uint64_t n = 0;
+        for (const auto& [k, v] : t) n += v.last - v.first + 1;
+        return n;
+    };
+    auto tab_words = [](const std::map<unsigned, offset_tab_t>& t) {
+        std::uint64_t n = 0;
+        for (const auto& [k, v] : t) n += 256 - v.first;
+        return n;
+    };
+
+    __vx_collate_t h;
+    std::memset(&h, 0, sizeof h);
+    h.n_ce_tab_off = 0;
+    h.w_ce_tab_off = checked_u32(ce_words(n_ce_tabs) * 4);
+    h.coll_off = checked_u32(h.w_ce_tab_off + ce_words(w_ce_tabs) * 4);
+    h.elm_size = 4 + 4u * num_weights * longest_weight;
+    h.num_elms = checked_u32(offset_names.size() + (undefined_optimization == 1 ? 1 : 0));
+    h.n_tab_off = checked_u32(h.coll_off + std::uint64_t(h.elm_size) * h.num_elms);
+    h.w_tab_off = checked_u32(h.n_tab_off + tab_words(n_tabs) * 4);
+    h.n_tab_idx_off = checked_u32(h.w_tab_off + tab_words(w_tabs) * 4);
+    h.w_tab_idx_off = checked_u32(h.n_tab_idx_off + 4 * L);
+    h.n_ce_tab_idx_off = checked_u32(h.w_tab_idx_off + 4 * M);
+    h.w_ce_tab_idx_off = checked_u32(h.n_ce_tab_idx_off + 4 * N);
+    h.n_tab_first_off = checked_u32(h.w_ce_tab_idx_off + 4 * O);
+    h.w_tab_first_off = checked_u32(h.n_tab_first_off + L);
+    h.n_ce_tab_first_off = checked_u32(h.w_tab_first_off + M);
+    h.w_ce_tab_first_off = checked_u32(h.n_ce_tab_first_off + N);
+    h.n_ce_tab_last_off = checked_u32(h.w_ce_tab_first_off + O);
+    h.w_ce_tab_last_off = checked_u32(h.n_ce_tab_last_off + N);
+    h.codeset_off = checked_u32(h.w_ce_tab_last_off + O);
+    const std::string& codeset = charmap.get_code_set_name();
+    const std::string charmap_name = charmap.get_charmap_name();
+    h.charmap_off = checked_u32(h.codeset_off + codeset.size() + 1);
+    h.undefined_elm_idx = undefined_optimization == 1 ? undefined_offset : 0;
+    h.num_wchars = 0;
+    h.undefined_optimization = undefined_optimization;
+    h.longest_weight = longest_weight;
+    h.num_weights = num_weights;
+    h.largest_ce = largest_ce;
+    std::memcpy(h.weight_type, weight_type, num_weights);
+
+    std::string out;
+    out.reserve(sizeof h + h.charmap_off + charmap_name.size() + 1);
+    out.append(reinterpret_cast<const char*>(&h), sizeof h);
+    for (const auto* tabs : {&n_ce_tabs, &w_ce_tabs})
+        for (const auto& [k, t] : *tabs)
+            for (unsigned b = t.first; b <= t.last; ++b) put_u32(out, t.tab[b]);
+
+    auto put_element = [&](std::uint32_t order, const weights_array_t& w) {
+        put_u32(out, order);
+        for (unsigned level = 0; level < num_weights; ++level) {
+            unsigned used = 0;
+            if (level < w.size()) {
+                const Weights_t& lw = w[level];
+                for (; used < lw.weight.size() && used < longest_weight; ++used)
+                    put_u32(out, lw.weight[used]);
+            }
+            for (; used < longest_weight; ++used) put_u32(out, none);
+        }
+    };
+    const auto& names = charmap.get_w_cmap();
+    static const weights_array_t no_weights;
+    std::uint32_t i = 0;
+    bool undefined_written = undefined_optimization != 1;
+    for (const auto& [index, name] : offset_names) {
+        if (!undefined_written && i == undefined_offset) {
+            put_element(undefined_order, undefined_weights);
+            undefined_written = true;
+            ++i;
+        }
+        if (index != i)
+            issue_diag(311, true, nullptr, "current_off : %d, index : %d, giving up\n",
+                       static_cast<int>(index), static_cast<int>(i));
+        auto c = names.find(name);
+        const collate_info_t* rec = nullptr;
+        if (c != names.end()) {
+            auto r = coll_map.find(c->second);
+            if (r != coll_map.end()) rec = &r->second;
+        }
+        if (rec) {
+            put_element(rec->order, rec->weights);
+        } else {
+            auto ce = ce_map.find(name);
+            if (ce != ce_map.end() && ce->second.coll_value != none)
+                put_element(ce->second.order, ce->second.weights);
+            else
+                put_element(0, no_weights);
+        }
+        ++i;
+    }
+    if (!undefined_written) {
+        if (i != undefined_offset)
+            issue_diag(311, true, nullptr, "current_off : %d, index : %d, giving up\n",
+                       static_cast<int>(undefined_offset), static_cast<int>(i));
+        put_element(undefined_order, undefined_weights);
+    }
+
+    for (const auto* tabs : {&n_tabs, &w_tabs})
+        for (const auto& [k, t] : *tabs)
+            for (unsigned b = t.first; b < 256; ++b) put_u32(out, t.tab[b]);
+
+    std::uint32_t words = 0;
+    for (const auto* tabs : {&n_tabs, &w_tabs}) {
+        words = 0;
+        for (const auto& [k, t] : *tabs) {
+            put_u32(out, words);
+            words += 256 - t.first;
+        }
+    }
+    for (const auto* tabs : {&n_ce_tabs, &w_ce_tabs}) {
+        words = 0;
+        for (const auto& [k, t] : *tabs) {
+            put_u32(out, words);
+            words += t.last - t.first + 1;
+        }
+    }
+    for (const auto* tabs : {&n_tabs, &w_tabs})
+        for (const auto& [k, t] : *tabs) out.push_back(static_cast<char>(t.first & 0xFF));
+    for (const auto* tabs : {&n_ce_tabs, &w_ce_tabs})
+        for (const auto& [k, t] : *tabs) out.push_back(static_cast<char>(t.first & 0xFF));
+    for (const auto* tabs : {&n_ce_tabs, &w_ce_tabs})
+        for (const auto& [k, t] : *tabs) out.push_back(static_cast<char>(t.last & 0xFF));
+    out.append(codeset);
+    out.push_back('\0');
+    out.append(charmap_name);
+    out.push_back('\0');
+    return out;
+}
+
+void Def::write_collate(std::string dir) {
+    if (!collate_defined) {
+        issue_diag(806, false, nullptr, "%s section not found, skipping\n", "LC_COLLATE");
+        return;
+    }
+    std::string path = dir + "/" + "LC_COLLATE";
+    issue_diag(803, false, nullptr, "writing %s\n", path.c_str());
+    // Built in full first: an error leaves no file behind.
+    std::string image = build_collate_image();
+    DbWriter out(path);
+    out.write_raw(image.data(), image.size());
+    out.commit();
+}
