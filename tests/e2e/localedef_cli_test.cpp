@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "localedef/driver/localedef_main.h"
+#include "localedef/scanner/diag.h"
+#include "tests/support/test_support.h"
+
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+namespace {
+
+const std::string help =
+    "NAME\n"
+    "\tlocaledef - generate a locale environment\n"
+    "\n"
+    "SYNOPSIS\n"
+    "\tlocaledef [-c][-w[###]][-f charmap_file][-i locale_defintion]\n"
+    "\t\tlocale_name\n"
+    "\n"
+    "\tlocaledef -g [-m creation_list]\n"
+    "\t\t[-d output_dir][-r charmap_dir][-s src_dir][--ucs]\n"
+    "\n"
+    "DESCRIPTION\n"
+    "\tThe localedef utility sets up the language environment for the\n"
+    "\tnamed locale. localedef reads a locale definition file from\n"
+    "\tstandard input or from locale_definition file and creates a\n"
+    "\tlocale database with the name specified on the command line.\n"
+    "\n"
+    "OPTIONS\n"
+    "\tThe localedef utility recognizes the following options:\n"
+    "\n"
+    "\t-c\tCreate output irrespective of warnings.\n"
+    "\n"
+    "\t-f charmap_file\n"
+    "\t\tIf the locale definition uses symbolic names use charmap_file.\n"
+    "\n"
+    "\t-i locale_definition\n"
+    "\t\tUse locale_definition as input, instead of standard input\n"
+    "\t\t(default).\n"
+    "\n"
+    "\t-g\tGenerate all the locales listed in the creation list.\n"
+    "\n"
+    "\t--ucs\tUse UCS for the internal (wchar_t) encoding.\n"
+    "\n"
+    "\t-m creation_list\n"
+    "\t\tSpecify a file that lists what combinations of charmaps and\n"
+    "\t\tsource files should be used to create a locale.\n"
+    "\n"
+    "\t-r charmap_dir\n"
+    "\t\tSpecify the directory where the character maps are located.\n"
+    "\n"
+    "\t-s src_dir\n"
+    "\t\tSpecify the directory where the source files are located.\n"
+    "\n"
+    "\t-d output_dir\n"
+    "\t\tSpecify the directory where the generated locale database\n"
+    "\t\tfiles should be placed.\n"
+    "\n"
+    "\t-w\tDisable all warning messages.\n"
+    "\n"
+    "\t-w###\n"
+    "\t\tDisable warning number ###.\n"
+    "\n"
+    "\t--notes\tEnable notes (informational messages).\n"
+    "\t-?\n"
+    "\t--help\tPrint out this message.\n";
+
+vxtest::RunResult localedef(std::vector<std::string> args, const std::string& cwd = "") {
+    args.insert(args.begin(), vxtest::localedef_path());
+    vxtest::RunOptions opts;
+    opts.cwd = cwd;
+    return vxtest::run(args, opts);
+}
+
+std::string joined(const std::vector<std::string>& args) {
+    std::string s;
+    for (const auto& a : args) s += " '" + a + "'";
+    return s;
+}
+
+}  // namespace
+
+// Command lines that end before any file is read.
+TEST(LocaledefCli, OptionAndOperandChecks) {
+    struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{}, 4, "", "Error 403: missing command line argument\n"},
+        {{"-?", "x", "y"}, 0, help, ""},
+        {{"--help", "x", "y"}, 0, help, ""},
+        {{"-c", "--ucs", "-w", "-?", "--bogus"}, 0, help, ""},
+        {{"-?x"}, 0, help, ""},
+        {{"--ucsx", "name"}, 4, "", "Error 401: invalid option --ucsx\n"},
+        {{"--help2"}, 4, "", "Error 401: invalid option --help2\n"},
+        {{"--"}, 4, "", "Error 401: invalid option --\n"},
+        {{"-x", "a", "b"}, 4, "", "Error 401: invalid option -x\n"},
+        {{"-"}, 4, "", "Error 401: invalid option -\n"},
+        {{"--bogus", "-?"}, 4, "", "Error 401: invalid option --bogus\n"},
+        {{"-c", "--locale-mode"}, 4, "", "Error 401: invalid option --locale-mode\n"},
+        {{"-f", "cm", "-i", "src", "a", "b"}, 4, "", "Error 402: extra command line arguments after a\n"},
+        {{"a", "-c"}, 4, "", "Error 402: extra command line arguments after a\n"},
+        // a value option takes the next argument whatever it is, or is ignored
+        {{"-f"}, 4, "", "Error 403: missing command line argument\n"},
+        {{"-f", "-x"}, 4, "", "Error 403: missing command line argument\n"},
+        {{"-a", "-?"}, 4, "", "Error 403: missing command line argument\n"},
+        {{"-c", "-w", "-w702", "--notes", "--ucs", "--no_position", "--aliases"}, 4, "",
+         "Error 403: missing command line argument\n"},
+        // batch generation needs the list and all three directories
+        {{"-g"}, 4, "", "Error 403: option -m requires a string argument\n"},
+        {{"-g", "-r", "cm", "-s", "src", "-d", "out"}, 4, "", "Error 403: option -m requires a string argument\n"},
+        {{"-g", "-m", "list"}, 4, "", "Error 403: option -r requires a string argument\n"},
+        {{"-g", "-m", "list", "-r", "cm"}, 4, "", "Error 403: option -s requires a string argument\n"},
+        {{"-g", "-m", "list", "-r", "cm", "-s", "src"}, 4, "", "Error 403: option -d requires a string argument\n"},
+        {{"-g", "-m", "list", "-r", "", "-s", "src", "-d", "out"}, 4, "", "Error 403: option -r requires a string argument\n"},
+        {{"-g", "-m", "list", "-r", "cm", "-s", "src", "-d", "out", "a", "b"}, 4, "",
+         "Error 402: extra command line arguments after a\n"},
+        {{"-gx", "-m", "list", "-r", "cm", "-s", "src"}, 4, "", "Error 403: option -d requires a string argument\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = localedef(c.args);
+        EXPECT_EQ(r.status, c.status) << joined(c.args);
+        EXPECT_EQ(r.out, c.out) << joined(c.args);
+        EXPECT_EQ(r.err, c.err) << joined(c.args);
+    }
+}
+
+// Extra letters after a single-letter option are ignored: -cx is -c.
+TEST(LocaledefCli, ExtraLettersAreIgnored) {
+    vxtest::TempDir dir;
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> pairs = {
+        {{"-cx", "-f", "cm", "-i", "src", "out/x"}, {"-c", "-f", "cm", "-i", "src", "out/x"}},
+        {{"-cx"}, {"-c"}},
+        {{"-fq", "cm", "-iz", "src", "x"}, {"-f", "cm", "-i", "src", "x"}},
+        {{"-gv", "-m", "l"}, {"-g", "-m", "l"}},
+    };
+    for (const auto& p : pairs) {
+        auto a = localedef(p.first, dir.path());
+        auto b = localedef(p.second, dir.path());
+        EXPECT_EQ(a.status, b.status) << joined(p.first);
+        EXPECT_EQ(a.out, b.out) << joined(p.first);
+        EXPECT_EQ(a.err, b.err) << joined(p.first);
+    }
+}
+
+namespace {
+
+class LocaledefMain : public testing::Test {
+protected:
+    void SetUp() override { reset_diag_state(); }
+    void TearDown() override { reset_diag_state(); }
+
+    // Runs localedef_main in this process; the help keeps it from compiling.
+    int run_main(std::vector<std::string> args) {
+        args.insert(args.begin(), "localedef");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        CaptureStdout();
+        int rc = localedef_main(static_cast<int>(args.size()), argv.data());
+        EXPECT_EQ(GetCapturedStdout(), help);
+        return rc;
+    }
+
+    static std::string emit(int code) {
+        CaptureStderr();
+        issue_diag(code, false, nullptr, "m\n");
+        return GetCapturedStderr();
+    }
+};
+
+}  // namespace
+
+TEST_F(LocaledefMain, DiagnosticsOptionsActWhileParsing) {
+    struct {
+        std::vector<std::string> args;
+        std::vector<std::pair<int, bool>> printed;  // code, printed?
+    } cases[] = {
+        {{"-?"}, {{702, true}, {705, true}, {801, false}}},
+        {{"-w", "-?"}, {{702, false}, {705, false}, {801, false}}},
+        {{"-w702", "-?"}, {{702, false}, {705, true}}},
+        {{"-w702", "-w705", "-?"}, {{702, false}, {705, false}, {706, true}}},
+        {{"-w702x", "-?"}, {{702, false}, {703, true}}},
+        {{"--notes", "-?"}, {{801, true}, {802, true}, {702, true}}},
+        {{"-w700", "-?"}, {{702, false}, {713, false}}},
+        {{"-w800", "-?"}, {{801, true}}},
+        {{"-wx", "-?"}, {{702, true}, {801, false}}},
+    };
+    for (const auto& c : cases) {
+        reset_diag_state();
+        EXPECT_EQ(run_main(c.args), 0) << joined(c.args);
+        for (const auto& [code, shown] : c.printed)
+            EXPECT_EQ(emit(code).empty(), !shown) << joined(c.args) << " code " << code;
+    }
+}
+
+TEST_F(LocaledefMain, WarningSuppressedTwiceIsAlreadySuppressed) {
+    EXPECT_EQ(run_main({"-w701", "-?"}), 0);
+    EXPECT_FALSE(issue_diag(701, false, nullptr, nullptr));
+}
+
+TEST_F(LocaledefMain, CommandLineErrorsThrow) {
+    std::vector<std::string> args = {"localedef", "--what"};
+    std::vector<char*> argv = {args[0].data(), args[1].data(), nullptr};
+    CaptureStderr();
+    EXPECT_THROW(localedef_main(2, argv.data()), loc_exception);
+    EXPECT_EQ(GetCapturedStderr(), "Error 401: invalid option --what\n");
+}
