@@ -1,0 +1,209 @@
+// LC_NUMERIC: the section reader's values and the database bytes.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstdint>
+#include <cstring>
+#include <ios>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "localedef/def/db_writer.h"
+#include "localedef/def/def.h"
+#include "localedef/scanner/diag.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using vxtest::read_file;
+using vxtest::TempDir;
+using vxtest::write_file;
+
+Charmap& test_map() {
+    static std::unique_ptr<Charmap> cm;
+    if (!cm) {
+        std::string path = std::string(vxtest::source_dir()) + "/tests/fixtures/def/utf8.cm";
+        cm = std::make_unique<Charmap>("", path.c_str(), true, true, true, true);
+    }
+    return *cm;
+}
+
+std::string u32(std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+std::string wide(const std::wstring& w) {
+    return std::string(reinterpret_cast<const char*>(w.c_str()), 4 * (w.size() + 1));
+}
+std::string narrow(const std::string& s) { return s + std::string(1, '\0'); }
+
+// The expected LC_NUMERIC file, offsets computed independently of the writer.
+std::string expected_file(const std::wstring& wdp, const std::string& dp, const std::wstring& wts,
+                          const std::string& ts, const std::string& grouping,
+                          const std::wstring& wtn, const std::string& tn,
+                          const std::wstring& wfn, const std::string& fn,
+                          const std::string& codeset, const std::string& cmname) {
+    std::uint32_t dp1 = 0, ts1 = 4 * (wdp.size() + 1), dp0 = ts1 + 4 * (wts.size() + 1);
+    std::uint32_t ts0 = dp0 + dp.size() + 1, gr = ts0 + ts.size() + 1;
+    std::uint32_t e = gr + grouping.size() + 1, pad = (4 - e % 4) % 4, ext = e + pad;
+    std::string f = u32(dp0) + u32(dp1) + u32(ts0) + u32(ts1) + u32(gr) + u32(ext);
+    f += wide(wdp) + wide(wts) + narrow(dp) + narrow(ts) + narrow(grouping) +
+         std::string(pad, '\0');
+    std::uint32_t tn1 = 0, fn1 = 4 * (wtn.size() + 1), tn0 = fn1 + 4 * (wfn.size() + 1);
+    std::uint32_t fn0 = tn0 + tn.size() + 1, cs = fn0 + fn.size() + 1, cm = cs + codeset.size() + 1;
+    f += u32(cs) + u32(cm) + u32(tn0) + u32(tn1) + u32(fn0) + u32(fn1) + u32(0);
+    f += wide(wtn) + wide(wfn) + narrow(tn) + narrow(fn) + narrow(codeset) + narrow(cmname);
+    return f;
+}
+
+std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+class Numeric : public ::testing::Test {
+protected:
+    void SetUp() override { reset_diag_state(); }
+    void TearDown() override {
+        reset_diag_state();
+        DbWriter::fail_at_write = 0;
+        DbWriter::fail_at_commit = false;
+    }
+
+    std::unique_ptr<Def> compile(const std::string& text) {
+        write_file(dir.file("src"), text);
+        auto def = std::make_unique<Def>(dir.file("src").c_str(), dir.path().c_str(),
+                                         test_map(), false);
+        def->process_input();
+        return def;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(Numeric, GroupingTable) {
+    struct Case {
+        const char* line;
+        std::string want;
+    } cases[] = {
+        {"", "\x7f"},  // no grouping statement: the default byte 127
+        {"grouping 3;3\n", "\x03\x03"},
+        {"grouping -1\n", "\xff"},
+        {"grouping\n", ""},
+        {"grouping 0;3 4\n", std::string("\0\x03\x04", 3)},
+        {"grouping +2x abc\n", std::string("\x02\0", 2)},
+        {"grouping 300\n", "\x2c"},  // the low 8 bits, no range check
+        {"grouping 4294967297\n", "\x01"},  // beyond 32 bits: still the low 8 bits
+        {"grouping 1\ngrouping 4;2\n", "\x04\x02"},  // a later statement replaces
+    };
+    for (const auto& c : cases) {
+        auto def = compile(std::string("LC_NUMERIC\n") + c.line + "END LC_NUMERIC\n");
+        EXPECT_EQ(def->num_grouping, c.want) << c.line;
+    }
+}
+
+TEST_F(Numeric, TextValues) {
+    auto def = compile(
+        "LC_NUMERIC\n"
+        "decimal_point \"<period>\"\n"
+        "decimal_point \"<comma>\"\n"
+        "thousands_sep \"<U00A0>\"\n"
+        "truename <y>\n"
+        "falsename \"<n><nosuch>\"\n"
+        "unknown_keyword \"x\" 12\n"
+        "END LC_NUMERIC\n");
+    EXPECT_EQ(def->num_decimal_point, ",");
+    EXPECT_EQ(def->num_wdecimal_point, L",");
+    EXPECT_EQ(def->num_thousands_sep, "\xc2\xa0");
+    EXPECT_EQ(def->num_wthousands_sep, L"\u00a0");
+    EXPECT_EQ(def->num_truename, "y");  // a bare name converts its own text
+    EXPECT_EQ(def->num_wtruename, L"y");
+    EXPECT_EQ(def->num_falsename, "");  // an unknown name empties the value
+    EXPECT_EQ(def->num_wfalsename, L"");
+}
+
+TEST_F(Numeric, EmptySectionBytes) {
+    auto def = compile("LC_NUMERIC\nEND LC_NUMERIC\n");
+    def->write_numeric(dir.path());
+    std::string f = read_file(dir.file("LC_NUMERIC"));
+    std::string want = expected_file(L"", "", L"", "", "\x7f", L"", "", L"", "", "UTF-8", "utf8.cm");
+    EXPECT_EQ(f, want);
+    // The fixed offsets of an empty section.
+    ASSERT_GE(f.size(), 24u);
+    EXPECT_EQ(f.substr(0, 24), u32(8) + u32(0) + u32(9) + u32(4) + u32(10) + u32(12));
+    EXPECT_EQ(f.size(), 24u + 12 + 28 + 8 + 2 + 6 + 8);
+}
+
+TEST_F(Numeric, FullSectionBytesAndPadding) {
+    struct Case {
+        const char* grouping;
+        std::string bytes;
+    } cases[] = {
+        {"3;3", "\x03\x03"}, {"-1", "\xff"}, {"", ""}, {"3;2;1", "\x03\x02\x01"},
+    };
+    for (const auto& c : cases) {
+        auto def = compile(std::string("LC_NUMERIC\ndecimal_point \"<comma>\"\n"
+                                       "thousands_sep \"<U3042>\"\ngrouping ") +
+                           c.grouping +
+                           "\ntruename \"<y><e><s>\"\nfalsename \"<U00E9>\"\nEND LC_NUMERIC\n");
+        def->write_numeric(dir.path());
+        std::string f = read_file(dir.file("LC_NUMERIC"));
+        EXPECT_EQ(f, expected_file(L",", ",", L"\u3042", "\xe3\x81\x82", c.bytes, L"yes", "yes",
+                                   L"\u00e9", "\xc3\xa9", "UTF-8", "utf8.cm"))
+            << c.grouping;
+        std::uint32_t ext;
+        std::memcpy(&ext, f.data() + 20, 4);
+        EXPECT_EQ((24 + ext) % 4, 0u) << c.grouping;
+    }
+}
+
+TEST_F(Numeric, NotesWhenWriting) {
+    auto def = compile("LC_NUMERIC\nEND LC_NUMERIC\n");
+    issue_diag(800, false, nullptr, nullptr);
+    testing::internal::CaptureStderr();
+    def->write_numeric(dir.path());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Note 803: writing " + dir.file("LC_NUMERIC") +
+                  "\n"
+                  "Note 805: LC_NUMERIC layout:\n__vx_punct_t {\n"
+                  "    decimal_point_off[] = { 8, 0 }\n    thousand_sep_off[] = { 9, 4 }\n"
+                  "    grouping_off = 10\n    ext_off = 12\n}\n__vx_numpunct_t {\n"
+                  "    falsename_off[] = { 9, 4 }\n    truename_off[] = { 8, 0 }\n"
+                  "    codeset_off = 10\n    charmap_off = 16\n}\n");
+}
+
+TEST_F(Numeric, NoSectionNoFileAndNote806) {
+    write_file(dir.file("LC_NUMERIC"), "earlier");
+    auto def = compile("LC_TIME\nEND LC_TIME\n");
+    issue_diag(800, false, nullptr, nullptr);
+    testing::internal::CaptureStderr();
+    def->write_numeric(dir.path());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Note 806: LC_NUMERIC section not found, skipping\n");
+    EXPECT_EQ(read_file(dir.file("LC_NUMERIC")), "earlier");
+}
+
+TEST_F(Numeric, WriteFailureKeepsTheEarlierFile) {
+    auto def = compile("LC_NUMERIC\ndecimal_point \"<comma>\"\nEND LC_NUMERIC\n");
+    def->write_numeric(dir.path());
+    const std::string before = read_file(dir.file("LC_NUMERIC"));
+    for (long n : {1L, 2L, 5L}) {
+        DbWriter::fail_at_write = n;
+        EXPECT_THROW(def->write_numeric(dir.path()), std::ios_base::failure) << n;
+        EXPECT_EQ(read_file(dir.file("LC_NUMERIC")), before) << n;
+        EXPECT_EQ(entries(dir.path()).size(), 2u) << n;  // src and LC_NUMERIC only
+    }
+    DbWriter::fail_at_write = 0;
+    DbWriter::fail_at_commit = true;
+    EXPECT_THROW(def->write_numeric(dir.path()), std::ios_base::failure);
+    EXPECT_EQ(read_file(dir.file("LC_NUMERIC")), before);
+    EXPECT_EQ(entries(dir.path()).size(), 2u);
+}
+
+}  // namespace
