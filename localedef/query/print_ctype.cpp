@@ -1,7 +1,163 @@
-// LC_CTYPE printers (placeholder until the real ones land).
-#include "localedef/query/print_ctype_collate.h"
+// LC_CTYPE printers of the query mode: class lists, case maps and the whole
+// category, from the wide tables of the mapped database.
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
-int print_class(const char*, int) { return 0; }
-int print_case_map(const char*, int) { return 0; }
-void print_ctype(const char*) {}
-std::string format_wide_char(wchar_t, Charmap*) { return {}; }
+#include "localedef/charmap/charmap.h"
+#include "localedef/def/db_records.h"
+#include "localedef/query/print_ctype_collate.h"
+#include "localedef/query/query.h"
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+struct class_name_t {
+    unsigned bit;
+    const char* name;
+};
+const class_name_t class_names[] = {
+    {1, "space"},  {2, "print"},  {4, "cntrl"},  {8, "upper"},    {16, "lower"},
+    {32, "alpha"}, {64, "digit"}, {128, "punct"}, {256, "xdigit"}, {512, "graph"},
+};
+
+const char* class_keyword(unsigned bit) {
+    for (const class_name_t& c : class_names)
+        if (c.bit == bit) return c.name;
+    return nullptr;
+}
+
+// Everything above graph: bits no class keyword names.
+constexpr unsigned unclassified_bits = 0xFFFFFC00u;
+constexpr unsigned any_bit = 0xFFFFFFFFu;
+
+// The wide class table, checked against the file (null when empty).
+const __vx_mask_elm* mask_table() {
+    if (!ctype_st || ctype_st->wmask_s == 0) return nullptr;
+    auto p = reinterpret_cast<const __vx_mask_elm*>(ctype_st->data() + ctype_st->wmask_off);
+    return db_array(ctype_db, p, ctype_st->wmask_s);
+}
+
+// A case table of `count` pairs at data offset `off`, checked.
+template <class Elm>
+const Elm* pair_table(uint32_t off, uint32_t count) {
+    if (count == 0) return nullptr;
+    auto p = reinterpret_cast<const Elm*>(ctype_st->data() + off);
+    return db_array(ctype_db, p, count);
+}
+
+// wtoupper_s / wtolower_s come from differences of offsets; a smaller
+// later offset would wrap, which the range check then rejects.
+template <class Elm>
+int print_pairs(const Elm* tab, uint32_t n) {
+    Charmap* charmap = category_charmap(LC_CTYPE);
+    std::string line;
+    for (uint32_t i = 0; i < n; ++i) {
+        // Both layouts are {first member, second member} in print order.
+        const wchar_t* members = reinterpret_cast<const wchar_t*>(&tab[i]);
+        line += '(';
+        line += format_wide_char(members[0], charmap);
+        line += ',';
+        line += format_wide_char(members[1], charmap);
+        line += ')';
+        if (i + 1 != n) line += (!opt_equals && line.size() > 49) ? ";\\" : ";";
+        if (!opt_equals && line.size() > 50) {
+            std::fputs(line.c_str(), stdout);
+            std::fputc('\n', stdout);
+            line.clear();
+        }
+    }
+    std::fputs(line.c_str(), stdout);
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+std::string format_wide_char(wchar_t wc, Charmap* charmap) {
+    if (charmap) {
+        const auto& names = charmap->get_rw_cmap();
+        auto it = names.find(wc);
+        if (it != names.end()) return it->second;
+        issue_diag(708, false, nullptr, "wide character L'\\%x' not found in character map\n",
+                   static_cast<unsigned>(wc));
+    }
+    return format_char(static_cast<unsigned>(wc));
+}
+
+int print_class(const char* name, int bit) {
+    if (name) print_category_line(name, false);
+    const unsigned want = static_cast<unsigned>(bit);
+    const char* keyword = class_keyword(want);
+    if (keyword) print_keyword_name(keyword);
+
+    int count = 0;
+    if (const __vx_mask_elm* tab = mask_table()) {
+        const uint32_t n = ctype_st->wmask_s;
+        Charmap* charmap = keyword ? category_charmap(LC_CTYPE) : nullptr;
+        std::string out;
+        for (uint32_t i = 0; i < n; ++i) {
+            if (!(tab[i].mask & want)) continue;
+            ++count;
+            if (!keyword) continue;
+            out += format_wide_char(tab[i].ch, charmap);
+            if (i + 1 != n) out += ';';
+        }
+        std::fputs(out.c_str(), stdout);
+    }
+    if (keyword) std::fputc('\n', stdout);
+    return count;
+}
+
+int print_case_map(const char* name, int flag) {
+    if (flag) print_category_line("LC_CTYPE", false);
+    print_keyword_name(name);
+    int n = 0;
+    if (ctype_st) {
+        const bool upper = name && std::strcmp(name, "toupper") == 0;
+        if (upper) {
+            uint32_t count = ctype_st->wtoupper_s();
+            n = print_pairs(pair_table<__vx_upper_elm>(ctype_st->wtoupper_off, count), count);
+        } else {
+            uint32_t count = ctype_st->wtolower_s();
+            n = print_pairs(pair_table<__vx_lower_elm>(ctype_st->wtolower_off, count), count);
+        }
+    }
+    std::fputc('\n', stdout);
+    return n;
+}
+
+void print_ctype(const char* name) {
+    print_category_line(name, false);
+    const bool stats = ctype_st && opt_charmaps;
+    if (stats) {
+        const char* codeset = db_string(ctype_db, ctype_st->codeset_name());
+        const char* charmap = db_string(ctype_db, ctype_st->charmap_name());
+        std::printf(
+            "# ctype data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n#   codeset_off: %u"
+            "\n#   charmap_off: %u\n#   wmask_s: %u\n#   wtoupper_off: %u\n#   wtolower_off: %u"
+            "\n#   wmask_off: %u\n#   ctype_ext_off: %u\n#   mb_cur_max: %u\n",
+            codeset, charmap, ctype_st->codeset_off, ctype_st->charmap_off, ctype_st->wmask_s,
+            ctype_st->wtoupper_off, ctype_st->wtolower_off, ctype_st->wmask_off,
+            ctype_st->ctype_ext_off, static_cast<unsigned>(ctype_st->mb_cur_max));
+    }
+
+    const unsigned order[] = {8, 16, 1, 2, 4, 32, 64, 128, 512, 256};
+    int counts[10];
+    for (int i = 0; i < 10; ++i) counts[i] = print_class(nullptr, static_cast<int>(order[i]));
+    const int total = print_class(nullptr, static_cast<int>(any_bit));
+    const int unclassified = print_class(nullptr, static_cast<int>(unclassified_bits));
+
+    const int toupper_pairs = print_case_map("toupper", 0);
+    const int tolower_pairs = print_case_map("tolower", 0);
+
+    if (stats) {
+        std::printf("\n# ctype stats:\n#   total characters: %d", total);
+        for (int i = 0; i < 10; ++i)
+            std::printf("\n#   %s characters: %d", class_keyword(order[i]), counts[i]);
+        std::printf("\n#   unclassified: %d\n#   tolower pairs: %d\n#   toupper pairs: %d\n",
+                    unclassified, tolower_pairs, toupper_pairs);
+    }
+    print_category_line(name, true);
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class Charmap;
 
@@ -40,3 +41,9 @@ void print_weights(const uint32_t* element, unsigned num_weights, unsigned longe
 extern unsigned element_counter;
 // Back to 0; only tests and fuzzers call this.
 void reset_element_counter();
+
+// Guard of the trie walks, for a table already checked to lie in the file:
+// error 399 when `table` was walked before (a loop or a shared table) or
+// lies deeper than `max_depth` bytes; otherwise marks it in `seen`.
+void check_table_visit(std::vector<bool>& seen, uint32_t table, unsigned depth,
+                       unsigned max_depth);
