@@ -1,5 +1,53 @@
-// Placeholder until the LC_MESSAGES compiler lands: the section is dropped line by line.
+// LC_MESSAGES: the section reader and the writer.
+#include "localedef/def/db_writer.h"
 #include "localedef/def/def.h"
+#include "localedef/scanner/diag.h"
 
-void Def::process_messages() {}
-void Def::write_messages(std::string) {}
+void Def::process_messages() {
+    section_t sec = begin_section(Scanner::tok_LC_MESSAGES, "LC_MESSAGES");
+    while (cur_tok.token != sec.keyword) {
+        switch (cur_tok.token) {
+        case Scanner::tok_yesexpr:
+        case Scanner::tok_noexpr: {
+            const bool yes = cur_tok.token == Scanner::tok_yesexpr;
+            next_token();
+            // Kept as text; the expression is not checked.
+            (yes ? msg_yesexpr : msg_noexpr) = convert_string(cur_tok.name);
+            (yes ? msg_wyesexpr : msg_wnoexpr) = convert_wstring(cur_tok);
+            break;
+        }
+        default:
+            if (section_protocol(sec)) return;
+            break;
+        }
+        if (cur_tok.token == Scanner::tok_end_tokens) section_eof(sec);
+        next_token();
+    }
+}
+
+void Def::write_messages(std::string dir) {
+    if (!messages_defined) {
+        issue_diag(806, false, nullptr, "%s section not found, skipping\n", "LC_MESSAGES");
+        return;
+    }
+    dir += "/LC_MESSAGES";
+    issue_diag(803, false, nullptr, "writing %s\n", dir.c_str());
+    DbWriter out(dir);
+
+    DbTextLayout data;
+    const std::size_t y = data.add(msg_yesexpr, msg_wyesexpr);
+    const std::size_t n = data.add(msg_noexpr, msg_wnoexpr);
+    const std::size_t cs = data.add_narrow(charmap.get_code_set_name());
+    const std::size_t cm = data.add_narrow(charmap.get_charmap_name());
+    msg_out.yesexpr_off[0] = data.narrow_off(y);
+    msg_out.yesexpr_off[1] = data.wide_off(y);
+    msg_out.noexpr_off[0] = data.narrow_off(n);
+    msg_out.noexpr_off[1] = data.wide_off(n);
+    msg_out.codeset_off = data.tail_off(cs);
+    msg_out.charmap_off = data.tail_off(cm);
+    msg_out.reserved = 0;
+
+    out.write_record(msg_out);
+    data.write(out);
+    out.commit();
+}

@@ -1,5 +1,218 @@
-// Placeholder until the LC_TIME compiler lands: the section is dropped line by line.
-#include "localedef/def/def.h"
+// LC_TIME: the section reader, era definitions and the writer.
+#include <climits>
 
-void Def::process_time() {}
-void Def::write_time(std::string) {}
+#include "localedef/def/db_writer.h"
+#include "localedef/def/def.h"
+#include "localedef/scanner/diag.h"
+
+namespace {
+
+// Splits at every separator: "a::b" is three fields, the middle one empty.
+template <class S>
+std::vector<S> split_fields(const S& text, typename S::value_type sep) {
+    std::vector<S> fields;
+    typename S::size_type start = 0;
+    for (;;) {
+        typename S::size_type at = text.find(sep, start);
+        if (at == S::npos) {
+            fields.push_back(text.substr(start));
+            return fields;
+        }
+        fields.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+// A signed decimal integer at `pos` (blanks, a sign, digits), saturated to
+// the int range. No digits: 0 and false; pos is left where reading stopped.
+bool read_int(const std::string& s, std::size_t& pos, int& value) {
+    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
+    bool negative = false;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
+    long long v = 0;
+    bool digits = false;
+    for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos) {
+        digits = true;
+        if (v <= INT_MAX) v = v * 10 + (s[pos] - '0');
+    }
+    if (!digits) {
+        value = 0;
+        return false;
+    }
+    if (negative) v = -v;
+    value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
+    return true;
+}
+
+// A date "year/month/day"; a part that is not a number stores 0 (as do
+// the parts after it).
+void read_date(const std::string& s, std::int32_t& year, signed char& month, signed char& mday) {
+    std::size_t pos = 0;
+    int y = 0, m = 0, d = 0;
+    bool ok = read_int(s, pos, y);
+    bool have_month = ok && pos < s.size() && s[pos] == '/' && read_int(s, ++pos, m);
+    bool have_day = have_month && pos < s.size() && s[pos] == '/' && read_int(s, ++pos, d);
+    year = y;
+    month = static_cast<signed char>(have_month ? m - 1 : 0);
+    mday = static_cast<signed char>(have_day ? d : 0);
+}
+
+}  // namespace
+
+Scanner::token_t Def::extract_string_array(std::string* narrow, std::wstring* wide,
+                                           unsigned long count) {
+    for (unsigned long i = 0; i < count; ++i) {
+        next_token();
+        if (cur_tok.token != Scanner::tok_string) {
+            issue_diag(704, false, &cur_tok, "expected string");
+            break;
+        }
+        narrow[i] = convert_string(cur_tok.name);
+        wide[i] = convert_wstring(cur_tok);
+    }
+    return cur_tok;
+}
+
+void Def::parse_era(const Scanner::token_t& token) {
+    era_st e;
+    const std::string narrow = convert_string(token.name);
+    if (narrow.empty()) return;  // an unknown symbolic name: the era is dropped
+    const std::wstring wide = convert_wstring(token);
+
+    // direction:offset:start:end:name[:format]; both forms split alike.
+    const std::vector<std::string> f = split_fields(narrow, ':');
+    if (f.size() < 5) issue_diag(312, true, &token, "expected ':' in era definition\n");
+    const std::vector<std::wstring> wf = split_fields(wide, L':');
+
+    std::size_t pos = 0;
+    int offset = 0;
+    read_int(f[1], pos, offset);
+    if (!f[0].empty() && f[0][0] == '-') offset = offset == INT_MIN ? INT_MAX : -offset;
+    e.era.offset = offset;
+
+    read_date(f[2], e.era.year[0], e.era.month[0], e.era.mday[0]);
+    if (f[3] == "-*") {
+        e.era.year[1] = INT32_MIN;
+        e.era.month[1] = e.era.mday[1] = -128;
+    } else if (f[3] == "+*") {
+        e.era.year[1] = INT32_MAX;
+        e.era.month[1] = e.era.mday[1] = 127;
+    } else {
+        read_date(f[3], e.era.year[1], e.era.month[1], e.era.mday[1]);
+    }
+
+    e.name = f[4];
+    if (f.size() > 5) e.format = f[5];
+    if (wf.size() > 4) e.wname = wf[4];
+    if (wf.size() > 5) e.wformat = wf[5];
+    time_eras.push_back(std::move(e));
+    ++time_out.era_count;
+}
+
+void Def::process_time() {
+    section_t sec = begin_section(Scanner::tok_LC_TIME, "LC_TIME", false);
+    auto text_value = [this](std::string& narrow, std::wstring& wide) {
+        next_token();
+        narrow = convert_string(cur_tok.name);
+        wide = convert_wstring(cur_tok);
+    };
+    while (cur_tok.token != sec.keyword) {
+        switch (cur_tok.token) {
+        case Scanner::tok_abday: extract_string_array(time_abday, time_wabday, 7); break;
+        case Scanner::tok_day: extract_string_array(time_day, time_wday, 7); break;
+        case Scanner::tok_abmon: extract_string_array(time_abmon, time_wabmon, 12); break;
+        case Scanner::tok_mon: extract_string_array(time_mon, time_wmon, 12); break;
+        case Scanner::tok_am_pm: extract_string_array(time_am_pm, time_wam_pm, 2); break;
+        case Scanner::tok_d_t_fmt: text_value(time_d_t_fmt, time_wd_t_fmt); break;
+        case Scanner::tok_d_fmt: text_value(time_d_fmt, time_wd_fmt); break;
+        case Scanner::tok_t_fmt: text_value(time_t_fmt, time_wt_fmt); break;
+        case Scanner::tok_t_fmt_ampm: text_value(time_t_fmt_ampm, time_wt_fmt_ampm); break;
+        case Scanner::tok_era_d_t_fmt: text_value(time_era_d_t_fmt, time_wera_d_t_fmt); break;
+        case Scanner::tok_era_d_fmt: text_value(time_era_d_fmt, time_wera_d_fmt); break;
+        case Scanner::tok_era_t_fmt: text_value(time_era_t_fmt, time_wera_t_fmt); break;
+        case Scanner::tok_era:
+            for (next_token(); cur_tok.token == Scanner::tok_string; next_token())
+                parse_era(cur_tok);
+            break;
+        case Scanner::tok_alt_digits:
+            for (next_token(); cur_tok.token == Scanner::tok_string; next_token()) {
+                alt_digit_t d;
+                d.n = convert_string(cur_tok.name);
+                d.w = convert_wstring(cur_tok);
+                time_alt_digits.push_back(std::move(d));
+            }
+            break;
+        default:
+            if (section_protocol(sec)) return;
+            break;
+        }
+        // A statement that met the end of input leaves nothing to read.
+        if (cur_tok.token == Scanner::tok_end_tokens) section_eof(sec);
+        next_token();
+    }
+}
+
+void Def::write_time(std::string dir) {
+    if (!time_defined) {
+        issue_diag(806, false, nullptr, "%s section not found, skipping\n", "LC_TIME");
+        return;
+    }
+    dir += "/LC_TIME";
+    issue_diag(803, false, nullptr, "writing %s\n", dir.c_str());
+    DbWriter out(dir);
+
+    __vx_time_t& t = time_out;
+    t.era_count = static_cast<std::uint32_t>(time_eras.size());
+    t.alt_digits_count = static_cast<std::uint32_t>(time_alt_digits.size());
+    t.era_off = 0;
+    t.alt_digits_off = static_cast<std::uint32_t>(sizeof(__vx_time_t::era_t) * time_eras.size());
+    DbTextLayout data(t.alt_digits_off +
+                      static_cast<std::uint32_t>(sizeof(__vx_time_t::alt_digit_off_t) *
+                                                 time_alt_digits.size()));
+
+    // Each header pair gets its value's offsets once every value is added.
+    struct slot_t {
+        std::uint32_t* narrow;
+        std::uint32_t* wide;
+        std::size_t index;
+    };
+    std::vector<slot_t> slots;
+    auto add = [&](const std::string& n, const std::wstring& w, std::uint32_t* n_off,
+                   std::uint32_t* w_off) { slots.push_back({n_off, w_off, data.add(n, w)}); };
+    for (int i = 0; i < 7; ++i) add(time_abday[i], time_wabday[i], &t.abday_off[0][i], &t.abday_off[1][i]);
+    for (int i = 0; i < 7; ++i) add(time_day[i], time_wday[i], &t.day_off[0][i], &t.day_off[1][i]);
+    for (int i = 0; i < 12; ++i) add(time_abmon[i], time_wabmon[i], &t.abmon_off[0][i], &t.abmon_off[1][i]);
+    for (int i = 0; i < 12; ++i) add(time_mon[i], time_wmon[i], &t.mon_off[0][i], &t.mon_off[1][i]);
+    for (int i = 0; i < 2; ++i) add(time_am_pm[i], time_wam_pm[i], &t.am_pm_off[0][i], &t.am_pm_off[1][i]);
+    add(time_d_t_fmt, time_wd_t_fmt, &t.d_t_fmt_off[0], &t.d_t_fmt_off[1]);
+    add(time_d_fmt, time_wd_fmt, &t.d_fmt_off[0], &t.d_fmt_off[1]);
+    add(time_t_fmt, time_wt_fmt, &t.t_fmt_off[0], &t.t_fmt_off[1]);
+    add(time_t_fmt_ampm, time_wt_fmt_ampm, &t.t_fmt_ampm_off[0], &t.t_fmt_ampm_off[1]);
+    add(time_era_d_t_fmt, time_wera_d_t_fmt, &t.era_d_t_fmt_off[0], &t.era_d_t_fmt_off[1]);
+    add(time_era_d_fmt, time_wera_d_fmt, &t.era_d_fmt_off[0], &t.era_d_fmt_off[1]);
+    add(time_era_t_fmt, time_wera_t_fmt, &t.era_t_fmt_off[0], &t.era_t_fmt_off[1]);
+    for (era_st& e : time_eras) {
+        add(e.name, e.wname, &e.era.name_off[0], &e.era.name_off[1]);
+        add(e.format, e.wformat, &e.era.format_off[0], &e.era.format_off[1]);
+    }
+    for (alt_digit_t& d : time_alt_digits) add(d.n, d.w, &d.n_off, &d.w_off);
+    const std::size_t cs = data.add_narrow(charmap.get_code_set_name());
+    const std::size_t cm = data.add_narrow(charmap.get_charmap_name());
+
+    for (const slot_t& s : slots) {
+        *s.narrow = data.narrow_off(s.index);
+        *s.wide = data.wide_off(s.index);
+    }
+    t.codeset_off = data.tail_off(cs);
+    t.charmap_off = data.tail_off(cm);
+    t.reserved = 0;
+
+    out.write_record(t);
+    for (const era_st& e : time_eras) out.write_record(e.era);
+    for (const alt_digit_t& d : time_alt_digits) {
+        __vx_time_t::alt_digit_off_t pair{d.n_off, d.w_off};
+        out.write_record(pair);
+    }
+    data.write(out);
+    out.commit();
+}

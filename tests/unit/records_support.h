@@ -1,0 +1,78 @@
+// Compiling a small source in-process for the LC_MONETARY, LC_TIME and
+// LC_MESSAGES tests, and building expected database bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "localedef/charmap/charmap.h"
+#include "localedef/def/def.h"
+#include "localedef/scanner/diag.h"
+#include "tests/support/test_support.h"
+
+namespace records_test {
+
+inline std::string fixture(const std::string& rel) {
+    return std::string(vxtest::source_dir()) + "/tests/fixtures/" + rel;
+}
+
+// A source compiled against a charmap (wide values are UCS-4 values, so the
+// bytes do not depend on the host's locales).
+struct Compiled {
+    vxtest::TempDir dir;
+    std::unique_ptr<Charmap> cm;
+    std::unique_ptr<Def> def;
+
+    Compiled(const std::string& source, const std::string& charmap_path) {
+        reset_diag_state();
+        issue_diag(702, false, nullptr, nullptr);  // small maps lack portable characters
+        vxtest::write_file(dir.file("src"), source);
+        cm = std::make_unique<Charmap>("", charmap_path.c_str(), false, true, true, true);
+        def = std::make_unique<Def>(dir.file("src").c_str(), dir.file("out").c_str(), *cm, false);
+    }
+    void process() { def->process_input(); }
+    std::string out_dir() {
+        std::string d = dir.file("out");
+        vxtest::run({"mkdir", "-p", d});
+        return d;
+    }
+};
+
+// Little helpers that build expected images piece by piece.
+struct Bytes {
+    std::string s;
+    Bytes& u32(std::uint32_t v) {
+        s.append(reinterpret_cast<const char*>(&v), 4);
+        return *this;
+    }
+    Bytes& i32(std::int32_t v) { return u32(static_cast<std::uint32_t>(v)); }
+    Bytes& b(int v) {
+        s += static_cast<char>(v);
+        return *this;
+    }
+    Bytes& narrow(const std::string& t) {
+        s += t;
+        s += '\0';
+        return *this;
+    }
+    Bytes& wide(const std::wstring& t) {
+        s.append(reinterpret_cast<const char*>(t.c_str()), (t.size() + 1) * 4);
+        return *this;
+    }
+    Bytes& raw(const std::string& t) {
+        s += t;
+        return *this;
+    }
+    std::size_t size() const { return s.size(); }
+};
+
+template <class R>
+R record_at(const std::string& file, std::size_t off) {
+    R r;
+    std::memcpy(&r, file.data() + off, sizeof r);
+    return r;
+}
+
+}  // namespace records_test
