@@ -213,3 +213,90 @@ TEST_F(LocaledefMain, CommandLineErrorsThrow) {
     EXPECT_THROW(localedef_main(2, argv.data()), loc_exception);
     EXPECT_EQ(GetCapturedStderr(), "Error 401: invalid option --what\n");
 }
+
+namespace {
+
+// A small source and character maps in a fresh directory; the runs use
+// paths relative to it, so the messages are predictable.
+class LocaledefRun : public testing::Test {
+protected:
+    void SetUp() override {
+        vxtest::make_charmap("ISO-8859-1", dir.file("cm"));
+        std::string cm = vxtest::read_file(dir.file("cm"));
+        // The same map without <A>, which is a portable character (warning 702).
+        std::size_t a = cm.find("\n<A> ");
+        ASSERT_NE(a, std::string::npos);
+        cm.erase(a + 1, cm.find('\n', a + 1) - a);
+        vxtest::write_file(dir.file("cm-no-A"), cm);
+        vxtest::write_file(dir.file("good"),
+                           "LC_NUMERIC\ndecimal_point \"<comma>\"\nthousands_sep \"<period>\"\n"
+                           "grouping 3;3\nEND LC_NUMERIC\n");
+        vxtest::write_file(dir.file("bad"),
+                           "LC_NUMERIC\ndecimal_point \"<comma>\"\n\tthousands_sep \"<period>\n"
+                           "END LC_NUMERIC\n");
+        mkdir_out();
+    }
+
+    void mkdir_out() { ASSERT_EQ(vxtest::run({"mkdir", "-p", dir.file("out")}).status, 0); }
+
+    vxtest::RunResult run(const std::vector<std::string>& args) { return localedef(args, dir.path()); }
+
+    vxtest::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(LocaledefRun, DisabledWarningsPrintNothing) {
+    auto r = run({"-w", "-f", "cm-no-A", "-i", "good", "out/de_DE"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(vxtest::file_exists(dir.file("out/de_DE/LC_NUMERIC")));
+}
+
+TEST_F(LocaledefRun, SuppressedWarningStaysSilentForTheWholeRun) {
+    // 701 depends on the host's installed locales, so it is always silenced.
+    auto loud = run({"-w701", "-c", "-f", "cm-no-A", "-i", "good", "out/a"});
+    EXPECT_EQ(loud.status, 0);
+    EXPECT_NE(loud.err.find("Warning 702: "), std::string::npos) << loud.err;
+
+    auto quiet = run({"-w701", "-w702", "-f", "cm-no-A", "-i", "good", "out/b"});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+}
+
+TEST_F(LocaledefRun, NotesShowTheFilesRead) {
+    auto r = run({"--notes", "-w701", "-f", "cm", "-i", "good", "out/n"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("Note 802: reading cm\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Note 802: reading good\n"), std::string::npos) << r.err;
+    EXPECT_LT(r.err.find("Note 802: reading cm\n"), r.err.find("Note 802: reading good\n"));
+
+    auto silent = run({"-w701", "-f", "cm", "-i", "good", "out/s"});
+    EXPECT_EQ(silent.status, 0);
+    EXPECT_EQ(silent.err, "");
+}
+
+TEST_F(LocaledefRun, SourceErrorIsEchoedAndExits4) {
+    auto r = run({"-w701", "-f", "cm", "-i", "bad", "out/x"});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.out, "");
+    // The message has no newline of its own; the tab before the token stays a tab.
+    EXPECT_EQ(r.err,
+              "bad:3: Error 312: unterminated string\t\t\tthousands_sep \"<period>\n"
+              "\t\t\t              ^^^^^^^^^\n");
+    EXPECT_FALSE(vxtest::file_exists(dir.file("out/x/LC_NUMERIC")));
+}
+
+TEST_F(LocaledefRun, StreamFailureIsAnIoException) {
+    // A directory where the database file should go makes writing it fail.
+    ASSERT_EQ(vxtest::run({"mkdir", "-p", dir.file("out/d/LC_NUMERIC")}).status, 0);
+    auto r = run({"-w", "-f", "cm", "-i", "good", "out/d"});
+    EXPECT_EQ(r.status, 4);
+    const std::string prefix = "Error: I/O exception: ";
+    EXPECT_EQ(r.err.substr(0, prefix.size()), prefix) << r.err;
+    EXPECT_NE(r.err.find("LC_NUMERIC"), std::string::npos) << r.err;
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.back(), '\n');
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);  // one line
+}
