@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "localedef/def/db_records.h"
+#include "localedef/def/db_writer.h"
+#include "tests/unit/records_support.h"
+
+namespace {
+
+using records_test::Bytes;
+using records_test::Compiled;
+using records_test::fixture;
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+const std::string utf8 = fixture("time/utf8.cm");
+
+std::string write(Compiled& c) {
+    c.process();
+    std::string out = c.out_dir();
+    c.def->write_messages(out);
+    return vxtest::read_file(out + "/LC_MESSAGES");
+}
+
+TEST(Messages, BothExpressionsByteForByte) {
+    Compiled c("LC_MESSAGES\nyesexpr \"^[yY<U4E00>]\"\nnoexpr \"^[nN]\"\n"
+               "yesstr \"yes\"\nEND LC_MESSAGES\n",
+               utf8);
+    std::string file = write(c);
+    Bytes want;
+    // wide yes 6 + 1 chars, wide no 5 + 1, narrow yes 8 + 1 bytes, no 5 + 1
+    want.u32(67).u32(73).u32(52).u32(0).u32(61).u32(28).u32(0);
+    want.wide(L"^[yY" + std::wstring(1, wchar_t(0x4E00)) + L"]").wide(L"^[nN]");
+    want.narrow("^[yY\xe4\xb8\x80]").narrow("^[nN]").narrow("UTF-8").narrow("utf8.cm");
+    EXPECT_EQ(file, want.s);
+}
+
+TEST(Messages, MissingExpressionIsStoredEmpty) {
+    Compiled c("LC_MESSAGES\nyesexpr \"^[yY]\"\nEND LC_MESSAGES\n", utf8);
+    std::string file = write(c);
+    Bytes want;
+    want.u32(35).u32(41).u32(28).u32(0).u32(34).u32(24).u32(0);
+    want.wide(L"^[yY]").wide(L"").narrow("^[yY]").narrow("");
+    want.narrow("UTF-8").narrow("utf8.cm");
+    EXPECT_EQ(file, want.s);
+}
+
+TEST(Messages, EmptySectionOffsets) {
+    Compiled c("LC_MESSAGES\nEND LC_MESSAGES\n", utf8);
+    std::string file = write(c);
+    __vx_messages_t m = records_test::record_at<__vx_messages_t>(file, 0);
+    EXPECT_EQ(m.yesexpr_off[1], 0u);
+    EXPECT_EQ(m.noexpr_off[1], 4u);
+    EXPECT_EQ(m.yesexpr_off[0], 8u);
+    EXPECT_EQ(m.noexpr_off[0], 9u);
+    EXPECT_EQ(m.codeset_off, 10u);
+    EXPECT_EQ(m.charmap_off, 16u);
+    EXPECT_EQ(m.reserved, 0u);
+    EXPECT_EQ(file.size(), 28u + 16 + 8);
+}
+
+// An unknown symbolic name empties the value without a message; a later
+// statement replaces an earlier one.
+TEST(Messages, UnknownNameAndReplacement) {
+    Compiled c("LC_MESSAGES\nyesexpr \"^[<nosuch>]\"\nnoexpr \"a\"\nnoexpr \"b\"\n"
+               "END LC_MESSAGES\n",
+               utf8);
+    CaptureStderr();
+    c.process();
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(c.def->msg_yesexpr, "");
+    EXPECT_EQ(c.def->msg_wyesexpr, L"");
+    EXPECT_EQ(c.def->msg_noexpr, "b");
+}
+
+TEST(Messages, NoSectionNoFileAndNote806) {
+    Compiled c("LC_TIME\nEND LC_TIME\n", utf8);
+    c.process();
+    issue_diag(800, false, nullptr, nullptr);
+    std::string out = c.out_dir();
+    CaptureStderr();
+    c.def->write_messages(out);
+    EXPECT_EQ(GetCapturedStderr(), "Note 806: LC_MESSAGES section not found, skipping\n");
+    EXPECT_FALSE(vxtest::file_exists(out + "/LC_MESSAGES"));
+}
+
+// A failed write leaves the earlier database of the locale as it was.
+TEST(Messages, FailedRewriteKeepsEarlierFile) {
+    Compiled c("LC_MESSAGES\nyesexpr \"y\"\nEND LC_MESSAGES\n", utf8);
+    std::string first = write(c);
+    std::string out = c.dir.file("out");
+    DbWriter::fail_at_write = 3;
+    EXPECT_THROW(c.def->write_messages(out), std::ios_base::failure);
+    DbWriter::fail_at_write = 0;
+    EXPECT_EQ(vxtest::read_file(out + "/LC_MESSAGES"), first);
+    vxtest::RunResult ls = vxtest::run({"ls", "-A", out});
+    EXPECT_EQ(ls.out, "LC_MESSAGES\n");
+}
+
+}  // namespace
