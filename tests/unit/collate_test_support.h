@@ -1,0 +1,262 @@
+// Shared by the LC_COLLATE tests: compiling a source in process, a readable
+// dump of the collation description, and an independent encoder of the
+// LC_COLLATE layout for byte-for-byte comparisons.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "localedef/def/def.h"
+#include "localedef/scanner/diag.h"
+#include "tests/support/test_support.h"
+
+namespace collate_test {
+
+inline std::string fixture(const std::string& name) {
+    return std::string(vxtest::source_dir()) + "/tests/fixtures/collate/" + name;
+}
+
+// Single-byte: U+0000-U+007F and U+00C0-U+00C5 (<U00C0> .. <U00C5>).
+inline Charmap& latin_map() {
+    static std::unique_ptr<Charmap> cm;
+    if (!cm) {
+        testing::internal::CaptureStderr();
+        cm = std::make_unique<Charmap>("", fixture("ISO-8859-1").c_str(), false, true, true, true);
+        testing::internal::GetCapturedStderr();
+    }
+    return *cm;
+}
+
+// UTF-8: the same characters (two bytes above U+007F) and U+3042-U+3044.
+inline Charmap& utf8_map() {
+    static std::unique_ptr<Charmap> cm;
+    if (!cm) {
+        testing::internal::CaptureStderr();
+        cm = std::make_unique<Charmap>("", fixture("UTF-8").c_str(), true, true, true, true);
+        testing::internal::GetCapturedStderr();
+    }
+    return *cm;
+}
+
+struct Compiled {
+    std::unique_ptr<Def> def;
+    std::string err;    // everything printed on stderr
+    bool threw = false;
+};
+
+class CollateTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset_diag_state(); }
+    void TearDown() override { reset_diag_state(); }
+
+    // Compiles `text` (written to dir/name); other files may be written to
+    // `dir` first for copy directives.
+    Compiled compile(const std::string& text, Charmap& cm, bool no_position = false,
+                     const std::string& name = "src") {
+        vxtest::write_file(dir.file(name), text);
+        Compiled c;
+        testing::internal::CaptureStderr();
+        try {
+            c.def = std::make_unique<Def>(dir.file(name).c_str(), dir.file("out").c_str(), cm,
+                                          no_position);
+            c.def->process_input();
+        } catch (const loc_exception&) {
+            c.threw = true;
+        }
+        c.err = testing::internal::GetCapturedStderr();
+        return c;
+    }
+    Compiled compile(const std::string& text) { return compile(text, latin_map()); }
+
+    // The LC_COLLATE image of a compiled source; `err` gets the diagnostics.
+    std::string image(Def& def, std::string* err = nullptr, bool* threw = nullptr) {
+        testing::internal::CaptureStderr();
+        std::string out;
+        bool t = false;
+        try {
+            out = def.build_collate_image();
+        } catch (const loc_exception&) {
+            t = true;
+        }
+        std::string e = testing::internal::GetCapturedStderr();
+        if (err) *err = e;
+        if (threw) *threw = t;
+        return out;
+    }
+
+    vxtest::TempDir dir;
+};
+
+// The description after reading: one line per item.
+inline std::string dump(const Def& d) {
+    std::ostringstream o;
+    o << "top:";
+    for (const auto& t : d.top_definitions) o << ' ' << t.name;
+    o << '\n';
+    for (const auto& s : d.sections) {
+        o << "section " << s.name << " [";
+        bool first = true;
+        for (const auto& t : s.order) {
+            o << (first ? "" : " ") << t.name;
+            first = false;
+        }
+        o << "]\n";
+        for (const auto& e : s.entries) {
+            o << "  " << (e.head.name.empty() ? "?" : e.head.name);
+            if (!e.weights.empty()) {
+                o << " :";
+                for (const auto& t : e.weights) o << ' ' << t.name;
+            }
+            o << '\n';
+        }
+    }
+    return o.str();
+}
+
+// ---- An independent encoder of the LC_COLLATE layout ----------------------
+
+struct ChTab {
+    std::uint32_t first;
+    std::vector<std::uint32_t> words;  // entries first .. 255
+};
+struct CeTab {
+    std::uint32_t first, last;
+    std::vector<std::uint32_t> words;  // entries first .. last
+};
+struct Image {
+    std::vector<CeTab> n_ce, w_ce;
+    std::vector<std::vector<std::uint32_t>> elements;  // order word, then the weights
+    std::vector<ChTab> n_tabs, w_tabs;
+    std::uint32_t undefined_elm_idx = 0;
+    std::uint32_t undefined_optimization = 0;
+    std::uint8_t longest_weight = 1, num_weights = 1, largest_ce = 1;
+    std::vector<std::uint8_t> weight_type;
+    std::string codeset, charmap;
+};
+
+inline void u32(std::string& s, std::uint32_t v) {
+    s.append(reinterpret_cast<const char*>(&v), 4);
+}
+
+inline std::string encode(const Image& im) {
+    std::uint32_t elm_size = 4 + 4u * im.num_weights * im.longest_weight;
+    std::string data;
+    std::uint32_t hdr[23] = {};
+    auto size_of_ce = [](const std::vector<CeTab>& t) {
+        std::uint32_t n = 0;
+        for (auto& x : t) n += 4 * (x.last - x.first + 1);
+        return n;
+    };
+    auto size_of_ch = [](const std::vector<ChTab>& t) {
+        std::uint32_t n = 0;
+        for (auto& x : t) n += 4 * (256 - x.first);
+        return n;
+    };
+    const std::uint32_t L = im.n_tabs.size(), M = im.w_tabs.size(), N = im.n_ce.size(),
+                        O = im.w_ce.size();
+    enum {
+        codeset_off, charmap_off, n_ce_tab_off, w_ce_tab_off, coll_off, n_tab_off, n_tab_idx_off,
+        n_tab_first_off, w_tab_off, w_tab_idx_off, w_tab_first_off, n_ce_tab_idx_off,
+        w_ce_tab_idx_off, n_ce_tab_first_off, w_ce_tab_first_off, n_ce_tab_last_off,
+        w_ce_tab_last_off, undefined_elm_idx, elm_size_f, num_elms, num_wchars, reserved,
+        undefined_optimization
+    };
+    hdr[n_ce_tab_off] = 0;
+    hdr[w_ce_tab_off] = size_of_ce(im.n_ce);
+    hdr[coll_off] = hdr[w_ce_tab_off] + size_of_ce(im.w_ce);
+    hdr[elm_size_f] = elm_size;
+    hdr[num_elms] = im.elements.size();
+    hdr[n_tab_off] = hdr[coll_off] + elm_size * im.elements.size();
+    hdr[w_tab_off] = hdr[n_tab_off] + size_of_ch(im.n_tabs);
+    hdr[n_tab_idx_off] = hdr[w_tab_off] + size_of_ch(im.w_tabs);
+    hdr[w_tab_idx_off] = hdr[n_tab_idx_off] + 4 * L;
+    hdr[n_ce_tab_idx_off] = hdr[w_tab_idx_off] + 4 * M;
+    hdr[w_ce_tab_idx_off] = hdr[n_ce_tab_idx_off] + 4 * N;
+    hdr[n_tab_first_off] = hdr[w_ce_tab_idx_off] + 4 * O;
+    hdr[w_tab_first_off] = hdr[n_tab_first_off] + L;
+    hdr[n_ce_tab_first_off] = hdr[w_tab_first_off] + M;
+    hdr[w_ce_tab_first_off] = hdr[n_ce_tab_first_off] + N;
+    hdr[n_ce_tab_last_off] = hdr[w_ce_tab_first_off] + O;
+    hdr[w_ce_tab_last_off] = hdr[n_ce_tab_last_off] + N;
+    hdr[codeset_off] = hdr[w_ce_tab_last_off] + O;
+    hdr[charmap_off] = hdr[codeset_off] + im.codeset.size() + 1;
+    hdr[undefined_elm_idx] = im.undefined_elm_idx;
+    hdr[undefined_optimization] = im.undefined_optimization;
+
+    std::string out(reinterpret_cast<const char*>(hdr), sizeof hdr);
+    out.push_back(static_cast<char>(im.longest_weight));
+    out.push_back(static_cast<char>(im.num_weights));
+    out.push_back(static_cast<char>(im.largest_ce));
+    std::string types(257, '\0');
+    for (std::size_t i = 0; i < im.weight_type.size(); ++i) types[i] = im.weight_type[i];
+    out += types;
+    EXPECT_EQ(out.size(), 352u);
+
+    for (auto* t : {&im.n_ce, &im.w_ce})
+        for (auto& x : *t) {
+            EXPECT_EQ(x.words.size(), x.last - x.first + 1);
+            for (auto w : x.words) u32(out, w);
+        }
+    for (auto& e : im.elements) {
+        EXPECT_EQ(e.size() * 4, elm_size);
+        for (auto w : e) u32(out, w);
+    }
+    for (auto* t : {&im.n_tabs, &im.w_tabs})
+        for (auto& x : *t) {
+            EXPECT_EQ(x.words.size(), 256 - x.first);
+            for (auto w : x.words) u32(out, w);
+        }
+    for (auto* t : {&im.n_tabs, &im.w_tabs}) {
+        std::uint32_t n = 0;
+        for (auto& x : *t) {
+            u32(out, n);
+            n += 256 - x.first;
+        }
+    }
+    for (auto* t : {&im.n_ce, &im.w_ce}) {
+        std::uint32_t n = 0;
+        for (auto& x : *t) {
+            u32(out, n);
+            n += x.last - x.first + 1;
+        }
+    }
+    for (auto* t : {&im.n_tabs, &im.w_tabs})
+        for (auto& x : *t) out.push_back(static_cast<char>(x.first));
+    for (auto* t : {&im.n_ce, &im.w_ce})
+        for (auto& x : *t) out.push_back(static_cast<char>(x.first));
+    for (auto* t : {&im.n_ce, &im.w_ce})
+        for (auto& x : *t) out.push_back(static_cast<char>(x.last));
+    out += im.codeset;
+    out.push_back('\0');
+    out += im.charmap;
+    out.push_back('\0');
+    return out;
+}
+
+// A character table from its first byte on, given (byte, entry) pairs;
+// every other entry is 0xFFFFFFFF.
+inline ChTab ch_tab(std::uint32_t first, const std::vector<std::pair<int, std::uint32_t>>& set) {
+    ChTab t{first, std::vector<std::uint32_t>(256 - first, 0xFFFFFFFFu)};
+    for (auto& [b, v] : set) t.words[b - first] = v;
+    return t;
+}
+
+// Compares two images word by word first, so a failure names the offset.
+inline void expect_same_image(const std::string& got, const std::string& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i + 4 <= got.size(); i += 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, got.data() + i, 4);
+        std::memcpy(&b, want.data() + i, 4);
+        ASSERT_EQ(a, b) << "at file offset " << i;
+    }
+    EXPECT_EQ(got, want);
+}
+
+}  // namespace collate_test
