@@ -300,3 +300,15 @@ TEST_F(LocaledefRun, StreamFailureIsAnIoException) {
     EXPECT_EQ(r.err.back(), '\n');
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);  // one line
 }
+
+TEST_F(LocaledefRun, BatchDirectoriesGetTheirSlash) {
+    ASSERT_EQ(vxtest::run({"mkdir", "-p", dir.file("maps"), dir.file("srcs")}).status, 0);
+    vxtest::write_file(dir.file("maps/ISO-8859-1"), vxtest::read_file(dir.file("cm")));
+    vxtest::write_file(dir.file("srcs/de_DE"), vxtest::read_file(dir.file("good")));
+    vxtest::write_file(dir.file("list"), "de_DE ISO-8859-1\n");
+    // No operand is needed with -g; the directories are given without '/'.
+    auto r = run({"-w", "-g", "-m", "list", "-r", "maps", "-s", "srcs", "-d", "out"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(vxtest::file_exists(dir.file("out/de_DE.ISO-8859-1/LC_NUMERIC"))) << r.out;
+}
