@@ -312,3 +312,15 @@ TEST_F(LocaledefRun, BatchDirectoriesGetTheirSlash) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(vxtest::file_exists(dir.file("out/de_DE.ISO-8859-1/LC_NUMERIC"))) << r.out;
 }
+
+// --locale-mode as the first argument selects the query personality; its
+// own options then apply.
+TEST(LocaledefCli, LocaleModeIsTheQueryTool) {
+    auto help = localedef({"--locale-mode", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("NAME\n\tlocale - ", 0), 0u) << help.out;
+
+    auto bad = localedef({"--locale-mode", "-Z"});
+    EXPECT_EQ(bad.status, 4);
+    EXPECT_EQ(bad.err, std::string("Error 504: ") + vxtest::localedef_path() + ": invalid option -Z\n");
+}
