@@ -1,0 +1,159 @@
+// Compiling small LC_CTYPE sources in-process, and building expected
+// database images, for the LC_CTYPE, transliteration and codeset tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "localedef/charmap/charmap.h"
+#include "localedef/def/def.h"
+#include "localedef/scanner/diag.h"
+#include "tests/support/test_support.h"
+
+namespace ctype_test {
+
+struct Bytes {
+    std::string s;
+    Bytes& u32(std::uint32_t v) {
+        s.append(reinterpret_cast<const char*>(&v), 4);
+        return *this;
+    }
+    Bytes& u8(int v) {
+        s += static_cast<char>(v);
+        return *this;
+    }
+    Bytes& fill(std::size_t n, int v) {
+        s.append(n, static_cast<char>(v));
+        return *this;
+    }
+    Bytes& narrow(const std::string& t) {
+        s += t;
+        s += '\0';
+        return *this;
+    }
+    Bytes& raw(const std::string& t) {
+        s += t;
+        return *this;
+    }
+    // A 256-entry table; `entries` are {byte, value}, the rest invalid.
+    Bytes& table(const std::vector<std::pair<int, std::uint32_t>>& entries) {
+        std::uint32_t t[256];
+        for (auto& v : t) v = 0xFFFFFFFFu;
+        for (const auto& e : entries) t[e.first] = e.second;
+        s.append(reinterpret_cast<const char*>(t), sizeof t);
+        return *this;
+    }
+};
+
+inline std::uint32_t u32_at(const std::string& file, std::size_t off) {
+    std::uint32_t v = 0;
+    if (off + 4 <= file.size()) std::memcpy(&v, file.data() + off, 4);
+    return v;
+}
+
+inline std::string hex2(unsigned v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02x", v & 0xFF);
+    return buf;
+}
+
+inline std::string ucs_name(unsigned v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "<U%04X>", v);
+    return buf;
+}
+
+// ISO-8859-1 with every byte named <Uxxxx>; then the letters again under
+// their portable names, and <j0101>..<j0105> for bytes 0xE0..0xE4.
+inline std::string latin1_map() {
+    std::string m = "<code_set_name> ISO-8859-1\n<mb_cur_max> 1\nCHARMAP\n";
+    for (unsigned b = 0; b < 256; ++b) m += ucs_name(b) + " \\x" + hex2(b) + "\n";
+    for (char c = 'a'; c <= 'z'; ++c) m += std::string("<") + c + "> \\x" + hex2(unsigned(c)) + "\n";
+    for (char c = 'A'; c <= 'Z'; ++c) m += std::string("<") + c + "> \\x" + hex2(unsigned(c)) + "\n";
+    for (unsigned i = 0; i < 5; ++i)
+        m += "<j010" + std::to_string(i + 1) + "> \\x" + hex2(0xE0 + i) + "\n";
+    m += "END CHARMAP\n";
+    return m;
+}
+
+// A UTF-8 map of ASCII and U+00A0..U+017F.
+inline std::string utf8_map() {
+    std::string m = "<code_set_name> UTF-8\n<mb_cur_max> 6\nCHARMAP\n";
+    for (unsigned v = 0; v < 0x80; ++v) m += ucs_name(v) + " \\x" + hex2(v) + "\n";
+    for (unsigned v = 0xA0; v < 0x180; ++v)
+        m += ucs_name(v) + " \\x" + hex2(0xC0 | (v >> 6)) + "\\x" + hex2(0x80 | (v & 0x3F)) + "\n";
+    m += "END CHARMAP\n";
+    return m;
+}
+
+// One source compiled against one map, in a fresh directory: the map is
+// `dir/<map_name>`, the source `dir/src`, the locale directory `dir/out/loc`.
+// Wide values are UCS-4 values, so the bytes do not depend on the host.
+struct Compiled {
+    vxtest::TempDir dir;
+    std::unique_ptr<Charmap> cm;
+    std::unique_ptr<Def> def;
+    std::string out;
+
+    Compiled(const std::string& source, const std::string& map_text, bool utf8 = false,
+             const std::string& map_name = "cm", const std::string& locale = "loc") {
+        reset_diag_state();
+        issue_diag(702, false, nullptr, nullptr);  // small maps lack portable characters
+        vxtest::write_file(dir.file(map_name), map_text);
+        vxtest::write_file(dir.file("src"), source);
+        vxtest::run({"mkdir", "-p", dir.file("out/" + locale)});
+        out = dir.file("out/" + locale);
+        cm = std::make_unique<Charmap>("", dir.file(map_name).c_str(), utf8, true, true, true);
+        def = std::make_unique<Def>(dir.file("src").c_str(), out.c_str(), *cm, false);
+    }
+    // Another file beside the source (a copied locale, an included file).
+    void add_file(const std::string& name, const std::string& text) {
+        vxtest::write_file(dir.file(name), text);
+    }
+    void process() { def->process_input(); }
+    std::string ctype_file() {
+        def->write_ctype(out);
+        return vxtest::read_file(out + "/LC_CTYPE");
+    }
+    std::string codeset_file(const std::string& name = "ISO-8859-1") {
+        def->write_codecvt(out);
+        return vxtest::read_file(dir.file("out/" + name));
+    }
+};
+
+// Runs `f`, which must end with loc_exception; returns what it printed.
+inline std::string error_of(const std::function<void()>& f) {
+    testing::internal::CaptureStderr();
+    bool thrown = false;
+    try {
+        f();
+    } catch (const loc_exception&) {
+        thrown = true;
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(thrown) << err;
+    return err;
+}
+
+// Runs `f`; returns what it printed on the standard error stream.
+inline std::string stderr_of(const std::function<void()>& f) {
+    testing::internal::CaptureStderr();
+    try {
+        f();
+    } catch (...) {
+        std::string err = testing::internal::GetCapturedStderr();
+        ADD_FAILURE() << "unexpected exception; stderr: " << err;
+        return err;
+    }
+    return testing::internal::GetCapturedStderr();
+}
+
+}  // namespace ctype_test
