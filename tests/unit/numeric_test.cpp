@@ -14,6 +14,7 @@
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/test_support.h"
+#include "tests/unit/numeric_expect.h"
 
 namespace {
 
@@ -30,29 +31,18 @@ Charmap& test_map() {
     return *cm;
 }
 
-std::string u32(std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
-std::string wide(const std::wstring& w) {
-    return std::string(reinterpret_cast<const char*>(w.c_str()), 4 * (w.size() + 1));
-}
-std::string narrow(const std::string& s) { return s + std::string(1, '\0'); }
+using numeric_expect::u32;
 
-// The expected LC_NUMERIC file, offsets computed independently of the writer.
+// Shorthand for the tests below, whose map is the UTF-8 fixture.
 std::string expected_file(const std::wstring& wdp, const std::string& dp, const std::wstring& wts,
                           const std::string& ts, const std::string& grouping,
                           const std::wstring& wtn, const std::string& tn,
                           const std::wstring& wfn, const std::string& fn,
                           const std::string& codeset, const std::string& cmname) {
-    std::uint32_t dp1 = 0, ts1 = 4 * (wdp.size() + 1), dp0 = ts1 + 4 * (wts.size() + 1);
-    std::uint32_t ts0 = dp0 + dp.size() + 1, gr = ts0 + ts.size() + 1;
-    std::uint32_t e = gr + grouping.size() + 1, pad = (4 - e % 4) % 4, ext = e + pad;
-    std::string f = u32(dp0) + u32(dp1) + u32(ts0) + u32(ts1) + u32(gr) + u32(ext);
-    f += wide(wdp) + wide(wts) + narrow(dp) + narrow(ts) + narrow(grouping) +
-         std::string(pad, '\0');
-    std::uint32_t tn1 = 0, fn1 = 4 * (wtn.size() + 1), tn0 = fn1 + 4 * (wfn.size() + 1);
-    std::uint32_t fn0 = tn0 + tn.size() + 1, cs = fn0 + fn.size() + 1, cm = cs + codeset.size() + 1;
-    f += u32(cs) + u32(cm) + u32(tn0) + u32(tn1) + u32(fn0) + u32(fn1) + u32(0);
-    f += wide(wtn) + wide(wfn) + narrow(tn) + narrow(fn) + narrow(codeset) + narrow(cmname);
-    return f;
+    numeric_expect::values_t v;
+    v.dp = dp, v.wdp = wdp, v.ts = ts, v.wts = wts, v.grouping = grouping;
+    v.tn = tn, v.wtn = wtn, v.fn = fn, v.wfn = wfn, v.codeset = codeset, v.charmap = cmname;
+    return numeric_expect::file(v);
 }
 
 std::vector<std::string> entries(const std::string& dir) {

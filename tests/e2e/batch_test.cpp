@@ -1,0 +1,117 @@
+// localedef -g: every pair of a creation list, failures reported per pair.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using vxtest::file_exists;
+using vxtest::run;
+using vxtest::TempDir;
+using vxtest::write_file;
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+class Batch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* d : {"cm", "src", "out"}) mkdir(dir.file(d).c_str(), 0755);
+        vxtest::make_charmap("ISO-8859-1", dir.file("cm/ISO-8859-1"));
+        vxtest::make_charmap("UTF-8", dir.file("cm/UTF-8.cm"), {"--range", "0-FF"});
+        write_file(dir.file("src/good.src"), "LC_NUMERIC\ndecimal_point \"<comma>\"\nEND LC_NUMERIC\n");
+        write_file(dir.file("src/bad"), "LC_NUMERIC\nEND LC_TIME\n");
+        write_file(dir.file("src/warn"),
+                   "LC_CTYPE\nupper A;B\nEND LC_CTYPE\nLC_NUMERIC\nEND LC_NUMERIC\n");
+        write_file(dir.file("src/C"), "LC_NUMERIC\nEND LC_NUMERIC\n");
+    }
+
+    vxtest::RunResult batch(const std::string& list, std::vector<std::string> extra = {}) {
+        write_file(dir.file("list"), list);
+        std::vector<std::string> argv = {vxtest::localedef_path()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        argv.insert(argv.end(), {"-g", "-m", dir.file("list"), "-r", dir.file("cm"), "-s",
+                                 dir.file("src"), "-d", dir.file("out")});
+        return run(argv);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(Batch, CompilesEveryPairAndReportsFailures) {
+    // Pairs span and share lines; the final lone word is ignored.
+    auto r = batch("good.src ISO-8859-1 bad\nISO-8859-1\n  warn UTF-8.cm nomap.src ISO-8859-1\n"
+                   "good.src nosuch lonely\n",
+                   {"--notes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "creating locale good.ISO-8859-1\n"
+              "creating locale bad.ISO-8859-1\n"
+              "creating locale warn.UTF-8\n"
+              "creating locale nomap.ISO-8859-1\n"
+              "creating locale good.nosuch\n");
+    // The shared map is read once.
+    EXPECT_EQ(count(r.err, "Note 801: processing character set description file " +
+                               dir.file("cm/ISO-8859-1") + "\n"),
+              1u)
+        << r.err;
+    EXPECT_NE(r.err.find("Error 312: wrong section name in END directive\n"), std::string::npos);
+    EXPECT_NE(r.err.find("Unable to create locale bad.ISO-8859-1 : abort.\n"), std::string::npos);
+    // A source or map that cannot be opened fails before the source is
+    // read: the error passes through unchanged, with its empty message.
+    EXPECT_NE(r.err.find("Error 500: " + dir.file("src/nomap.src") +
+                         " could not be opened for reading\n"
+                         "Unable to create locale nomap.ISO-8859-1 : \n"),
+              std::string::npos);
+    EXPECT_NE(r.err.find("Error 500: " + dir.file("cm/nosuch") + " could not be opened for reading\n"
+                         "Unable to create locale good.nosuch : \n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(count(r.err, "Unable to create locale"), 3u);
+
+    EXPECT_TRUE(file_exists(dir.file("out/good.ISO-8859-1/LC_NUMERIC")));
+    EXPECT_TRUE(file_exists(dir.file("out/bad.ISO-8859-1")));
+    EXPECT_FALSE(file_exists(dir.file("out/bad.ISO-8859-1/LC_NUMERIC")));
+    // Warnings do not stop a batch locale.
+    EXPECT_NE(r.err.find("Warning 707: "), std::string::npos);
+    EXPECT_TRUE(file_exists(dir.file("out/warn.UTF-8/LC_NUMERIC")));
+    EXPECT_TRUE(file_exists(dir.file("out/warn.UTF-8/LC_CTYPE")));
+    EXPECT_EQ(r.err.find("Warnings occurred"), std::string::npos);
+    EXPECT_FALSE(file_exists(dir.file("out/nomap.ISO-8859-1")));
+    EXPECT_FALSE(file_exists(dir.file("out/lonely")));
+}
+
+TEST_F(Batch, EmptyAndMissingLists) {
+    auto r = batch(" \n\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+
+    r = run({vxtest::localedef_path(), "-g", "-m", dir.file("nolist"), "-r", dir.file("cm"), "-s",
+             dir.file("src"), "-d", dir.file("out")});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error 109: the generation list '" + dir.file("nolist") +
+                         "' could not be opened\n");
+}
+
+TEST_F(Batch, AliasesInBatch) {
+    auto r = batch("C UTF-8.cm\n", {"--aliases"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "creating locale C.UTF-8\n");
+    char buf[256];
+    ssize_t n = readlink(dir.file("out/C.utf8").c_str(), buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(std::string(buf, size_t(n)), "C.UTF-8");
+}
+
+}  // namespace
