@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,28 @@ TEST_F(Batch, AliasesInBatch) {
     ssize_t n = readlink(dir.file("out/C.utf8").c_str(), buf, sizeof buf);
     ASSERT_GT(n, 0);
     EXPECT_EQ(std::string(buf, size_t(n)), "C.UTF-8");
+}
+
+// The bundled example tree compiles cleanly: every pair of its creation
+// list, with at least its LC_NUMERIC database.
+TEST(BatchExamples, BundledTreeCompiles) {
+    TempDir out;
+    const std::string nls = std::string(vxtest::source_dir()) + "/nls";
+    auto r = run({vxtest::localedef_path(), "-g", "-m", nls + "/creation_list", "-r",
+                  nls + "/charmaps", "-s", nls + "/src", "-d", out.path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Unable to create locale"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;
+    std::istringstream list(vxtest::read_file(nls + "/creation_list"));
+    std::string source, map;
+    std::size_t pairs = 0;
+    while (list >> source >> map) {
+        ++pairs;
+        const std::string name = source.substr(0, source.find('.')) + "." + map.substr(0, map.find('.'));
+        EXPECT_TRUE(file_exists(out.file(name + "/LC_NUMERIC"))) << name;
+        EXPECT_NE(r.out.find("creating locale " + name + "\n"), std::string::npos) << name;
+    }
+    EXPECT_GE(pairs, 5u);
 }
 
 }  // namespace
