@@ -126,6 +126,7 @@ TEST_F(FsHelpers, SymlinkErrors) {
 
 TEST_F(FsHelpers, PathnameSearchOrder) {
     const std::string src = dir.file("src");
+    const std::string root = dir.file("root");
     ASSERT_EQ(mkdir(src.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.file("loc").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
@@ -136,7 +137,6 @@ TEST_F(FsHelpers, PathnameSearchOrder) {
     ASSERT_EQ(mkdir(dir.file("loc/subdir").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.file("root/src/subdir").c_str(), 0755), 0);
     const std::string loc_fr = dir.file("loc/fr_FR");
-    const std::string root = dir.file("root");
 
     struct Case {
         const char* root;  // null: unset
