@@ -3,12 +3,13 @@
 # pairs of nls/creation_list) into ./examples-out.
 #   VX_BUILD_DIR  build directory (default: build)
 #   VX_OUT_DIR    output directory (default: examples-out)
+#   VX_JOBS       parallel build jobs (default: the number of processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VX_BUILD_DIR:-build}
 out=${VX_OUT_DIR:-examples-out}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target localedef
+cmake --build "$build" -j "${VX_JOBS:-$(nproc 2>/dev/null || echo 2)}" --target localedef
 
 mkdir -p "$out"
 errs=$(mktemp)
