@@ -9,7 +9,7 @@ namespace {
 // A weight must fit the 32-bit word and must not read as padding.
 std::uint32_t checked_constant(unsigned long v, const Scanner::token_t& t) {
     if (v >= 0xFFFFFFFFul)
-        issue_diag(312, true, &t, "weight %s does not fit in 32 bits\n", t.name.c_str());
+        issue_diag(312, true, &t, "weight %s is out of range\n", t.name.c_str());
     return static_cast<std::uint32_t>(v);
 }
 

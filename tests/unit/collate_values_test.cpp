@@ -1,0 +1,298 @@
+// LC_COLLATE collation values: order types, ranges, UNDEFINED, and weights.
+#include "tests/unit/collate_test_support.h"
+
+namespace {
+
+using collate_test::CollateTest;
+using collate_test::Compiled;
+
+std::string wrap(const std::string& body) { return "LC_COLLATE\n" + body + "END LC_COLLATE\n"; }
+
+// Weights of one level as a list, for compact comparisons.
+std::vector<std::uint32_t> level(const Def::weights_array_t& w, std::size_t i) {
+    if (i >= w.size()) return {};
+    return w[i].weight;
+}
+
+const Def::collate_info_t& ch(const Compiled& c, wchar_t wc) { return c.def->coll_map.at(wc); }
+
+TEST_F(CollateTest, OrderTypesTable) {
+    struct Case {
+        const char* order;
+        bool no_position;
+        std::vector<int> types;
+        unsigned packed;
+    } cases[] = {
+        {"forward;backward;forward,position", false, {0, 1, 2}, 6},
+        {"forward;backward;forward,position", true, {0, 1, 0}, 4},
+        {"backward;forward;position", false, {1, 0, 2}, 18},
+        {"backward;forward;position", true, {1, 0, 0}, 16},
+        {"backward,position", true, {3}, 3},
+        {"", false, {0}, 0},
+        {"<name>;forward;backward", false, {0, 1}, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.order);
+        auto c = compile(wrap(std::string("order_start ") + k.order + "\n<a>\nUNDEFINED\norder_end\n"),
+                         collate_test::latin_map(), k.no_position);
+        ASSERT_FALSE(c.threw) << c.err;
+        ASSERT_EQ(c.def->num_weights, k.types.size());
+        for (std::size_t i = 0; i < k.types.size(); ++i)
+            EXPECT_EQ(c.def->weight_type[i], k.types[i]) << i;
+        EXPECT_EQ(ch(c, L'a').order, k.packed);
+        EXPECT_EQ(c.def->undefined_order, k.packed);
+    }
+    for (const char* bad : {"backward,forward", "forwards", "forward,", "position,forward"}) {
+        SCOPED_TRACE(bad);
+        auto c = compile(wrap(std::string("order_start forward;") + bad + "\n<a>\norder_end\n"));
+        EXPECT_TRUE(c.threw);
+        EXPECT_NE(c.err.find("Error 133: unrecognized collating order\n"), std::string::npos)
+            << c.err;
+    }
+    std::string many = "order_start";
+    for (int i = 0; i < 256; ++i) many += " forward";
+    auto c = compile(wrap(many + "\n<a>\norder_end\n"));
+    EXPECT_TRUE(c.threw);
+    EXPECT_NE(c.err.find("Error 312: more than 255 collation orders in a section\n"),
+              std::string::npos);
+}
+
+TEST_F(CollateTest, ValuesStartAfterTopLevelSymbols) {
+    auto c = compile(wrap("collating-symbol <s1>\ncollating-symbol <s2>\ncollating-symbol <s3>\n"
+                          "<s1>\n<s2>\n<s3>\n<nosym>\n"
+                          "order_start forward\n<b>\n<a> <s2>\n<s1>\nUNDEFINED\norder_end\n"));
+    ASSERT_FALSE(c.threw) << c.err;
+    EXPECT_EQ(c.def->symbol_map.at("<s2>"), 3u);
+    EXPECT_EQ(c.def->symbol_map.at("<s3>"), 4u);
+    EXPECT_EQ(ch(c, L'b').coll_value, 5u);
+    EXPECT_EQ(ch(c, L'a').coll_value, 6u);
+    EXPECT_EQ(level(ch(c, L'a').weights, 0), std::vector<std::uint32_t>{3});
+    EXPECT_EQ(c.def->symbol_map.at("<s1>"), 7u);  // placed again in the order block
+    EXPECT_EQ(ch(c, L'b').offset, 0u);
+    EXPECT_EQ(ch(c, L'a').offset, 1u);
+    EXPECT_EQ(c.def->undefined_offset, 2u);        // symbols take no element
+    EXPECT_EQ(c.def->undefined_value, 8u);
+}
+
+TEST_F(CollateTest, RangesTable) {
+    struct Case {
+        const char* name;
+        const char* entries;
+        std::vector<std::pair<wchar_t, std::uint32_t>> values;  // character, collation value
+        unsigned elements;                                      // elements before UNDEFINED
+    } cases[] = {
+        {"by name, end defined again", "<U00C0>\n..\n<U00C3>\n",
+         {{0xC0, 2}, {0xC1, 3}, {0xC2, 4}, {0xC3, 6}}, 5},
+        {"by name, names not in the map skipped", "<U007F>\n..\n<U00C1>\n",
+         {{0x7F, 2}, {0xC0, 3}, {0xC1, 5}}, 4},
+        {"by encoding", "<a>\n...\n<d>\n", {{L'a', 2}, {L'b', 3}, {L'c', 4}, {L'd', 6}}, 5},
+        {"range weights", "<a>\n... IGNORE;...\n<c>\n", {{L'b', 3}, {L'c', 5}}, 4},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = compile(wrap(std::string("order_start forward;forward\n") + k.entries +
+                              "UNDEFINED\norder_end\n"));
+        ASSERT_FALSE(c.threw) << c.err;
+        for (auto [wc, v] : k.values) EXPECT_EQ(ch(c, wc).coll_value, v) << int(wc);
+        EXPECT_EQ(c.def->undefined_offset, k.elements);
+        EXPECT_EQ(c.def->offset_names.size(), k.elements);
+    }
+    auto c = compile(wrap("order_start forward;forward\n<a>\n... IGNORE;...\n<c>\nUNDEFINED\n"
+                          "order_end\n"));
+    ASSERT_FALSE(c.threw);
+    // A range character: level 1 as given, level 2 its own value.
+    EXPECT_EQ(level(ch(c, L'b').weights, 0), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(level(ch(c, L'b').weights, 1), std::vector<std::uint32_t>{3});
+    EXPECT_EQ(ch(c, L'b').order, 0u);
+}
+
+TEST_F(CollateTest, BrokenRangesStop) {
+    struct Case {
+        const char* entries;
+        const char* message;
+    } cases[] = {
+        {"..\n<a>\n", "Error 312: range without a start character in collation section\n"},
+        {"<zz>\n..\n<a>\n", "Error 312: range start <zz> is not a character of the character map\n"},
+        {"<a>\n..\nUNDEFINED\n",
+         "Error 312: range end UNDEFINED is not a character of the character map\n"},
+        {"<U00C3>\n..\n<U00C0>\n", "Error 312: range from <U00C3> to <U00C0> never reaches its end\n"},
+        {"<U00C3>\n..\n<U00C3>\n", "Error 312: range from <U00C3> to <U00C3> never reaches its end\n"},
+        {"<U00C0>\n..\n<a>\n", "Error 312: range from <U00C0> to <a> never reaches its end\n"},
+        {"<U007F>\n....\n<U00C1>\n",
+         "Error 312: range from <U007F> to <U00C1> never reaches its end\n"},
+        {"<d>\n...\n<a>\n", "Error 312: range from <d> to <a> never reaches its end\n"},
+        {"<a>\n..\n",
+         "Error 312: unexpected end of collation section while processing ellipsis during "
+         "scan_ahead\n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.entries);
+        auto c = compile(wrap(std::string("collating-symbol <zz>\norder_start forward\n") +
+                              k.entries + "order_end\n"));
+        EXPECT_TRUE(c.threw);
+        EXPECT_NE(c.err.find(k.message), std::string::npos) << c.err;
+    }
+    auto c = compile(wrap("order_start forward\n<a>\n..(2)..\n<b>\nUNDEFINED\norder_end\n"));
+    ASSERT_FALSE(c.threw) << c.err;
+    EXPECT_NE(c.err.find("Warning 713: ellipsis not supported processing ellipsis during "
+                         "scan_ahead\n"),
+              std::string::npos);
+    EXPECT_FALSE(c.def->warnings_issued);
+}
+
+TEST_F(CollateTest, UndefinedAbsentAloneAndInTheMiddle) {
+    // Absent: warning 704 once, recorded; one shared element after all others.
+    auto a = compile(wrap("order_start forward;backward;forward\n<a>\n<b>\norder_end\n"));
+    ASSERT_FALSE(a.threw) << a.err;
+    EXPECT_EQ(a.err.find("Warning 704"), a.err.rfind("Warning 704"));
+    EXPECT_NE(a.err.find("Warning 704: some characters in the codeset were not explicitly given a "
+                         "collation value\n"),
+              std::string::npos);
+    EXPECT_TRUE(a.def->warnings_issued);
+    EXPECT_EQ(a.def->undefined_optimization, 1u);
+    EXPECT_EQ(a.def->undefined_offset, 2u);
+    EXPECT_EQ(a.def->undefined_value, 4u);
+    EXPECT_EQ(a.def->undefined_order, 0u);  // no UNDEFINED line: no order types
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(level(a.def->undefined_weights, i), std::vector<std::uint32_t>{4});
+    EXPECT_EQ(ch(a, L'c').offset, 0xFFFFFFFFu);
+
+    // Alone, in the middle: the shared element sits between <a> and <b>.
+    auto m = compile(wrap("order_start forward;backward;forward\n<a>\nUNDEFINED\n<b>\norder_end\n"));
+    ASSERT_FALSE(m.threw) << m.err;
+    EXPECT_EQ(m.err, "");
+    EXPECT_EQ(m.def->undefined_offset, 1u);
+    EXPECT_EQ(m.def->undefined_value, 3u);
+    EXPECT_EQ(m.def->undefined_order, 4u);
+    EXPECT_EQ(ch(m, L'b').offset, 2u);
+    EXPECT_EQ(ch(m, L'b').coll_value, 4u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(level(m.def->undefined_weights, i), std::vector<std::uint32_t>{3});
+
+    // Explicit weights stay, the others take the shared value.
+    auto w = compile(wrap("order_start forward;backward\n<a>\nUNDEFINED IGNORE\norder_end\n"));
+    ASSERT_FALSE(w.threw) << w.err;
+    EXPECT_EQ(level(w.def->undefined_weights, 0), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(level(w.def->undefined_weights, 1), std::vector<std::uint32_t>{3});
+}
+
+TEST_F(CollateTest, UndefinedWithEllipsisGivesEveryCharacterItsOwn) {
+    auto c = compile(wrap("order_start forward;backward;backward,position\n<b>\n"
+                          "UNDEFINED IGNORE;...;...\n<a>\norder_end\n"));
+    ASSERT_FALSE(c.threw) << c.err;
+    EXPECT_EQ(c.def->undefined_optimization, 0u);
+    const auto& names = collate_test::latin_map().get_symnames_list();
+    // Every character but <b> got an element at UNDEFINED, in map order;
+    // <a> is defined again after it.
+    const std::size_t n = names.size();
+    EXPECT_EQ(c.def->offset_names.size(), 1 + (n - 1) + 1);
+    EXPECT_EQ(c.def->offset_names.at(1), names.front());
+    const auto& nul = ch(c, 0);
+    EXPECT_EQ(nul.offset, 1u);
+    EXPECT_EQ(nul.coll_value, 3u);
+    EXPECT_EQ(level(nul.weights, 0), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(level(nul.weights, 1), std::vector<std::uint32_t>{3});
+    EXPECT_EQ(level(nul.weights, 2), std::vector<std::uint32_t>{3});
+    // The order types of the UNDEFINED line's section, not 0.
+    EXPECT_EQ(nul.order, 0u * 16 + 1 * 4 + 3);
+    EXPECT_EQ(ch(c, L'a').offset, n);
+    EXPECT_EQ(ch(c, L'a').coll_value, 2 + n);
+}
+
+TEST_F(CollateTest, UnknownNameWarnsAndBecomesASymbol) {
+    auto c = compile(wrap("order_start forward;forward\n<new>\n<a> <new>;<a>\nUNDEFINED\n"
+                          "order_end\n"));
+    ASSERT_FALSE(c.threw) << c.err;
+    EXPECT_NE(c.err.find("Warning 703: unknown symbol name <new> found in LC_COLLATE definition\n"),
+              std::string::npos)
+        << c.err;
+    EXPECT_EQ(c.err.find("Warning 703"), c.err.rfind("Warning 703"));
+    EXPECT_TRUE(c.def->warnings_issued);
+    EXPECT_EQ(level(ch(c, L'a').weights, 0), std::vector<std::uint32_t>{2});
+}
+
+TEST_F(CollateTest, WeightsTable) {
+    struct Case {
+        const char* name;
+        const char* entries;  // under three levels; <a> is inspected
+        std::vector<std::vector<std::uint32_t>> want;
+        unsigned longest;
+    } cases[] = {
+        {"name, IGNORE, own value", "<b>\n<a> <b>;IGNORE\n", {{2}, {0}, {3}}, 1},
+        {"forward reference", "<a> <c>\n<b>\n<c>\n", {{4}, {2}, {2}}, 1},
+        {"escaped constants", "<a> \\d195\\d169;\\x41;IGNORE\n", {{50089}, {0x41}, {0}}, 1},
+        {"string of two names", "<b>\n<a> \"<b><a>\";<b>\n", {{2, 3}, {2}, {3}}, 2},
+        {"string: name, constant, rest ignored", "<b>\n<a> \"<b>\\x20<zzz>\"\n",
+         {{2, 0x20}, {3}, {3}}, 2},
+        {"empty string", "<a> \"\"\n", {{}, {2}, {2}}, 1},
+        {"declared symbol never placed", "<a> <sym>\n", {{0}, {2}, {2}}, 1},
+        {"ellipsis takes the own value", "<b>\n<a> ...;<b>;...\n", {{3}, {2}, {3}}, 1},
+        {"extra weights ignored", "<a> IGNORE;IGNORE;IGNORE;<b>\n<b>\n", {{0}, {0}, {0}}, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = compile(wrap(std::string("collating-symbol <sym>\n"
+                                          "order_start forward;forward;forward\n") +
+                              k.entries + "UNDEFINED\norder_end\n"));
+        ASSERT_FALSE(c.threw) << c.err;
+        EXPECT_EQ(c.err, "");
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(level(ch(c, L'a').weights, i), k.want[i]);
+        EXPECT_EQ(c.def->longest_weight, k.longest);
+    }
+}
+
+TEST_F(CollateTest, IllegalWeightTokenWarnsAndTakesOwnValue) {
+    auto c = compile(wrap("order_start forward;forward\n<b>\n<a> foo;<b>\nUNDEFINED\norder_end\n"));
+    ASSERT_FALSE(c.threw) << c.err;
+    EXPECT_NE(c.err.find("Warning 709: illegal token foo found in collation definition\n"),
+              std::string::npos)
+        << c.err;
+    EXPECT_TRUE(c.def->warnings_issued);
+    EXPECT_EQ(level(ch(c, L'a').weights, 0), std::vector<std::uint32_t>{3});
+}
+
+TEST_F(CollateTest, WeightErrorsTable) {
+    std::string long_string = "\"";
+    for (int i = 0; i < 256; ++i) long_string += "<b>";
+    long_string += "\"";
+    struct Case {
+        std::string entries;
+        const char* message;
+    } cases[] = {
+        {"<a> <d>\n", "Error 101: symbolic name <d> used as weight before being assigned a "
+                      "collation value\n"},
+        // Inside a string, too: the value would otherwise vanish as padding.
+        {"<a> \"<b><d>\"\n<b>\n", "Error 101: symbolic name <d> used as weight before being "
+                                  "assigned a collation value\n"},
+        {"<a> <ce>\n", "Error 101: symbolic name <ce> used as weight before being assigned a "
+                       "collation value\n"},
+        {"<a> <nowhere>\n", "Error 312: symbolic name <nowhere> not found\n"},
+        {"<a> \"<b>x\"\n<b>\n", "Error 312: illegal string content as a weight"},
+        {"<a> \"<b\"\n<b>\n", "Error 312: illegal string content as a weight"},
+        {"<b>\n<a> " + long_string + "\n",
+         "Error 312: string weight \"<b><b><b>"},
+        {"<a> \\xff\\xff\\xff\\xff\n", "Error 312: weight \\xff\\xff\\xff\\xff is out of range\n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.entries.substr(0, 40));
+        auto c = compile(wrap("collating-element <ce> from \"<c><h>\"\n"
+                              "order_start forward\n" + k.entries + "UNDEFINED\norder_end\n"));
+        EXPECT_TRUE(c.threw);
+        EXPECT_NE(c.err.find(k.message), std::string::npos) << c.err.substr(0, 300);
+    }
+}
+
+TEST_F(CollateTest, SecondSectionExtendsTheFirst) {
+    auto c = compile(wrap("order_start forward\n<a>\n<b>\norder_end\n") +
+                     wrap("order_start forward\n<c>\nUNDEFINED\norder_end\n"));
+    ASSERT_FALSE(c.threw) << c.err;
+    EXPECT_EQ(ch(c, L'a').offset, 0u);
+    EXPECT_EQ(ch(c, L'c').offset, 2u);
+    EXPECT_EQ(c.def->undefined_offset, 3u);
+    std::string err;
+    bool threw = false;
+    image(*c.def, &err, &threw);
+    EXPECT_FALSE(threw) << err;
+}
+
+}  // namespace
