@@ -1,0 +1,66 @@
+// localedef compiles an LC_MESSAGES section into the database, byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/unit/records_support.h"
+
+namespace {
+
+using records_test::Bytes;
+using records_test::fixture;
+
+vxtest::RunResult compile(const std::string& src, const std::string& out,
+                          const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> argv = {vxtest::localedef_path(), "--ucs"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    for (const std::string& a : {std::string("-f"), fixture("time/utf8.cm"), std::string("-i"),
+                                 src, out})
+        argv.push_back(a);
+    return vxtest::run(argv);
+}
+
+TEST(MessagesDb, MissingNoExpressionIsEmpty) {
+    vxtest::TempDir out;
+    vxtest::RunResult r = compile(fixture("messages/en_US"), out.file("en_US"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    Bytes want;
+    want.u32(35).u32(41).u32(28).u32(0).u32(34).u32(24).u32(0);
+    want.wide(L"^[yY]").wide(L"").narrow("^[yY]").narrow("");
+    want.narrow("UTF-8").narrow("utf8.cm");
+    EXPECT_EQ(vxtest::read_file(out.file("en_US/LC_MESSAGES")), want.s);
+    vxtest::RunResult ls = vxtest::run({"ls", "-A", out.file("en_US")});
+    EXPECT_EQ(ls.out, "LC_MESSAGES\n");
+}
+
+// Rebuilding replaces the file written and keeps one of a category not
+// defined this time.
+TEST(MessagesDb, RebuildReplacesOnlyWrittenFiles) {
+    vxtest::TempDir out;
+    vxtest::write_file(out.file("a"), "LC_MESSAGES\nnoexpr \"n\"\nEND LC_MESSAGES\n"
+                                      "LC_TIME\nEND LC_TIME\n");
+    vxtest::write_file(out.file("b"), "LC_MESSAGES\nnoexpr \"N\"\nEND LC_MESSAGES\n");
+    ASSERT_EQ(compile(out.file("a"), out.file("xx")).status, 0);
+    const std::string time = vxtest::read_file(out.file("xx/LC_TIME"));
+    ASSERT_EQ(compile(out.file("b"), out.file("xx")).status, 0);
+    EXPECT_EQ(vxtest::read_file(out.file("xx/LC_TIME")), time);
+    EXPECT_EQ(vxtest::read_file(out.file("xx/LC_MESSAGES")).substr(28 + 4, 4),
+              std::string("N\0\0\0", 4));
+    vxtest::RunResult ls = vxtest::run({"ls", "-A", out.file("xx")});
+    EXPECT_EQ(ls.out, "LC_MESSAGES\nLC_TIME\n");  // no temporary left behind
+}
+
+TEST(MessagesDb, NoSectionNote806) {
+    vxtest::TempDir out;
+    vxtest::write_file(out.file("src"), "LC_TIME\nEND LC_TIME\n");
+    vxtest::RunResult r = compile(out.file("src"), out.file("xx"), {"--notes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Note 801: generating LC_MESSAGES database\n"
+                         "Note 806: LC_MESSAGES section not found, skipping\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(vxtest::file_exists(out.file("xx/LC_MESSAGES")));
+}
+
+}  // namespace

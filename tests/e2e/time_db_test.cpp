@@ -1,0 +1,165 @@
+// localedef compiles an LC_TIME section into the database, byte for byte.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/unit/records_support.h"
+
+namespace {
+
+using records_test::Bytes;
+using records_test::fixture;
+
+// Narrow and wide form of one value.
+struct Text {
+    std::string n;
+    std::wstring w;
+};
+Text ascii(const std::string& s) { return {s, std::wstring(s.begin(), s.end())}; }
+
+struct Era {
+    Bytes fixed;  // offset .. mday: 16 bytes
+    Text name, format;
+};
+
+// The expected file: header, era records, digit pairs, wide strings, narrow
+// strings, names, with offsets as running sums over the value list.
+std::string expected_time(const std::vector<Text>& names_and_formats,  // 47 values
+                          const std::vector<Era>& eras, const std::vector<Text>& digits) {
+    std::vector<Text> values = names_and_formats;
+    for (const Era& e : eras) {
+        values.push_back(e.name);
+        values.push_back(e.format);
+    }
+    for (const Text& d : digits) values.push_back(d);
+    std::uint32_t off = 32 * eras.size() + 8 * digits.size();
+    std::vector<std::uint32_t> woff, noff;
+    for (const Text& v : values) {
+        woff.push_back(off);
+        off += 4 * (v.w.size() + 1);
+    }
+    for (const Text& v : values) {
+        noff.push_back(off);
+        off += v.n.size() + 1;
+    }
+    const std::uint32_t codeset = off;
+    const std::uint32_t charmap = off + 6;  // "UTF-8"
+
+    Bytes f;
+    f.u32(codeset).u32(charmap).u32(eras.size()).u32(digits.size()).u32(0).u32(32 * eras.size());
+    std::size_t i = 0;
+    for (int count : {7, 7, 12, 12, 2}) {
+        for (int k = 0; k < count; ++k) f.u32(noff[i + k]);
+        for (int k = 0; k < count; ++k) f.u32(woff[i + k]);
+        i += count;
+    }
+    for (int k = 0; k < 7; ++k, ++i) f.u32(noff[i]).u32(woff[i]);
+    f.u32(0);
+    for (const Era& e : eras) {
+        f.u32(noff[i]).u32(woff[i]).u32(noff[i + 1]).u32(woff[i + 1]).raw(e.fixed.s);
+        i += 2;
+    }
+    for (std::size_t k = 0; k < digits.size(); ++k, ++i) f.u32(noff[i]).u32(woff[i]);
+    for (const Text& v : values) f.wide(v.w);
+    for (const Text& v : values) f.narrow(v.n);
+    f.narrow("UTF-8").narrow("utf8.cm");
+    return f.s;
+}
+
+TEST(TimeDb, ErasAltDigitsAndShortList) {
+    vxtest::TempDir out;
+    const std::string src = fixture("time/ja_JP");
+    vxtest::RunResult r = vxtest::run({vxtest::localedef_path(), "--ucs", "-f",
+                                       fixture("time/utf8.cm"), "-i", src, out.file("ja_JP")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    // the short abday list warns at its end; the warning does not stop output
+    EXPECT_EQ(r.err.rfind(src + ":3: Warning 704: expected string", 0), 0u) << r.err;
+
+    std::vector<Text> v;
+    for (const char* d : {"Sun", "Mon", "Tue", "Wed", "Thu", "", ""}) v.push_back(ascii(d));
+    for (const char* d : {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+                          "Saturday"})
+        v.push_back(ascii(d));
+    for (const char* m : {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct",
+                          "Nov", "Dec"})
+        v.push_back(ascii(m));
+    for (int k = 0; k < 12; ++k) v.push_back(ascii(""));
+    v.push_back(ascii("AM"));
+    v.push_back(ascii("PM"));
+    const std::string nen = "\xe5\xb9\xb4";  // U+5E74
+    const std::wstring wnen(1, wchar_t(0x5E74));
+    v.push_back({"%Y" + nen + "%m/%d %H:%M:%S", L"%Y" + wnen + L"%m/%d %H:%M:%S"});
+    v.push_back(ascii("%Y/%m/%d"));
+    v.push_back(ascii("%H:%M:%S"));
+    v.push_back(ascii("%p%I:%M:%S"));
+    v.push_back(ascii(""));     // era_d_t_fmt
+    v.push_back(ascii("%EY"));  // era_d_fmt
+    v.push_back(ascii(""));     // era_t_fmt
+
+    const Text heisei{"\xe5\xb9\xb3\xe6\x88\x90", {wchar_t(0x5E73), wchar_t(0x6210)}};
+    std::vector<Era> eras(3);
+    eras[0].fixed.i32(2).i32(1990).i32(INT32_MAX).b(0).b(127).b(1).b(127);
+    eras[0].name = heisei;
+    eras[0].format = {"%EC%Ey" + nen, L"%EC%Ey" + wnen};
+    eras[1].fixed.i32(1).i32(1989).i32(1989).b(0).b(11).b(8).b(31);
+    eras[1].name = heisei;
+    eras[1].format = {"%EC\xe4\xb8\x80" + nen, L"%EC" + std::wstring(1, wchar_t(0x4E00)) + wnen};
+    eras[2].fixed.i32(-1).i32(-1).i32(INT32_MIN).b(11).b(-128).b(31).b(-128);
+    eras[2].name = ascii("BC");
+    eras[2].format = ascii("%Ey %EC");
+
+    std::vector<Text> digits = {{"\xe3\x80\x87", {wchar_t(0x3007)}},
+                                {"\xe4\xb8\x80", {wchar_t(0x4E00)}},
+                                {"\xe4\xba\x8c", {wchar_t(0x4E8C)}},
+                                {"\xe4\xb8\x89", {wchar_t(0x4E09)}}};
+    ASSERT_EQ(v.size(), 47u);
+    EXPECT_EQ(vxtest::read_file(out.file("ja_JP/LC_TIME")), expected_time(v, eras, digits));
+    vxtest::RunResult ls = vxtest::run({"ls", "-A", out.file("ja_JP")});
+    EXPECT_EQ(ls.out, "LC_TIME\n");
+}
+
+TEST(TimeDb, OnlyDateFormat) {
+    vxtest::TempDir out;
+    vxtest::write_file(out.file("src"), "LC_TIME\nd_fmt \"%d.%m.%Y\"\nEND LC_TIME\n");
+    vxtest::RunResult r = vxtest::run({vxtest::localedef_path(), "--ucs", "-f",
+                                       fixture("time/utf8.cm"), "-i", out.file("src"),
+                                       out.file("xx")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::vector<Text> v(47, ascii(""));
+    v[41] = ascii("%d.%m.%Y");
+    EXPECT_EQ(vxtest::read_file(out.file("xx/LC_TIME")), expected_time(v, {}, {}));
+}
+
+TEST(TimeDb, BadEraStopsWithoutDatabase) {
+    vxtest::TempDir out;
+    vxtest::write_file(out.file("src"), "LC_TIME\nera \"+:1:2000/01/01:+*\"\nEND LC_TIME\n");
+    vxtest::RunResult r = vxtest::run({vxtest::localedef_path(), "--ucs", "-f",
+                                       fixture("time/utf8.cm"), "-i", out.file("src"),
+                                       out.file("xx")});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err.rfind(out.file("src") + ":2: Error 312: expected ':' in era definition\n", 0),
+              0u)
+        << r.err;
+    EXPECT_FALSE(vxtest::file_exists(out.file("xx/LC_TIME")));
+}
+
+TEST(TimeDb, NoSectionNote806) {
+    vxtest::TempDir out;
+    vxtest::write_file(out.file("src"), "LC_MESSAGES\nEND LC_MESSAGES\n");
+    vxtest::RunResult r = vxtest::run({vxtest::localedef_path(), "--ucs", "--notes", "-f",
+                                       fixture("time/utf8.cm"), "-i", out.file("src"),
+                                       out.file("xx")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Note 801: generating LC_TIME database\n"
+                         "Note 806: LC_TIME section not found, skipping\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(vxtest::file_exists(out.file("xx/LC_TIME")));
+}
+
+}  // namespace
