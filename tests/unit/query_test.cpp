@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "localedef/charmap/aliases.h"
 #include "localedef/query/locale_main.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
@@ -276,7 +277,9 @@ TEST_F(Query, CodesetAgreement) {
     std::remove(root.file("xx_XX/LC_NUMERIC").c_str());
     put("xx_XX/LC_MONETARY", qimg::monetary({}));  // ISO-8859-1 disagrees with A
     EXPECT_FALSE(load());
-    put("xx_XX/LC_TIME", qimg::time({.names = {"C1", "C1"}}));  // a new candidate
+    qimg::Time t;
+    t.names = {"C1", "C1"};
+    put("xx_XX/LC_TIME", qimg::time(t));  // a new candidate
     EXPECT_TRUE(load());
     EXPECT_EQ(codecvt_db.size, qimg::codecvt({"C1", "C1"}).size());
 }
@@ -504,6 +507,20 @@ TEST_F(Query, ListsLocalesAndCharmaps) {
     mkdir((dir + "/zz").c_str(), 0777);
     setenv("VXSTD_LOCALE_ROOT", dir.c_str(), 1);
     EXPECT_EQ(out({"-a"}), "C\nzz\n");
+}
+
+TEST_F(Query, ListsHostLocalesWithoutALocaleRoot) {
+    unsetenv("VXSTD_LOCALE_ROOT");
+    // Run directly, not through a shell: the path holds a blank.
+    std::string prog = root.file("list locales");
+    vxtest::write_file(prog, "#!/bin/sh\nprintf 'aa_AA\\nbb_BB.UTF-8\\n'\n");
+    chmod(prog.c_str(), 0755);
+    set_locale_listing_program(prog);
+    Result r = run({"-a"});
+    set_locale_listing_program("");
+    EXPECT_FALSE(r.failed) << r.err;
+    EXPECT_EQ(r.out, "C\naa_AA\nbb_BB.UTF-8\n");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(Query, EnvironmentSummary) {
