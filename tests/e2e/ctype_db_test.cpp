@@ -1,0 +1,176 @@
+// localedef writes LC_CTYPE, shares the file of a copied section, and stops
+// on bad LC_CTYPE input.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+using vxtest::file_exists;
+using vxtest::read_file;
+using vxtest::run;
+using vxtest::TempDir;
+using vxtest::write_file;
+
+std::uint32_t u32_at(const std::string& f, std::size_t off) {
+    std::uint32_t v = 0;
+    if (off + 4 <= f.size()) std::memcpy(&v, f.data() + off, 4);
+    return v;
+}
+
+std::string link_of(const std::string& path) {
+    char buf[4096];
+    const ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+    return n < 0 ? std::string() : std::string(buf, static_cast<std::size_t>(n));
+}
+
+bool is_link(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+class CtypeDb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vxtest::make_charmap("ISO-8859-1", dir.file("ISO-8859-1"));
+        run({"mkdir", "-p", dir.file("out")});
+    }
+
+    // Runs localedef in the test directory with relative paths.
+    vxtest::RunResult localedef(const std::vector<std::string>& args) {
+        // Whether the host has a locale of the map's code set is not the point.
+        std::vector<std::string> argv = {vxtest::localedef_path(), "--ucs", "-w701"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        vxtest::RunOptions o;
+        o.cwd = dir.path();
+        o.unset_env = {"VXSTD_SRC_ROOT"};
+        return run(argv, o);
+    }
+    vxtest::RunResult compile(const std::string& src_name, const std::string& source,
+                              const std::string& locale, std::vector<std::string> extra = {}) {
+        write_file(dir.file(src_name), source);
+        extra.insert(extra.end(), {"-f", "ISO-8859-1", "-i", src_name, "out/" + locale});
+        return localedef(extra);
+    }
+
+    TempDir dir;
+};
+
+const char* xx_source =
+    "LC_CTYPE\n"
+    "upper <A>;...;<Z>\n"
+    "lower <a>;...;<z>\n"
+    "digit <zero>;<one>;<two>\n"
+    "toupper (<a>,<A>);(<b>,<B>)\n"
+    "tolower (<A>,<a>)\n"
+    "END LC_CTYPE\n";
+
+TEST_F(CtypeDb, ClassesAndCaseMaps) {
+    auto r = compile("xx_YY", xx_source, "xx_YY");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string f = read_file(dir.file("out/xx_YY/LC_CTYPE"));
+    // 2 + 1 case pairs, 26 + 26 + 3 classified characters.
+    EXPECT_EQ(u32_at(f, 0), 8u * (2 + 1 + 55));
+    EXPECT_EQ(u32_at(f, 8), 55u);
+    EXPECT_EQ(u32_at(f, 16), 16u);
+    EXPECT_EQ(u32_at(f, 20), 24u);
+    EXPECT_EQ(f[28 + 'a'], 'A');
+    EXPECT_EQ(f[28 + 'c'], 'c');
+    EXPECT_EQ(f[284 + 'A'], 'a');
+    EXPECT_EQ(u32_at(f, 540 + 4 * 'Q'), 8u | 32 | 2 | 512);
+    EXPECT_EQ(u32_at(f, 540 + 4 * '1'), 64u | 2 | 512);
+    EXPECT_EQ(u32_at(f, 540 + 4 * '3'), 0u);
+    EXPECT_EQ(static_cast<unsigned char>(f[1564]), 1u);
+    // First wide class element: '0' (0x30) with digit|print|graph.
+    EXPECT_EQ(u32_at(f, 1568 + 24), 0x30u);
+    EXPECT_EQ(u32_at(f, 1568 + 28), 64u | 2 | 512);
+    EXPECT_EQ(f.substr(1568 + 8 * 58), std::string("ISO-8859-1\0ISO-8859-1\0", 22));
+}
+
+TEST_F(CtypeDb, CopyWritesTheSharedFileOnceAndLinksEveryLocale) {
+    write_file(dir.file("xx_YY"), xx_source);
+    auto a = compile("aa_AA", "LC_CTYPE\ncopy \"xx_YY\"\nEND LC_CTYPE\n", "aa_AA", {"--notes"});
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_NE(a.err.find("Note 803: writing out/xx_YY.ctype.ISO-8859-1\n"), std::string::npos)
+        << a.err;
+    auto b = compile("bb_BB", "LC_CTYPE\ncopy \"xx_YY\"\nEND LC_CTYPE\n", "bb_BB", {"--notes"});
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(b.err.find("writing out/xx_YY.ctype"), std::string::npos) << b.err;
+
+    for (const char* loc : {"aa_AA", "bb_BB"}) {
+        const std::string l = dir.file(std::string("out/") + loc + "/LC_CTYPE");
+        EXPECT_TRUE(is_link(l)) << loc;
+        EXPECT_EQ(link_of(l), "../xx_YY.ctype.ISO-8859-1") << loc;
+    }
+    // The shared file is what compiling xx_YY itself gives.
+    auto own = compile("xx_YY", xx_source, "xx_YY");
+    ASSERT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(read_file(dir.file("out/xx_YY.ctype.ISO-8859-1")),
+              read_file(dir.file("out/xx_YY/LC_CTYPE")));
+    EXPECT_EQ(read_file(dir.file("out/aa_AA/LC_CTYPE")), read_file(dir.file("out/xx_YY/LC_CTYPE")));
+}
+
+TEST_F(CtypeDb, RebuildingALinkedLocaleReplacesTheLink) {
+    write_file(dir.file("xx_YY"), xx_source);
+    ASSERT_EQ(compile("aa_AA", "LC_CTYPE\ncopy \"xx_YY\"\nEND LC_CTYPE\n", "aa_AA").status, 0);
+    ASSERT_EQ(compile("bb_BB", "LC_CTYPE\ncopy \"xx_YY\"\nEND LC_CTYPE\n", "bb_BB").status, 0);
+    const std::string shared = read_file(dir.file("out/xx_YY.ctype.ISO-8859-1"));
+
+    auto r = compile("aa_AA", "LC_CTYPE\nupper <a>\nEND LC_CTYPE\n", "aa_AA");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(is_link(dir.file("out/aa_AA/LC_CTYPE")));
+    EXPECT_EQ(u32_at(read_file(dir.file("out/aa_AA/LC_CTYPE")), 540 + 4 * 'a'), 8u | 32 | 2 | 512);
+    // The shared file, and the other locale linked to it, are unchanged.
+    EXPECT_EQ(read_file(dir.file("out/xx_YY.ctype.ISO-8859-1")), shared);
+    EXPECT_EQ(read_file(dir.file("out/bb_BB/LC_CTYPE")), shared);
+}
+
+TEST_F(CtypeDb, WarningsStopOutputUnlessForced) {
+    const std::string src = "LC_CTYPE\nupper A;B\nEND LC_CTYPE\n";
+    auto r = compile("w", src, "w");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "w:2: Warning 707: non-symbolic character A found in ctype definition.\n"
+              "\t\tupper A;B\n\t\t      ^\n"
+              "Warnings occurred - No output produced\n");
+    EXPECT_FALSE(file_exists(dir.file("out/w/LC_CTYPE")));
+
+    auto forced = compile("w", src, "w", {"-c"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_TRUE(file_exists(dir.file("out/w/LC_CTYPE")));
+
+    auto silenced = compile("w", src, "w2", {"-w707"});
+    EXPECT_EQ(silenced.status, 0);
+    EXPECT_EQ(silenced.err, "");
+    EXPECT_TRUE(file_exists(dir.file("out/w2/LC_CTYPE")));
+}
+
+TEST_F(CtypeDb, BadRangeStopsTheLocaleButTheCodesetFileIsWritten) {
+    auto r = compile("bad", "LC_CTYPE\nupper <U0041>..<U0039>\nEND LC_CTYPE\n", "bad");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err,
+              "bad:2: Error 311: illegal range [57, 65] in LC_CTYPE definition\n"
+              "\t\tupper <U0041>..<U0039>\n\t\t      ^^^^^^^\n");
+    EXPECT_TRUE(file_exists(dir.file("out/bad")));
+    EXPECT_FALSE(file_exists(dir.file("out/bad/LC_CTYPE")));
+    EXPECT_TRUE(file_exists(dir.file("out/ISO-8859-1")));
+}
+
+TEST_F(CtypeDb, CopiedFileWithoutTheSectionIsError312) {
+    write_file(dir.file("empty_EE"), "LC_NUMERIC\nEND LC_NUMERIC\n");
+    auto r = compile("cc", "LC_CTYPE\ncopy \"empty_EE\"\nEND LC_CTYPE\n", "cc");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find("Error 312: no LC_CTYPE section found in copied file "), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("empty_EE"), std::string::npos) << r.err;
+}
+
+}  // namespace
