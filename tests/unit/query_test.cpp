@@ -71,6 +71,40 @@ protected:
     vxtest::TempDir root;
 };
 
+// ---- value notation ----
+
+TEST_F(Query, CharacterNotation) {
+    struct Case {
+        unsigned value;
+        const char* plain;
+        const char* portable;
+    } cases[] = {
+        {';', "\\;", "\\;"},
+        {'"', "\\\"", "\\\""},
+        {'\\', "\\\\", "\\\\"},
+        {'A', "A", "<A>"},
+        {' ', " ", "<space>"},
+        {'~', "~", "<tilde>"},
+        {0, "\\x00", "<NUL>"},
+        {7, "\\x07", "<alert>"},
+        {1, "\\x01", "\\x01"},
+        {0x7f, "\\x7f", "\\x7f"},
+        {0xe4, "\\xe4", "\\xe4"},
+        {0x20ac, "\"\\x20\\xac\"", "\"\\x20\\xac\""},
+        {0x10000, "\"\\x01\\x00\\x00\"", "\"\\x01\\x00\\x00\""},
+        {0xffffffff, "\"\\xff\\xff\\xff\\xff\"", "\"\\xff\\xff\\xff\\xff\""},
+    };
+    for (const Case& c : cases) {
+        opt_portable = false;
+        EXPECT_EQ(format_char(c.value), c.plain) << c.value;
+        opt_portable = true;
+        EXPECT_EQ(format_char(c.value), c.portable) << c.value;
+    }
+    opt_portable = false;
+    EXPECT_EQ(format_value("a;\xa0", nullptr, nullptr), "a\\;\\xa0");
+    EXPECT_EQ(format_value(nullptr, nullptr, nullptr), "");
+}
+
 // ---- C locale defaults and the option forms ----
 
 TEST_F(Query, CLocaleDefaults) {
@@ -388,6 +422,53 @@ TEST_F(Query, UnusableFilesAreAbsent) {
     rmdir(root.file("xx_XX/LC_NUMERIC").c_str());
     ASSERT_EQ(mkfifo(root.file("xx_XX/LC_NUMERIC").c_str(), 0666), 0);  // must not block
     EXPECT_EQ(out({"decimal_point"}), "\".\"\n");
+}
+
+// Every header word of every database set to values far off, and the
+// files cut at every length: the run ends normally or with error 399,
+// never with a fault.
+TEST_F(Query, NoFaultOnAnyHeaderWordOrLength) {
+    setenv("LANG", "xx_XX", 1);
+    qimg::Time t;
+    t.eras = {{1, 1989, 0, 8, INT32_MAX, 127, 127, "Heisei", "%EC%Ey"}};
+    t.alt_digits = {"0", "1"};
+    struct Db {
+        const char* file;
+        std::string image;
+        size_t header;
+    } dbs[] = {
+        {"LC_NUMERIC", qimg::numeric(",", ".", "\3\3"), 24},
+        {"LC_MONETARY", qimg::monetary({}), 24},
+        {"LC_TIME", qimg::time(t), 404 + 32},
+        {"LC_MESSAGES", qimg::messages("^y", "^n"), 28},
+        {"LC_CTYPE", qimg::ctype(), 28},
+    };
+    const std::vector<std::string> operands = {"-c", "-k", "LC_NUMERIC", "LC_MONETARY",
+                                               "LC_TIME", "LC_MESSAGES", "charmap"};
+    int failures = 0, runs = 0;
+    auto check = [&](const Db& db, const std::string& image) {
+        put(std::string("xx_XX/") + db.file, image);
+        Result r = run(operands);
+        ++runs;
+        if (r.failed) {
+            ++failures;
+            EXPECT_EQ(r.err.rfind("Error 399: invalid ", 0), 0u) << db.file << ": " << r.err;
+        }
+    };
+    for (const Db& db : dbs) {
+        for (size_t at = 0; at + 4 <= db.header; at += 4) {
+            const uint32_t size = static_cast<uint32_t>(db.image.size());
+            for (uint32_t v : {size, size - 1, size - 24, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+                std::string image = db.image;
+                poke<uint32_t>(image, at, v);
+                check(db, image);
+            }
+        }
+        for (size_t n = 1; n < db.image.size(); n += (n < db.header ? 7 : 1))
+            check(db, cut(db.image, n));
+        std::remove(root.file(std::string("xx_XX/") + db.file).c_str());
+    }
+    EXPECT_GT(failures, runs / 2);
 }
 
 // ---- -h: character maps and dumps ----
