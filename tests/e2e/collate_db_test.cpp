@@ -1,0 +1,185 @@
+// localedef end to end on LC_COLLATE sources: exit status, exact diagnostics
+// and the bytes of the LC_COLLATE file.
+#include <string>
+#include <vector>
+
+#include "tests/unit/collate_test_support.h"
+
+namespace {
+
+using collate_test::ch_tab;
+using collate_test::CeTab;
+using collate_test::encode;
+using collate_test::expect_same_image;
+using collate_test::Image;
+using vxtest::file_exists;
+using vxtest::read_file;
+using vxtest::run;
+using vxtest::RunResult;
+using vxtest::TempDir;
+using vxtest::write_file;
+
+constexpr std::uint32_t F = 0xFFFFFFFFu;
+constexpr std::uint32_t T = 0x80000000u;
+
+class CollateDb : public ::testing::Test {
+protected:
+    // localedef on `source` with the UTF-8 fixture map into dir/loc.
+    RunResult compile(const std::string& source, std::vector<std::string> extra = {}) {
+        write_file(dir.file("src"), source);
+        std::vector<std::string> argv{vxtest::localedef_path()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        argv.insert(argv.end(), {"-f", collate_test::fixture("UTF-8"), "-i", dir.file("src"),
+                                 dir.file("loc")});
+        return run(argv);
+    }
+    std::string db() const { return dir.file("loc/LC_COLLATE"); }
+
+    TempDir dir;
+};
+
+const char* const full_source =
+    "LC_COLLATE\n"
+    "collating-element <ch> from \"<c><h>\"\n"
+    "collating-symbol <LOWER>\n"
+    "<LOWER>\n"
+    "order_start <digits>;forward;backward;forward,position\n"
+    "<zero>\n"
+    "<one>\n"
+    "order_start <latin>;forward;backward;forward,position\n"
+    "<a> <a>;<LOWER>;<a>\n"
+    "<b>\n"
+    "<U00C0> <a>;\"<U00C0><a>\";IGNORE\n"
+    "UNDEFINED\n"
+    "order_end\n"
+    "reorder-after <a>\n"
+    "<ch> <c>;<LOWER>;<ch>\n"
+    "<c>\n"
+    "reorder-end\n"
+    "reorder-section-after <latin>\n"
+    "<x> <digits>\n"
+    "reorder-section-end\n"
+    "END LC_COLLATE\n";
+
+Image full_image(std::uint32_t order) {
+    Image im;
+    im.codeset = "UTF-8";
+    im.charmap = "UTF-8";
+    im.num_weights = 3;
+    im.longest_weight = 2;
+    im.largest_ce = 2;
+    im.weight_type = {0, 1, static_cast<std::uint8_t>(order & 3)};
+    // latin (a, ch, c, b, U00C0, UNDEFINED) now comes before digits.
+    im.elements = {
+        {order, 3, F, 2, F, 3, F},    // <a>
+        {order, 5, F, 2, F, 4, F},    // <ch>
+        {order, 5, F, 5, F, 5, F},    // <c>
+        {order, 6, F, 6, F, 6, F},    // <b>
+        {order, 3, F, 7, 3, 0, F},    // <U00C0>
+        {order, 8, F, 8, F, 8, F},    // UNDEFINED, shared
+        {order, 9, F, 9, F, 9, F},    // <zero>
+        {order, 10, F, 10, F, 10, F}, // <one>
+    };
+    im.undefined_elm_idx = 5;
+    im.undefined_optimization = 1;
+    im.n_ce = {CeTab{0x63, 0x63, {1 | T}}, CeTab{0x68, 0x68, {1}}};
+    im.w_ce = im.n_ce;
+    im.n_tabs = {ch_tab(0x30, {{0x30, 6}, {0x31, 7}, {0x61, 0}, {0x62, 3}, {0x63, 2},
+                               {0xC3, 1 | T}}),
+                 ch_tab(0x80, {{0x80, 4}})};
+    im.w_tabs = im.n_tabs;
+    return im;
+}
+
+TEST_F(CollateDb, LevelsElementsAndBothReorderings) {
+    RunResult r = compile(full_source);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    expect_same_image(read_file(db()), encode(full_image(6)));
+}
+
+TEST_F(CollateDb, NoPositionOption) {
+    RunResult r = compile(full_source, {"--no_position"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    expect_same_image(read_file(db()), encode(full_image(4)));
+}
+
+TEST_F(CollateDb, MissingUndefinedWarnsAndNeedsForce) {
+    const std::string src =
+        "LC_COLLATE\norder_start forward\n<b>\n<a>\norder_end\nEND LC_COLLATE\n";
+    RunResult r = compile(src);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "Warning 704: some characters in the codeset were not explicitly given a collation "
+              "value\nWarnings occurred - No output produced\n");
+    EXPECT_FALSE(file_exists(db()));
+
+    r = compile(src, {"-c"});
+    EXPECT_EQ(r.status, 0);
+    Image im;
+    im.codeset = im.charmap = "UTF-8";
+    im.weight_type = {0};
+    im.elements = {{0, 2}, {0, 3}, {0, 4}};  // the shared element last
+    im.undefined_elm_idx = 2;
+    im.undefined_optimization = 1;
+    im.n_tabs = {ch_tab(0x61, {{0x61, 1}, {0x62, 0}})};
+    im.w_tabs = im.n_tabs;
+    expect_same_image(read_file(db()), encode(im));
+}
+
+TEST_F(CollateDb, TwoSharedUndefinedLinesWriteNothing) {
+    RunResult r = compile(
+        "LC_COLLATE\norder_start forward\nUNDEFINED\n<a>\nUNDEFINED\norder_end\nEND LC_COLLATE\n");
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "Error 311: current_off : 1, index : 0, giving up\n");
+    EXPECT_FALSE(file_exists(db()));
+}
+
+TEST_F(CollateDb, ErrorsWithTheirLines) {
+    struct Case {
+        const char* body;  // inside LC_COLLATE ... END LC_COLLATE
+        const char* err;   // after "SRC:"
+    } cases[] = {
+        {"order_start forward\n<a> <b>\nUNDEFINED\norder_end\n",
+         "3: Error 101: symbolic name <b> used as weight before being assigned a collation "
+         "value\n\t\t<a> <b>\n\t\t    ^^^\n"},
+        {"order_start forward\n<a>\norder_start forward;backward\n<b>\norder_end\n",
+         "4: Error 114: number of collation orders different for this section\n"
+         "\t\torder_start forward;backward\n\t\t            ^^^^^^^\n"},
+        {"order_start forward;sideways\n<a>\norder_end\n",
+         "2: Error 133: unrecognized collating order\n"
+         "\t\torder_start forward;sideways\n\t\t                    ^^^^^^^^\n"},
+        {"collating-symbol <s1>\n<s1>\norder_start forward\n<a>\norder_end\n"
+         "reorder-after <s1>\n<a> <s1>\nreorder-end\n",
+         "7: Error 291: requested reorder-after: reference symbol <s1> was found outside section "
+         "boundaries and the objects to be reordered are collation definitions\n"
+         "\t\treorder-after <s1>\n\t\t              ^^^^\n"},
+        {"order_start forward\n<b>\n..\n<a>\norder_end\n",
+         "4: Error 312: range from <b> to <a> never reaches its end\n\t\t..\n\t\t^^\n"},
+        {"order_start forward\n<a> \"<a>b\"\norder_end\n",
+         "3: Error 312: illegal string content as a weight\t\t<a> \"<a>b\"\n\t\t    ^^^^^^\n"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.body);
+        RunResult r = compile(std::string("LC_COLLATE\n") + k.body + "END LC_COLLATE\n");
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err, dir.file("src") + ":" + k.err);
+        EXPECT_FALSE(file_exists(db()));
+    }
+}
+
+TEST_F(CollateDb, NotesOfTheSection) {
+    RunResult r = compile(full_source, {"--notes"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* note :
+         {"Note 801: processing LC_COLLATE section\n", "Note 801: processing <digits> order\n",
+          "Note 801: processing <latin> order\n", "Note 801: generating LC_COLLATE database\n"}) {
+        EXPECT_NE(r.err.find(note), std::string::npos) << note;
+    }
+    EXPECT_NE(r.err.find("Note 803: writing " + dir.file("loc") + "/LC_COLLATE\n"),
+              std::string::npos)
+        << r.err;
+}
+
+}  // namespace
