@@ -136,3 +136,44 @@ TEST(LocaleLauncher, BackslashSeparatesWhenNoSlash) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "[sub\\localedef]\n[--locale-mode]\n[y]\n");
 }
+
+// With the real localedef beside it.
+namespace {
+
+RunOptions clean_env(std::vector<std::string> set) {
+    RunOptions o;
+    o.unset_env = {"LANG",       "LC_ALL",      "LC_CTYPE",   "LC_COLLATE", "LC_TIME",
+                   "LC_MONETARY", "LC_NUMERIC", "LC_MESSAGES", "VXSTD_LOCALE_ROOT",
+                   "VXSTD_SRC_ROOT"};
+    o.set_env = std::move(set);
+    return o;
+}
+
+}  // namespace
+
+TEST(LocaleLauncherReal, NoArgumentsPrintsTheEnvironmentSummary) {
+    RunResult r = vxtest::run({vxtest::locale_path()}, clean_env({"LANG=de_DE", "LC_TIME=a b"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "LANG=de_DE\nLC_CTYPE=\"de_DE\"\nLC_COLLATE=\"de_DE\"\nLC_TIME=a\\ b\n"
+                     "LC_MONETARY=\"de_DE\"\nLC_NUMERIC=\"de_DE\"\nLC_MESSAGES=\"de_DE\"\nLC_ALL=\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(LocaleLauncherReal, ListsLocalesAndPassesErrorsOn) {
+    TempDir t;
+    std::filesystem::create_directories(t.file("de_DE"));
+    std::filesystem::create_directories(t.file("fr_FR"));
+    RunResult r = vxtest::run({vxtest::locale_path(), "-a"},
+                              clean_env({"VXSTD_LOCALE_ROOT=" + t.path()}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "C\nde_DE\nfr_FR\n");
+
+    // An operand with a blank reaches localedef whole: it names no keyword.
+    r = vxtest::run({vxtest::locale_path(), "LC_NUMERIC decimal_point"}, clean_env({}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    r = vxtest::run({vxtest::locale_path(), "-x"}, clean_env({}));
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find("invalid option -x"), std::string::npos) << r.err;
+}
