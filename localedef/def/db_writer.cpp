@@ -36,7 +36,9 @@ std::string base_of(const std::string& path) {
 DbWriter::DbWriter(const std::string& path) : path_(path) {
     // Hidden name in the same directory, so that the rename stays on one
     // file system and a leftover never looks like a database or a locale.
-    std::string templ = dir_of(path) + "/." + base_of(path) + ".XXXXXX";
+    // The base is cut so that a long target name still leaves room for the
+    // prefix and the suffix within the file name limit.
+    std::string templ = dir_of(path) + "/." + base_of(path).substr(0, 200) + ".XXXXXX";
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
     int fd = mkstemp(buf.data());

@@ -180,6 +180,18 @@ TEST(DbWriter, ReplacesSymlinkInsteadOfWritingThroughIt) {
     EXPECT_EQ(read_file(shared), "shared content");
 }
 
+// A target name near the file name limit still gets a temporary.
+TEST(DbWriter, LongTargetName) {
+    TempDir dir;
+    std::string name(250, 'n');
+    {
+        DbWriter out(dir.file(name));
+        out.write_narrow("x");
+        out.commit();
+    }
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{name});
+}
+
 TEST(DbTextLayout, WideThenNarrowThenTail) {
     DbTextLayout lay(24);
     std::size_t a = lay.add("ab", L"ab");
