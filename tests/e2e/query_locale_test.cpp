@@ -168,6 +168,15 @@ TEST_F(QueryLocale, DumpsWithH) {
     EXPECT_EQ(r.out.substr(r.out.size() - 32), "\"\\xa0\"\n\"\\;\"\n3;-1\nEND LC_NUMERIC\n");
 }
 
+TEST_F(QueryLocale, CharmapOptionPrintsTheCodesetDatabase) {
+    RunResult r = query({"--charmap", "ignored"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("<escape_char>   \\\n<comment_char>  #\n<code_set_name> ISO-8859-1\n", 0),
+              0u);
+    // C has no codeset database: nothing at all.
+    expect_ok(query({"--charmap"}, {"LANG=C"}), "");
+}
+
 TEST_F(QueryLocale, CommandLineErrors) {
     struct Case {
         std::vector<std::string> args;
@@ -176,6 +185,8 @@ TEST_F(QueryLocale, CommandLineErrors) {
         {{"--foo"}, "Error 504: " + std::string(vxtest::localedef_path()) +
                         ": invalid option --foo\n"},
         {{"-x"}, "Error 504: " + std::string(vxtest::localedef_path()) + ": invalid option -x\n"},
+        {{"--charmapx"}, "Error 504: " + std::string(vxtest::localedef_path()) +
+                             ": invalid option --charmapx\n"},
         {{"-k"}, "Error 505: " + std::string(vxtest::localedef_path()) +
                      ": missing argument\n Try '" + vxtest::localedef_path() + " --help'\n"},
     };
