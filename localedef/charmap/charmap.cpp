@@ -73,6 +73,17 @@ Charmap::Charmap(const char* locale, const char* file, bool is_utf8, bool forwar
       use_ucs(ucs) {
     code_set_name = base_name(path);
     open(path, '#', '\\');
+    // The converter is a plain handle: an error while reading must not leak it.
+    try {
+        read_file();
+    } catch (...) {
+        if (ic != iconv_t(-1)) iconv_close(ic);
+        ic = iconv_t(-1);
+        throw;
+    }
+}
+
+void Charmap::read_file() {
     reading = true;
     for (;;) {
         cur_tok = next_token();

@@ -47,6 +47,7 @@ public:
     static const char* const portable_charset[128];
 
 private:
+    void read_file();
     void add_to_cmaps(const std::string& name, const std::string& encoding, bool raw);
     void process_chars();
     unsigned long process_ellipsis(const Scanner::token_t& first, int kind);
