@@ -174,4 +174,10 @@ TEST(PrintCharmap, DeepChainsStopAtTheLongestEncoding) {
               std::string::npos);
 }
 
+TEST(PrintCharmap, SurvivesDamagedDatabases) {
+    q2::survive_damage(
+        q2::codecvt_file(euc()), sizeof(__vx_codecvt_t),
+        [](q2::Loaded& l, const std::string& f) { l.codecvt(f); }, [] { print_charmap(); });
+}
+
 }  // namespace

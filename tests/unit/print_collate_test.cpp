@@ -242,4 +242,17 @@ TEST(PrintCollate, BrokenTablesAreError399) {
     }
 }
 
+TEST(PrintCollate, SurvivesDamagedDatabases) {
+    q2::CollateSpec s = with_elements();
+    s.num_weights = 2;
+    s.weight_type = {0, 3};
+    for (auto& e : s.elements) e = {0, e[1], 0};
+    s.undefined_optimization = 1;
+    s.undefined_elm_idx = 1;
+    q2::survive_damage(
+        q2::collate_file(s), sizeof(__vx_collate_t),
+        [](q2::Loaded& l, const std::string& f) { l.collate(f); },
+        [] { print_collate("LC_COLLATE"); });
+}
+
 }  // namespace

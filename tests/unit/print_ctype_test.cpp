@@ -248,4 +248,16 @@ TEST(PrintCtype, UnterminatedNamesInTheDumpAreError399) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no terminating NUL"), std::string::npos);
 }
 
+TEST(PrintCtype, SurvivesDamagedDatabases) {
+    q2::survive_damage(
+        q2::ctype_file(q2::latin_letters()), sizeof(__vx_ctype_t),
+        [](q2::Loaded& l, const std::string& f) { l.ctype(f); },
+        [] {
+            opt_keywords = true;
+            print_ctype("LC_CTYPE");
+            print_class("upper", 8);
+            print_case_map("tolower", 1);
+        });
+}
+
 }  // namespace
