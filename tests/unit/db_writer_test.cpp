@@ -180,6 +180,23 @@ TEST(DbWriter, ReplacesSymlinkInsteadOfWritingThroughIt) {
     EXPECT_EQ(read_file(shared), "shared content");
 }
 
+// A directory in the way: the rename fails as a stream failure and the
+// temporary goes away.
+TEST(DbWriter, DirectoryAtTargetFailsCleanly) {
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("LC_TIME").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("LC_TIME/inner").c_str(), 0755), 0);
+    EXPECT_THROW(
+        {
+            DbWriter out(dir.file("LC_TIME"));
+            out.write_narrow("x");
+            out.commit();
+        },
+        std::ios_base::failure);
+    EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"LC_TIME"});
+    EXPECT_EQ(entries(dir.file("LC_TIME")), std::vector<std::string>{"inner"});
+}
+
 // A target name near the file name limit still gets a temporary.
 TEST(DbWriter, LongTargetName) {
     TempDir dir;
