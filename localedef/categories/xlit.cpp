@@ -9,6 +9,10 @@
 
 namespace {
 
+// A file that includes itself (directly or in a cycle) would otherwise open
+// files until the descriptors run out.
+constexpr unsigned max_include_depth = 64;
+
 [[noreturn]] void xlit_eof(const Scanner::token_t& tok) {
     issue_diag(312, true, nullptr, "end of file reached inside transliteration block in %s\n",
                tok.file.c_str());
@@ -26,6 +30,9 @@ void Def::process_xlit() {
     unsigned long count = 0;
 
     auto open_next = [&]() {
+        if (depth >= max_include_depth)
+            issue_diag(312, true, &cur_tok, "include files nested more than %u deep\n",
+                       max_include_depth);
         const std::string name = strip_quotes(pending.front().first);
         const std::string path = get_pathname(name, pending.front().second);
         pending.pop_front();

@@ -134,6 +134,14 @@ TEST(Xlit, UnfinishedBlocksAreError312) {
     }
 }
 
+TEST(Xlit, SelfIncludeStopsWithError312) {
+    Compiled c(block("include \"loop\"\n"), latin1_map());
+    c.add_file("loop", "translit_start\ninclude \"loop\"\ntranslit_end\n");
+    const std::string err = error_of([&] { c.process(); });
+    EXPECT_NE(err.find("Error 312: include files nested more than 64 deep\n"), std::string::npos)
+        << err.substr(0, 300);
+}
+
 TEST(Xlit, TablesAndDataOffsets) {
     Compiled c(block("<U0041> \"<U0061>\"\n<U00C4> \"<U0041><U0045>\";<U0041>\n<U00D6> \"<U004F>\"\n"),
                latin1_map());
