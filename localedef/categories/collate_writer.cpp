@@ -22,26 +22,40 @@ std::uint32_t checked_u32(std::uint64_t v) {
     return static_cast<std::uint32_t>(v);
 }
 
+// Every proper prefix of `bytes` into `set`. Neighbouring characters mostly
+// share their prefixes, so those already added for `last` are skipped.
+void add_prefixes(std::set<std::string>& set, const std::string& bytes, std::string& last) {
+    std::size_t common = 0;
+    while (common < bytes.size() && common < last.size() && bytes[common] == last[common])
+        ++common;
+    for (std::size_t n = common + 1; n < bytes.size(); ++n) set.insert(bytes.substr(0, n));
+    // Prefixes up to `common` bytes were added with `last` (when it was
+    // long enough to have them).
+    for (std::size_t n = 1; n <= common && n < bytes.size(); ++n)
+        if (n >= last.size()) set.insert(bytes.substr(0, n));
+    last = bytes;
+}
+
 }  // namespace
 
 void Def::gen_valid_coll_mb_set() {
     if (!valid_mb_prefixes.empty()) return;
+    std::string last;
     const auto& enc = charmap.get_rmb_cmap();
     for (const auto& [wc, rec] : coll_map) {
         if (rec.offset == none && undefined_optimization != 0) continue;
         auto e = enc.find(wc);
         if (e == enc.end()) continue;
-        for (std::size_t n = 1; n < e->second.size(); ++n)
-            valid_mb_prefixes.insert(e->second.substr(0, n));
+        add_prefixes(valid_mb_prefixes, e->second, last);
     }
 }
 
 void Def::gen_valid_coll_wchar_set() {
     if (!valid_utf8_prefixes.empty()) return;
+    std::string last;
     for (const auto& [wc, rec] : coll_map) {
         if (rec.offset == none && undefined_optimization != 0) continue;
-        std::string u = utf8_encode(wc);
-        for (std::size_t n = 1; n < u.size(); ++n) valid_utf8_prefixes.insert(u.substr(0, n));
+        add_prefixes(valid_utf8_prefixes, utf8_encode(wc), last);
     }
 }
 
