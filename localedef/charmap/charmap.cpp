@@ -56,9 +56,11 @@ std::string range_name(const std::string& prefix, unsigned long long n, std::siz
     return prefix + num + ">";
 }
 
+// Stores v under k unless k is present. Maps are mostly read in key order,
+// so the end is tried first as the place of the new key.
 template <class Map, class Key, class Value>
 void keep_first(Map& m, const Key& k, const Value& v) {
-    m.try_emplace(k, v);
+    m.try_emplace(m.end(), k, v);
 }
 
 }  // namespace
