@@ -1,0 +1,172 @@
+// A fresh `cmake --install` into a temporary prefix is a working tool set:
+// the programs, the bundled character maps, sources and creation list, and
+// the manual pages where man finds them.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using vxtest::RunOptions;
+using vxtest::RunResult;
+using vxtest::TempDir;
+
+namespace {
+
+class Install : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = std::make_unique<TempDir>();
+        prefix_ = root_->file("prefix");
+        RunOptions opts;
+        opts.unset_env = {"DESTDIR"};
+        install_ = vxtest::run(
+            {"cmake", "--install", vxtest::binary_dir(), "--prefix", prefix_}, opts);
+    }
+    static void TearDownTestSuite() { root_.reset(); }
+
+    void SetUp() override {
+        ASSERT_EQ(install_.status, 0) << install_.out << install_.err;
+    }
+
+    static std::string bin(const std::string& name) { return prefix_ + "/bin/" + name; }
+    static std::string share() { return prefix_ + "/share/vxlocale"; }
+
+    // The environment of a query of the locales compiled into `root`.
+    static RunOptions query_env(const std::string& root, const std::string& lang) {
+        RunOptions o;
+        o.set_env = {"VXSTD_LOCALE_ROOT=" + root, "LANG=" + lang};
+        o.unset_env = {"LC_ALL",     "LC_CTYPE", "LC_COLLATE",  "LC_TIME",
+                       "LC_MONETARY", "LC_NUMERIC", "LC_MESSAGES", "VXSTD_SRC_ROOT"};
+        return o;
+    }
+
+    static std::unique_ptr<TempDir> root_;
+    static std::string prefix_;
+    static RunResult install_;
+};
+
+std::unique_ptr<TempDir> Install::root_;
+std::string Install::prefix_;
+RunResult Install::install_;
+
+bool executable(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
+}
+
+TEST_F(Install, PutsProgramsDataAndManualPagesInPlace) {
+    EXPECT_EQ(install_.err, "");
+    for (const char* p : {"localedef", "locale", "vx_mkcharmap"})
+        EXPECT_TRUE(executable(bin(p))) << bin(p);
+
+    // The whole bundled tree, byte for byte.
+    const fs::path nls = fs::path(vxtest::source_dir()) / "nls";
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(nls)) {
+        if (!e.is_regular_file()) continue;
+        const std::string rel = fs::relative(e.path(), nls).string();
+        const std::string installed = share() + "/" + rel;
+        ASSERT_TRUE(vxtest::file_exists(installed)) << rel;
+        EXPECT_EQ(vxtest::read_file(installed), vxtest::read_file(e.path().string())) << rel;
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+    for (const char* p : {"creation_list", "charmaps/ISO-8859-1", "charmaps/UTF-8", "src/de_DE"})
+        EXPECT_TRUE(vxtest::file_exists(share() + "/" + p)) << p;
+
+    for (const char* page : {"localedef.1", "locale.1"})
+        EXPECT_EQ(vxtest::read_file(prefix_ + "/share/man/man1/" + page),
+                  vxtest::read_file(std::string(vxtest::source_dir()) + "/man/" + page))
+            << page;
+}
+
+TEST_F(Install, CompilesAndQueriesALocaleFromTheInstalledTree) {
+    TempDir out;
+    const std::string locale_dir = out.file("de_DE.ISO-8859-1");
+    RunResult r = vxtest::run({bin("localedef"), "-w701", "-f", share() + "/charmaps/ISO-8859-1",
+                               "-i", share() + "/src/de_DE", locale_dir});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(vxtest::file_exists(locale_dir + "/LC_NUMERIC"));
+    EXPECT_TRUE(vxtest::file_exists(out.file("ISO-8859-1")));  // the codeset database
+
+    r = vxtest::run({bin("locale"), "-a"}, query_env(out.path(), ""));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "C\nISO-8859-1\nde_DE.ISO-8859-1\n");
+    EXPECT_EQ(r.err, "");
+
+    r = vxtest::run({bin("locale"), "-k", "decimal_point", "thousands_sep"},
+                    query_env(out.path(), "de_DE.ISO-8859-1"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "decimal_point=\",\"\nthousands_sep=\".\"\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Install, LauncherFoundThroughPathRunsTheLocaledefBesideIt) {
+    TempDir out;
+    ASSERT_EQ(vxtest::run({bin("localedef"), "-w701", "-f", share() + "/charmaps/ISO-8859-1",
+                           "-i", share() + "/src/C", out.file("C.ISO-8859-1")})
+                  .status,
+              0);
+    // Started by name, `locale` looks its program up in PATH too.
+    RunResult r = vxtest::run({"env", "PATH=" + prefix_ + "/bin:/usr/bin:/bin", "locale", "-a"},
+                              query_env(out.path(), ""));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "C\nC.ISO-8859-1\nISO-8859-1\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Install, CompilesTheBundledSet) {
+    TempDir out;
+    RunResult r = vxtest::run({bin("localedef"), "-w701", "-g", "-m", share() + "/creation_list",
+                               "-r", share() + "/charmaps", "-s", share() + "/src", "-d",
+                               out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    // One locale per pair of the list, each with its directory.
+    const std::string list = vxtest::read_file(share() + "/creation_list");
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < list.size();) {
+        i = list.find_first_not_of(" \t\n", i);
+        if (i == std::string::npos) break;
+        std::size_t j = list.find_first_of(" \t\n", i);
+        if (j == std::string::npos) j = list.size();
+        words.push_back(list.substr(i, j - i));
+        i = j;
+    }
+    ASSERT_GE(words.size(), 2u);
+    std::string expected;
+    for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
+        const std::string name = words[i].substr(0, words[i].find('.')) + "." +
+                                 words[i + 1].substr(0, words[i + 1].find('.'));
+        expected += "creating locale " + name + "\n";
+        EXPECT_TRUE(fs::is_directory(out.file(name))) << name;
+    }
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(Install, ManFindsTheInstalledPages) {
+    for (const char* page : {"localedef", "locale"}) {
+        RunOptions o;
+        o.set_env = {"MANWIDTH=80", "LC_ALL=C.UTF-8", "MAN_KEEP_STDERR=1"};
+        RunResult r =
+            vxtest::run({"man", "--warnings", "-E", "UTF-8", "-M", prefix_ + "/share/man", page},
+                        o);
+        EXPECT_EQ(r.status, 0) << page << ": " << r.err;
+        EXPECT_EQ(r.err, "") << page;
+        std::string title = page;
+        for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(r.out.rfind(title + "(1)", 0), 0u) << page << ":\n" << r.out.substr(0, 200);
+    }
+}
+
+}  // namespace
