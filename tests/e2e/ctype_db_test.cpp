@@ -118,6 +118,15 @@ TEST_F(CtypeDb, CopyWritesTheSharedFileOnceAndLinksEveryLocale) {
     EXPECT_EQ(read_file(dir.file("out/aa_AA/LC_CTYPE")), read_file(dir.file("out/xx_YY/LC_CTYPE")));
 }
 
+TEST_F(CtypeDb, LocaleNameWithATrailingSlashLinksTheSameSharedFile) {
+    write_file(dir.file("xx_YY"), xx_source);
+    auto r = compile("aa_AA", "LC_CTYPE\ncopy \"xx_YY\"\nEND LC_CTYPE\n", "aa_AA/");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(link_of(dir.file("out/aa_AA/LC_CTYPE")), "../xx_YY.ctype.ISO-8859-1");
+    EXPECT_TRUE(file_exists(dir.file("out/xx_YY.ctype.ISO-8859-1")));
+    EXPECT_FALSE(read_file(dir.file("out/aa_AA/LC_CTYPE")).empty());
+}
+
 TEST_F(CtypeDb, RebuildingALinkedLocaleReplacesTheLink) {
     write_file(dir.file("xx_YY"), xx_source);
     ASSERT_EQ(compile("aa_AA", "LC_CTYPE\ncopy \"xx_YY\"\nEND LC_CTYPE\n", "aa_AA").status, 0);
