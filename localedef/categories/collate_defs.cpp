@@ -375,6 +375,10 @@ void Def::register_collate_names() {
             issue_diag(312, true, &first, "illegal collating-element expression: %s\n",
                        first.name.c_str());
         }
+        if (wide.size() > 255)
+            issue_diag(312, true, &first,
+                       "collating element %s expands to more than 255 characters\n",
+                       e.head.name.c_str());
         if (wide.empty()) {
             issue_diag(709, false, &first,
                        "character in collating element definition not found in character map\n");

@@ -69,7 +69,8 @@ void Def::gen_coll_tables(const std::string& prefix, unsigned number, bool wide)
     const auto& mb = charmap.get_mb_cmap();
     const std::set<std::string>& prefixes = wide ? valid_utf8_prefixes : valid_mb_prefixes;
     unsigned& counter = wide ? w_tab_count : n_tab_count;
-    offset_tab_t tab;
+    offset_tab_t& tab = (wide ? w_tabs : n_tabs)[number];
+    tab.first = none;
     std::fill(std::begin(tab.tab), std::end(tab.tab), none);
     std::string s = prefix + '\0';
     for (unsigned b = 0; b < 256; ++b) {
@@ -95,7 +96,6 @@ void Def::gen_coll_tables(const std::string& prefix, unsigned number, bool wide)
     }
     // A table without entries keeps one, so its stored size matches `first`.
     if (tab.first == none) tab.first = 255;
-    (wide ? w_tabs : n_tabs)[number] = tab;
 }
 
 void Def::gen_n_to_w_coll_tables(const std::string& prefix, unsigned number) {
@@ -111,7 +111,11 @@ void Def::gen_ce_tables(const std::set<std::string>& strings, unsigned pos, unsi
                         bool wide) {
     const auto& owners = wide ? ce_utf8_map : ce_mb_map;
     unsigned& counter = wide ? w_ce_tab_count : n_ce_tab_count;
-    ce_offset_tab_t tab;
+    // Filled in place: the map keeps the table where it is while the
+    // recursion adds others, and the stack stays small.
+    ce_offset_tab_t& tab = (wide ? w_ce_tabs : n_ce_tabs)[number];
+    tab.first = none;
+    tab.last = 0;
     std::fill(std::begin(tab.tab), std::end(tab.tab), none);
     // The set is sorted with bytes compared unsigned, so the strings of one
     // byte value are consecutive and the one ending here comes first.
@@ -150,7 +154,6 @@ void Def::gen_ce_tables(const std::set<std::string>& strings, unsigned pos, unsi
         }
         if (!subset.empty()) gen_ce_tables(subset, pos + 1, tab.tab[b] & ~next_table, wide);
     }
-    (wide ? w_ce_tabs : n_ce_tabs)[number] = tab;
 }
 
 void Def::gen_n_ce_tables(const std::set<std::string> strings, unsigned pos, unsigned number) {

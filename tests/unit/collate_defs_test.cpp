@@ -234,6 +234,17 @@ TEST_F(CollateTest, SyntaxErrorsTable) {
     }
 }
 
+TEST_F(CollateTest, OverlongElementIsRefused) {
+    std::string names;
+    for (int i = 0; i < 256; ++i) names += " <a>";
+    auto c = compile(wrap("collating-element <zz> from" + names + "\n"));
+    EXPECT_TRUE(c.threw);
+    EXPECT_NE(c.err.find("Error 312: collating element <zz> expands to more than 255 "
+                         "characters\n"),
+              std::string::npos)
+        << c.err.substr(0, 200);
+}
+
 TEST_F(CollateTest, FileEndingInsideTheSectionOrCopyWithoutSection) {
     auto c = compile("LC_COLLATE\norder_start forward\n<a>\n");
     EXPECT_TRUE(c.threw);
