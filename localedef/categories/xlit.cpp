@@ -100,23 +100,33 @@ void Def::process_xlit_statement(unsigned long& count) {
     }
     std::list<std::string>& repl = ins.first->second;
     const auto& w = charmap.get_w_cmap();
+    auto unexpected = [&]() {
+        issue_diag(709, false, &cur_tok, "ignoring unexpected token in transliteration statement\n");
+    };
     for (;;) {
         next_token();
         if (cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens) break;
+        std::string s;
         if (cur_tok.token == Scanner::tok_sym_name) {
             auto it = w.find(cur_tok.name);
             if (it == w.end()) continue;
-            repl.push_back(convert_to_ext(it->second));
-            ++count;
+            s = convert_to_ext(it->second);
         } else if (cur_tok.token == Scanner::tok_string) {
             if (cur_tok.name.size() <= 2) continue;
-            std::string s = convert_string(cur_tok.name);
+            s = convert_string(cur_tok.name);
             if (s.empty()) continue;
-            repl.push_back(std::move(s));
-            ++count;
         } else {
-            issue_diag(709, false, &cur_tok, "ignoring unexpected token in transliteration statement\n");
+            unexpected();
+            continue;
         }
+        // The data area holds NUL-terminated strings: a NUL inside one
+        // would end the character's block early.
+        if (s.find('\0') != std::string::npos) {
+            unexpected();
+            continue;
+        }
+        repl.push_back(std::move(s));
+        ++count;
     }
     if (repl.empty()) xlit_map.erase(ins.first);
 }

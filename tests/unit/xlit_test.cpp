@@ -50,6 +50,15 @@ TEST(Xlit, UnexpectedTokenIsWarning709AndNotRecorded) {
     EXPECT_EQ(repl(c, 0xC4), (Strings{"A"}));
 }
 
+TEST(Xlit, ReplacementHoldingANulByteIsDropped) {
+    Compiled c(block("<U00C4> <U0000>;\"<U0041><U0000>\";<U0041>\n"), latin1_map());
+    const std::string err = stderr_of([&] { c.process(); });
+    EXPECT_EQ(repl(c, 0xC4), (Strings{"A"}));
+    EXPECT_NE(err.find("Warning 709: ignoring unexpected token in transliteration statement\n"),
+              std::string::npos);
+    EXPECT_FALSE(c.def->warnings_issued);
+}
+
 TEST(Xlit, SourceNotInUFormIsError136) {
     for (const char* name : {"<A-umlaut>", "<U>", "<u00C4>"}) {
         Compiled c(block(std::string(name) + " \"<U0041>\"\n"), latin1_map());
