@@ -271,8 +271,17 @@ TEST_F(CharmapValues, WideCharactersFromTheHostLocale) {
                  line, 0, 7));
 
     // With UCS wide characters the locale is not consulted.
-    read("<code_set_name> ISO-8859-1\n", line + "\n", {.locale = "C.utf8", .ucs = true});
+    auto ucs = read("<code_set_name> ISO-8859-1\n", line + "\n", {.locale = "C.utf8", .ucs = true});
     EXPECT_EQ(without_702(err), "");
+    EXPECT_EQ(ucs->get_w_cmap().at("<U00E9>"), wchar_t(0xE9));
+}
+
+TEST_F(CharmapValues, Utf8MapOpensNoConverter) {
+    // Whatever its code set name, a UTF-8 map is decoded directly.
+    auto cm = read("<code_set_name> NoSuchSet\n", "<e> \\xc3\\xa9\n", {.utf8 = true});
+    EXPECT_EQ(without_702(err), "");
+    EXPECT_EQ(cm->get_ucs4_cmap().at("<e>"), wchar_t(0xE9));
+    EXPECT_EQ(cm->convert_to_utf8("\xe9", 1, nullptr, 0), nullptr);
 }
 
 }  // namespace
