@@ -1,17 +1,19 @@
-// Builds the codeset database of a large character map and reports the
-// time and memory it takes, apart from reading the map.
-//
-//   codecvt_bench [CHARMAP]
-//
-// Without an argument the map is a full Unicode UTF-8 map written by
-// vx_mkcharmap (which must be in PATH or beside this program).
-#include <sys/resource.h>
+// Building the codeset database of UTF-8 maps made by vx_mkcharmap, of
+// growing size up to the whole of Unicode. The map is read once per size,
+// outside the timing; each iteration writes a fresh codeset file. The
+// counter peak_KiB is the growth of the resident set while the file is
+// built (the peak is reset before each iteration).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "localedef/charmap/charmap.h"
@@ -20,63 +22,102 @@
 
 namespace {
 
-long peak_rss_kb() {
-    struct rusage ru;
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss;
+std::string work_dir() {
+    static std::string dir = [] {
+        const char* t = std::getenv("TMPDIR");
+        std::string templ = std::string(t && *t ? t : "/tmp") + "/vxcodecvt.XXXXXX";
+        if (!mkdtemp(templ.data())) std::abort();
+        return templ;
+    }();
+    return dir;
 }
 
-long current_rss_kb() {
-    std::ifstream in("/proc/self/statm");
-    long pages = 0, resident = 0;
-    in >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-double seconds_since(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    char tmpl[] = "/tmp/codecvt_bench.XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    const std::string dir = tmpl;
-    std::string map = argc > 1 ? argv[1] : dir + "/UTF-8";
-    if (argc <= 1) {
-        std::string self = argv[0];
-        std::string tool = self.substr(0, self.rfind('/') + 1) + "vx_mkcharmap";
-        if (access(tool.c_str(), X_OK) != 0) tool = "vx_mkcharmap";
-        if (std::system((tool + " UTF-8 > " + map).c_str()) != 0) return 1;
+void generate(const std::string& out, const std::string& last) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || dup2(fd, 1) < 0) _exit(127);
+        std::string range = "0-" + last;
+        execl(VX_MKCHARMAP, VX_MKCHARMAP, "--range", range.c_str(), "UTF-8", (char*)nullptr);
+        _exit(127);
     }
-    issue_diag(700, false, nullptr, nullptr);  // no warnings about the map
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        std::abort();
+}
+
+// VmRSS or VmHWM of this process in KiB.
+long status_kib(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0) return std::atol(line.c_str() + key.size());
+    return 0;
+}
+
+void reset_peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The map of the last size asked for (only one is kept: the largest takes
+// most of a gigabyte).
+Charmap& map_for(unsigned long last) {
+    static unsigned long have = 0;
+    static std::unique_ptr<Charmap> cm;
+    if (cm && have == last) return *cm;
+    cm.reset();
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%lX", last);
+    const std::string path = work_dir() + "/UTF-8";
+    generate(path, hex);
+    cm = std::make_unique<Charmap>("", path.c_str(), true, true, true, true);
+    have = last;
+    return *cm;
+}
+
+void BM_WriteCodecvt(benchmark::State& state) {
+    issue_diag(700, false, nullptr, nullptr);
+    const unsigned long last = static_cast<unsigned long>(state.range(0));
+    Charmap& cm = map_for(last);
+    const std::string dir = work_dir();
     {
         std::ofstream src(dir + "/src");
         src << "LC_CTYPE\nEND LC_CTYPE\n";
     }
-    std::system(("mkdir -p " + dir + "/out/loc").c_str());
-
-    auto t0 = std::chrono::steady_clock::now();
-    Charmap cm("", map.c_str(), true, true, true, true);
-    const double read_s = seconds_since(t0);
-    const long rss_map = current_rss_kb();
-    const long peak_map = peak_rss_kb();
-
-    Def def((dir + "/src").c_str(), (dir + "/out/loc").c_str(), cm, false);
-    def.process_input();
-    t0 = std::chrono::steady_clock::now();
-    def.write_codecvt(dir + "/out/loc");
-    const double write_s = seconds_since(t0);
-    const long peak = peak_rss_kb();
-
-    std::ifstream f(dir + "/out/UTF-8", std::ios::binary | std::ios::ate);
-    std::printf("characters:          %zu\n", cm.get_mb_cmap().size());
-    std::printf("read map:            %.2f s, resident %ld KiB (peak %ld KiB)\n", read_s, rss_map,
-                peak_map);
-    std::printf("codeset database:    %.2f s, %lld bytes\n", write_s,
-                static_cast<long long>(f.tellg()));
-    std::printf("peak resident:       %ld KiB (%+ld KiB over the map)\n", peak, peak - rss_map);
-    std::system(("rm -rf " + dir).c_str());
-    return 0;
+    mkdir((dir + "/out").c_str(), 0755);
+    mkdir((dir + "/out/loc").c_str(), 0755);
+    const std::string file = dir + "/out/UTF-8";
+    long growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        unlink(file.c_str());
+        Def def((dir + "/src").c_str(), (dir + "/out/loc").c_str(), cm, false);
+        def.process_input();
+        reset_peak();
+        const long before = status_kib("VmRSS");
+        state.ResumeTiming();
+        def.write_codecvt(dir + "/out/loc");
+        state.PauseTiming();
+        growth = status_kib("VmHWM") - before;
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * cm.get_mb_cmap().size()));
+    state.counters["chars"] = static_cast<double>(cm.get_mb_cmap().size());
+    state.counters["peak_KiB"] = static_cast<double>(growth);
+    struct stat st;
+    if (stat(file.c_str(), &st) == 0) state.counters["file_bytes"] = static_cast<double>(st.st_size);
 }
+
+BENCHMARK(BM_WriteCodecvt)
+    ->Arg(0xFFFF)
+    ->Arg(0x3FFFF)
+    ->Arg(0x7FFFF)
+    ->Arg(0x10FFFF)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
