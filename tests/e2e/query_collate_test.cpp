@@ -123,6 +123,31 @@ TEST(QueryCollateUtf8, TwoByteCharacterInDecimalNotation) {
                      "\norder_end\n");
 }
 
+TEST(QueryCollateEuc, ElementSplitIntoTwoByteCharactersWithH) {
+    q2::LocaleRoot root;
+    std::string cm =
+        root.charmap("EUC-JP", "euc.cm", {"--range", "0-7F", "--range", "3041-3093"});
+    root.compile(cm, q2::fixture("euc_collate.src"), "jj_JJ");
+    const std::string body =
+        "\norder_start forward;backward\n"
+        "<VX_CE_0>  \\x04;\\x02;\\x03;\n";
+    vxtest::RunResult r = root.query("jj_JJ", {"LC_COLLATE"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Without -h the expansion is the raw bytes.
+    EXPECT_EQ(r.out, "collating-element <VX_CE_0> from \"\xa4\xa2\xa4\xa4\"\n" + body +
+                         "\\d164;\\d162  \\x02;\\x02;\n"
+                         "\\d164;\\d164  \\x03;\\x03;\n"
+                         "UNDEFINED IGNORE;IGNORE;\n\norder_end\n");
+
+    r = root.query("jj_JJ", {"-h", "LC_COLLATE"}, true);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string out = r.out.substr(r.out.find("collating-element"));
+    EXPECT_EQ(out, "collating-element <VX_CE_0> from \"<U3042><U3044>\"\n" + body +
+                       "<U3042>  \\x02;\\x02;\n"
+                       "<U3044>  \\x03;\\x03;\n"
+                       "UNDEFINED IGNORE;IGNORE;\n\norder_end\n");
+}
+
 TEST_F(QueryCollate, BrokenDatabasesEndTheRunWithStatus4) {
     const std::string path = root.path() + "/cc_CC/LC_COLLATE";
     const std::string original = vxtest::read_file(path);
