@@ -4,7 +4,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +32,29 @@ diag_kind kind_of(int code) {
     return diag_kind::error;
 }
 
+// Where the last echo in a file stopped. Diagnostics usually run down a
+// file, so the next echo goes on from there instead of rereading the file
+// from its first line (which made a run with one warning per line
+// quadratic). Only used while the file is unchanged.
+struct echo_mark_t {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    struct timespec mtime;
+    std::uint32_t line;  // lines read before `offset`
+    off_t offset;
+};
+
+std::map<std::string, echo_mark_t>& echo_marks() {
+    static std::map<std::string, echo_mark_t> marks;
+    return marks;
+}
+
+bool same_file(const echo_mark_t& m, const struct stat& st) {
+    return m.dev == st.st_dev && m.ino == st.st_ino && m.size == st.st_size &&
+           m.mtime.tv_sec == st.st_mtim.tv_sec && m.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
 // Prints the source line that holds the token and a caret under each of the
 // token's characters. Any line length is fine, so the line found is always
 // the one the scanner counted.
@@ -35,14 +62,28 @@ void echo_line(const Scanner::token_t& where) {
     std::FILE* f = std::fopen(where.file.c_str(), "r");
     if (!f) return;
 
+    struct stat st;
+    const bool have_stat = ::fstat(::fileno(f), &st) == 0;
+    std::uint32_t n = 0;
+    auto& marks = echo_marks();
+    auto mark = marks.find(where.file);
+    if (have_stat && mark != marks.end() && same_file(mark->second, st) &&
+        mark->second.line < where.line && ::fseeko(f, mark->second.offset, SEEK_SET) == 0)
+        n = mark->second.line;
+
     char* buf = nullptr;
     std::size_t cap = 0;
     ssize_t len = -1;
-    for (std::uint32_t n = 0; n < where.line; ++n) {
+    for (; n < where.line; ++n) {
         len = ::getline(&buf, &cap, f);
         if (len < 0) break;
     }
     if (len > 0) {
+        if (have_stat) {
+            const off_t next = ::ftello(f);
+            if (next >= 0)
+                marks[where.file] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, where.line, next};
+        }
         std::fputs("\t\t", stderr);
         std::fwrite(buf, 1, static_cast<std::size_t>(len), stderr);
         if (buf[len - 1] != '\n') std::fputc('\n', stderr);
@@ -104,4 +145,7 @@ bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, cons
     return true;
 }
 
-void reset_diag_state() { diag_state() = diag_state_t{}; }
+void reset_diag_state() {
+    diag_state() = diag_state_t{};
+    echo_marks().clear();
+}
