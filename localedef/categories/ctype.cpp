@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "localedef/def/def.h"
+#include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -96,7 +97,15 @@ void Def::ctype_copy_directive(section_t& sec) {
         }
     }
     // The copied source is read even when the shared file exists: lines of
-    // this section beside the copy need the copied tables to add to.
+    // this section beside the copy need the copied tables to add to. Only a
+    // source that is not there is left to the shared file alone.
+    if (sec.depth == 0 && ctype_shared_exists) {
+        std::ifstream source(get_pathname(strip_quotes(target.name), target.file));
+        if (!source.is_open()) {
+            ctype_copy_unread = true;
+            return;
+        }
+    }
     open_copy(sec, target);
 }
 

@@ -34,7 +34,7 @@ void link_ctype(const std::string& dir, const std::string& target) {
 void Def::write_ctype(std::string dir) {
     // Lines of the locale's own beside a copy: its tables are not the copied
     // locale's, so they get a file of their own.
-    if (ctype_copy && ctype_own_statements) {
+    if (ctype_copy && ctype_own_statements && !ctype_copy_unread) {
         ctype_copy = false;
         ctype_shared_exists = false;
         ctype_path.clear();

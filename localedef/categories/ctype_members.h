@@ -15,6 +15,9 @@ bool ctype_shared_exists = false;  // the copied locale's shared file exists
 // copy: the tables then differ from the copied locale's and get a file of
 // their own instead of the shared one.
 bool ctype_own_statements = false;
+// The shared file exists and the copied source could not be found: the
+// shared file is all there is.
+bool ctype_copy_unread = false;
 std::string ctype_path;
 
 void process_mask(__vx_ctype_mask bit, const char* name);

@@ -425,6 +425,15 @@ TEST(CtypeCopy, LinesBesideTheCopyGetAFileOfTheirOwn) {
     EXPECT_EQ(vxtest::read_file(a.dir.file("out/xx_YY.ctype.cm")), "shared");
 }
 
+TEST(CtypeCopy, AnExistingSharedFileServesWithoutTheCopiedSource) {
+    Compiled a(section("copy \"gone_GG\"\n"), latin1_map());
+    vxtest::write_file(a.dir.file("out/gone_GG.ctype.cm"), "shared");
+    a.process();
+    EXPECT_TRUE(a.def->ctype_shared_exists);
+    a.def->write_ctype(a.out);
+    EXPECT_EQ(link_of(a.out + "/LC_CTYPE"), a.dir.file("out/gone_GG.ctype.cm"));
+}
+
 TEST(CtypeCopy, RebuildReplacesTheLinkInsteadOfWritingThroughIt) {
     Compiled a(section("copy \"xx_YY\"\n"), latin1_map());
     a.add_file("xx_YY", copied_source);
