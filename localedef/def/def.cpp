@@ -40,6 +40,12 @@ void Def::process_input() {
         case Scanner::tok_nl: break;
         default: scanner.ignore_line(); break;
         }
+        // A section that stopped on its keyword inside a copied file (no END
+        // there) leaves that file current: its rest would be read as top-level
+        // lines and the including source would never resume.
+        if (scanner.depth() > 1)
+            issue_diag(312, true, &cur_tok, "END directive expected before %s in copied file %s\n",
+                       cur_tok.name.c_str(), cur_tok.file.c_str());
         // A processor that hit the end of input has nothing left to read.
         if (cur_tok.token == Scanner::tok_end_tokens) break;
         next_token();

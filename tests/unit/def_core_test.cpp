@@ -261,6 +261,10 @@ TEST_F(DefCore, SectionErrors) {
     write_file(dir.file("open"), "LC_NUMERIC\ndecimal_point \"<comma>\"\n");
     write_file(dir.file("self"), "LC_NUMERIC\ncopy \"self\"\nEND LC_NUMERIC\n");
     write_file(dir.file("idonly"), "LC_IDENTIFICATION\ncategory LC_NUMERIC\n");
+    // The section keyword again before any END: the copied section stops
+    // there, with the copied file still open.
+    write_file(dir.file("again"),
+               "LC_NUMERIC\ndecimal_point \"<comma>\"\nLC_NUMERIC\nEND LC_NUMERIC\n");
     const std::string src = dir.file("src");
     struct Case {
         std::string text;
@@ -285,6 +289,9 @@ TEST_F(DefCore, SectionErrors) {
         {"LC_NUMERIC\ncopy \"open\"\nEND LC_NUMERIC\n",
          "Error 312: end of file reached inside LC_NUMERIC section in " + dir.file("open") +
              "\n"},
+        {"LC_NUMERIC\ncopy \"again\"\nEND LC_NUMERIC\nLC_TIME\nEND LC_TIME\n",
+         dir.file("again") + ":3: Error 312: END directive expected before LC_NUMERIC in copied "
+                             "file " + dir.file("again") + "\n\t\tLC_NUMERIC\n\t\t^^^^^^^^^^\n"},
     };
     for (const auto& c : cases) {
         auto def = make_def(c.text);
