@@ -418,6 +418,15 @@ TEST(FormatsDoc, DocumentsTheHeaderSizesReadersCheck) {
         EXPECT_NE(text.find(std::string("\n") + h + "\n"), std::string::npos) << h;
 }
 
+TEST(FormatsDoc, DocumentsTheTableEntryCoding) {
+    const std::string text = doc_text();
+    EXPECT_EQ(__vx_tab_invalid, 0xFFFFFFFFu);
+    EXPECT_EQ(__vx_tab_continue, 0x80000000u);
+    EXPECT_NE(text.find("| `0xFFFFFFFF` | no entry"), std::string::npos);
+    EXPECT_NE(text.find("| `0x80000000 \\| n` (top bit set) | the key continues"),
+              std::string::npos);
+}
+
 // The checker catches each kind of drift, and says where.
 struct Drift {
     const char* what;
