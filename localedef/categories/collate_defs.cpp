@@ -186,6 +186,16 @@ void Def::preprocess_collate() {
     }
 }
 
+// First section of that name, in list order.
+std::list<Def::collate_section_t>::iterator Def::find_section(const std::string& name) {
+    auto found = section_index.find(name);
+    if (found == section_index.end()) return sections.end();
+    if (found->second.size() == 1) return found->second.front();
+    for (auto it = sections.begin(); it != sections.end(); ++it)
+        if (it->name == name) return it;
+    return sections.end();
+}
+
 void Def::preprocess_order() {
     if (cur_tok.token == Scanner::tok_order_end) return;
     for (;;) {
@@ -201,6 +211,7 @@ void Def::preprocess_order() {
                 s.order.push_back(t);
         }
         if (s.name.empty()) s.name = "unnamed";
+        section_index[s.name].push_back(std::prev(sections.end()));
         issue_diag(801, false, nullptr, "processing %s order\n", s.name.c_str());
         for (;;) {
             Scanner::token_t t = next_token();
@@ -328,12 +339,8 @@ void Def::preprocess_reorder_section() {
             if (s.token != Scanner::tok_sym_name)
                 issue_diag(312, true, &cur_tok, "expecting section name, got %s\n",
                            s.name.c_str());
-            auto r_it = sections.end();
-            auto s_it = sections.end();
-            for (auto it = sections.begin(); it != sections.end(); ++it) {
-                if (r_it == sections.end() && it->name == reference) r_it = it;
-                if (s_it == sections.end() && it->name == s.name) s_it = it;
-            }
+            auto r_it = find_section(reference);
+            auto s_it = find_section(s.name);
             if (r_it == sections.end() || s_it == sections.end())
                 issue_diag(312, true, &cur_tok, "missing sections %s %s requested\n",
                            reference.c_str(), s.name.c_str());

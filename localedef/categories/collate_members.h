@@ -77,6 +77,7 @@ struct entry_loc_t {
 };
 std::map<std::string, std::vector<std::list<Scanner::token_t>::iterator>> top_index;
 std::map<std::string, std::vector<entry_loc_t>> entry_index;
+std::map<std::string, std::vector<std::list<collate_section_t>::iterator>> section_index;
 
 // ---- Collation values ----------------------------------------------------
 
@@ -152,6 +153,7 @@ entry read_entry_line(const Scanner::token_t& head);
 void index_entry(collate_section_t& s, std::list<entry>::iterator it);
 void index_top(std::list<Scanner::token_t>::iterator it);
 bool find_entry(const std::string& name, entry_loc_t& where);
+std::list<collate_section_t>::iterator find_section(const std::string& name);
 bool find_top(const std::string& name, std::list<Scanner::token_t>::iterator& where);
 void unindex_entry(const entry_loc_t& where);
 void unindex_top(std::list<Scanner::token_t>::iterator it);
