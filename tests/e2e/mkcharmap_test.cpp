@@ -133,8 +133,11 @@ TEST(Mkcharmap, RangeLinesReadLikePlainLines) {
     EXPECT_EQ(a.get_rw_cmap(), b.get_rw_cmap());
     EXPECT_EQ(a.get_n_cmap(), b.get_n_cmap());
     EXPECT_EQ(a.get_symnames_list(), b.get_symnames_list());
-    for (const auto& [name, u] : a.get_ucs4_cmap())
-        if (name.size() > 4 && name.rfind("<U", 0) == 0) EXPECT_EQ(u, a.convert_sym_to_ucs(name)) << name;
+    for (const auto& [name, u] : a.get_ucs4_cmap()) {
+        if (name.size() > 4 && name.rfind("<U", 0) == 0) {
+            EXPECT_EQ(u, a.convert_sym_to_ucs(name)) << name;
+        }
+    }
 }
 
 }  // namespace
