@@ -106,6 +106,28 @@ TEST_F(CollateTest, RangesTable) {
     EXPECT_EQ(ch(c, L'b').order, 0u);
 }
 
+TEST_F(CollateTest, NameRangesKeepWidthAndCase) {
+    // <j07> is missing from the map; <h0b> is not a name the walk forms.
+    static std::unique_ptr<Charmap> cm;
+    if (!cm) {
+        testing::internal::CaptureStderr();
+        cm = std::make_unique<Charmap>("", collate_test::fixture("numbered.cm").c_str(), false,
+                                       true, true, true);
+        testing::internal::GetCapturedStderr();
+    }
+    auto c = compile(wrap("order_start forward\n<j01>\n....\n<j12>\n<h08>\n..\n<h0C>\n"
+                          "UNDEFINED\norder_end\n"),
+                     *cm);
+    ASSERT_FALSE(c.threw) << c.err;
+    std::vector<std::string> produced;
+    for (const auto& [index, name] : c.def->offset_names) produced.push_back(name);
+    EXPECT_EQ(produced, (std::vector<std::string>{"<j01>", "<j02>", "<j03>", "<j04>", "<j05>",
+                                                  "<j06>", "<j08>", "<j09>", "<j10>", "<j11>",
+                                                  "<j12>", "<j12>", "<h08>", "<h09>", "<h0A>",
+                                                  "<h0B>", "<h0C>", "<h0C>"}));
+    EXPECT_EQ(c.def->coll_map.at(cm->get_w_cmap().at("<h0b>")).offset, 0xFFFFFFFFu);
+}
+
 TEST_F(CollateTest, BrokenRangesStop) {
     struct Case {
         const char* entries;
