@@ -3,15 +3,25 @@
 
 // ---- Records -------------------------------------------------------------
 
-// The weights of one level. Only as many words as are used are kept, so that
-// a map of 300,000 characters with several levels stays small.
+// The weights of one level. The first weight is held inline and only string
+// weights use the heap, so that a map of a million characters, each with an
+// element of several levels, stays small.
 struct Weights_t {
-    std::uint8_t size = 0;                // weights used
-    std::vector<std::uint32_t> weight;    // exactly `size` words once evaluated
+    std::uint8_t size = 0;          // weights used
+    std::uint32_t first = 0;        // weight 0
+    std::vector<std::uint32_t> rest;  // weights 1 .. size-1
 
     void set_one(std::uint32_t w) {
         size = 1;
-        weight.assign(1, w);
+        first = w;
+        rest.clear();
+    }
+    std::uint32_t at(unsigned i) const { return i == 0 ? first : rest[i - 1]; }
+    std::vector<std::uint32_t> values() const {
+        std::vector<std::uint32_t> v;
+        if (size > 0) v.push_back(first);
+        v.insert(v.end(), rest.begin(), rest.end());
+        return v;
     }
 };
 using weights_array_t = std::vector<Weights_t>;  // one record per level; empty: none

@@ -83,7 +83,8 @@ void Def::string_weight(const Scanner::token_t& t, Weights_t& w) {
         }
     }
     w.size = static_cast<std::uint8_t>(out.size());
-    w.weight = std::move(out);
+    w.first = out.empty() ? 0 : out.front();
+    w.rest.assign(out.size() > 1 ? out.begin() + 1 : out.end(), out.end());
     longest_weight = std::max(longest_weight, w.size);
 }
 

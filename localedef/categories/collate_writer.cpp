@@ -249,8 +249,7 @@ std::string Def::build_collate_image() {
             unsigned used = 0;
             if (level < w.size()) {
                 const Weights_t& lw = w[level];
-                for (; used < lw.weight.size() && used < longest_weight; ++used)
-                    put_u32(out, lw.weight[used]);
+                for (; used < lw.size && used < longest_weight; ++used) put_u32(out, lw.at(used));
             }
             for (; used < longest_weight; ++used) put_u32(out, none);
         }

@@ -11,7 +11,7 @@ std::string wrap(const std::string& body) { return "LC_COLLATE\n" + body + "END 
 // Weights of one level as a list, for compact comparisons.
 std::vector<std::uint32_t> level(const Def::weights_array_t& w, std::size_t i) {
     if (i >= w.size()) return {};
-    return w[i].weight;
+    return w[i].values();
 }
 
 const Def::collate_info_t& ch(const Compiled& c, wchar_t wc) { return c.def->coll_map.at(wc); }
