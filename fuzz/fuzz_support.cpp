@@ -1,14 +1,18 @@
 #include "fuzz/fuzz_support.h"
 
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
+#include <iostream>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "localedef/def/db_writer.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/query/memchk.h"
 #include "localedef/query/print_ctype_collate.h"
@@ -17,12 +21,35 @@
 
 namespace vxfuzz {
 
+namespace {
+
+// Never destroyed, so that the exit handler can still read it.
+std::string* base_path = nullptr;
+
+void remove_base() {
+    if (!base_path) return;
+    std::error_code ec;
+    std::filesystem::remove_all(*base_path, ec);
+}
+
+}  // namespace
+
+const std::string& base_dir() {
+    if (!base_path) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/vxfuzz.XXXXXX";
+        if (!mkdtemp(tmpl.data())) throw std::system_error(errno, std::generic_category());
+        base_path = new std::string(tmpl);
+        std::atexit(remove_base);
+    }
+    return *base_path;
+}
+
 const std::string& scratch_dir() {
     static const std::string dir = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string tmpl = std::string(base && *base ? base : "/tmp") + "/vxfuzz.XXXXXX";
-        if (!mkdtemp(tmpl.data())) throw std::system_error(errno, std::generic_category());
-        return tmpl;
+        std::string d = base_dir() + "/w";
+        mkdir(d.c_str(), 0755);
+        return d;
     }();
     return dir;
 }
@@ -48,6 +75,30 @@ void reset_process_state() {
     reset_query_state();
     reset_memchk_state();
     reset_element_counter();
+    DbWriter::fail_at_write = 0;
+    DbWriter::fail_at_commit = false;
+    std::setlocale(LC_ALL, "C");
+    std::fflush(stdout);
+    std::clearerr(stdout);
+    std::clearerr(stderr);
+    std::cout.clear();
+    std::cerr.clear();
+}
+
+std::string source_dir() {
+    const char* env = std::getenv("VX_FUZZ_SOURCE");
+    return env && *env ? env : VX_FUZZ_SOURCE_DIR;
+}
+
+ScratchCwd::ScratchCwd() {
+    std::error_code ec;
+    saved_ = std::filesystem::current_path(ec).string();
+    std::filesystem::current_path(scratch_dir(), ec);
+}
+
+ScratchCwd::~ScratchCwd() {
+    std::error_code ec;
+    if (!saved_.empty()) std::filesystem::current_path(saved_, ec);
 }
 
 }  // namespace vxfuzz
