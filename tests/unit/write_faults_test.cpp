@@ -1,0 +1,337 @@
+// Every write of every database failing in turn, as a full disk would make
+// it fail: the compile ends with the stream failure (exit status 4 in main),
+// leaves no temporary file and no partial database, and every database that
+// is there is a complete one - the new one for the writers that ran before
+// the failure, the earlier one for the others.
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <ios>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "localedef/def/db_writer.h"
+#include "localedef/driver/pipeline.h"
+#include "localedef/scanner/diag.h"
+#include "tests/support/test_support.h"
+
+namespace fs = std::filesystem;
+using vxtest::read_file;
+using vxtest::TempDir;
+using vxtest::write_file;
+
+namespace {
+
+const std::string src_dir = VX_SOURCE_DIR;
+
+// Path below the output directory -> its bytes, or "-> target" for a link.
+using tree_t = std::map<std::string, std::string>;
+
+tree_t snapshot(const std::string& root) {
+    tree_t t;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string rel = e.path().lexically_relative(root).string();
+        if (e.is_symlink()) {
+            // An absolute link names the output directory itself.
+            std::string to = fs::read_symlink(e.path()).string();
+            if (to.rfind(root + "/", 0) == 0) to = "$OUT" + to.substr(root.size());
+            t[rel] = "-> " + to;
+        }
+        else if (e.is_regular_file()) t[rel] = read_file(e.path().string());
+    }
+    return t;
+}
+
+// Leftover temporaries of the writer are hidden files.
+std::vector<std::string> hidden_files(const tree_t& t) {
+    std::vector<std::string> h;
+    for (const auto& [rel, bytes] : t)
+        if (fs::path(rel).filename().string().front() == '.') h.push_back(rel);
+    return h;
+}
+
+// What one compile ended with.
+struct run_t {
+    bool io_failure = false;
+    std::string other;  // any other exception
+    long writes = 0;    // writes done, when no failure was asked for
+};
+
+// Compiles `source` with `map` into <out>/loc, in process, quietly; with
+// fail_at > 0 that write fails.
+run_t compile(const std::string& source, const std::string& map, const std::string& out,
+              long fail_at) {
+    reset_diag_state();
+    issue_diag(700, false, nullptr, nullptr);  // -w
+    const long budget = LONG_MAX;
+    DbWriter::fail_at_write = fail_at > 0 ? fail_at : budget;
+    DbWriter::fail_at_commit = false;
+    run_t r;
+    testing::internal::CaptureStderr();
+    try {
+        create_locale(source, map, out + "/", "loc", true, false, false, false);
+    } catch (const std::ios_base::failure&) {
+        r.io_failure = true;
+    } catch (const std::exception& e) {
+        r.other = e.what();
+    }
+    testing::internal::GetCapturedStderr();
+    if (fail_at <= 0) r.writes = budget - DbWriter::fail_at_write;
+    DbWriter::fail_at_write = 0;
+    return r;
+}
+
+// The databases in the order the pipeline writes them: a shared LC_CTYPE
+// file and the link to it, or LC_CTYPE; the codeset database; the others.
+std::vector<std::string> write_order(const tree_t& clean) {
+    std::vector<std::string> order;
+    for (const auto& [rel, bytes] : clean)
+        if (rel.find(".ctype.") != std::string::npos) order.push_back(rel);
+    for (const char* c : {"LC_CTYPE", "", "LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LC_COLLATE",
+                          "LC_MESSAGES"}) {
+        if (*c) {
+            if (clean.count(std::string("loc/") + c)) order.push_back(std::string("loc/") + c);
+            continue;
+        }
+        for (const auto& [rel, bytes] : clean)
+            if (rel.find('/') == std::string::npos && rel.find(".ctype.") == std::string::npos)
+                order.push_back(rel);
+    }
+    return order;
+}
+
+bool is_link(const std::string& entry) { return entry.rfind("-> ", 0) == 0; }
+
+struct config_t {
+    const char* name;
+    std::string source;       // the locale compiled
+    std::string old_source;   // an earlier version of it, for rebuilds
+    std::string map;
+};
+
+// The fixture with every category, and a variant of it where every category
+// database differs.
+std::string full_source() { return read_file(src_dir + "/tests/fixtures/fuzz/full_XX"); }
+
+std::string changed(std::string s) {
+    const std::vector<std::pair<std::string, std::string>> edits = {
+        {"punct   <comma>;<period>;<semicolon>;<hyphen>", "punct   <comma>;<period>;<semicolon>"},
+        {"<b>     <b>;<b>;IGNORE", "<b>     <b>;<b>;<b>"},
+        {"int_frac_digits     2", "int_frac_digits     3"},
+        {"grouping        3;-1", "grouping        4;-1"},
+        {"\"Sonntag\"", "\"Sonntage\""},
+        {"\"^[nN]\"", "\"^[nNx]\""},
+    };
+    // A source without some of the sections keeps the others' edits.
+    for (const auto& [from, to] : edits) {
+        const std::string::size_type at = s.find(from);
+        if (at != std::string::npos) s.replace(at, from.size(), to);
+    }
+    return s;
+}
+
+class WriteFaults : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override { reset_charmap_cache(); }
+    void TearDown() override {
+        DbWriter::fail_at_write = 0;
+        DbWriter::fail_at_commit = false;
+        reset_diag_state();
+        reset_charmap_cache();
+    }
+
+    // Writes the config's sources into `dir`; returns their paths.
+    std::pair<std::string, std::string> sources(const config_t& c) {
+        const std::string s = files.file("src_" + std::string(c.name));
+        const std::string o = files.file("old_" + std::string(c.name));
+        write_file(s, c.source);
+        write_file(o, c.old_source);
+        return {s, o};
+    }
+
+    config_t config() {
+        const std::string full = full_source();
+        const std::string latin1 = src_dir + "/nls/charmaps/ISO-8859-1";
+        const std::string fx = src_dir + "/tests/fixtures/fuzz/";
+        // LC_CTYPE copied from a locale of its own: a shared LC_CTYPE file
+        // beside the locale directories and a link to it.
+        const std::string ctype_copy = "LC_CTYPE\ncopy \"" + files.file("shared_XX") +
+                                       "\"\nEND LC_CTYPE\n";
+        std::string rest = full.substr(full.find("END LC_CTYPE\n") + 13);
+        write_file(files.file("shared_XX"), full);
+        switch (GetParam()) {
+        case 0: return {"latin1", full, changed(full), latin1};
+        case 1: return {"utf8", full, changed(full), fx + "UTF-8"};
+        case 2: return {"eucjp", full, changed(full), fx + "EUC-JP"};
+        default: return {"shared_ctype", ctype_copy + rest, ctype_copy + changed(rest), latin1};
+        }
+    }
+
+    TempDir files;
+};
+
+TEST_P(WriteFaults, EveryWriteFailingInTurn) {
+    const config_t c = config();
+    const auto [source, old_source] = sources(c);
+
+    TempDir clean_dir;
+    const run_t clean = compile(source, c.map, clean_dir.path(), 0);
+    ASSERT_FALSE(clean.io_failure);
+    ASSERT_EQ(clean.other, "");
+    const tree_t clean_tree = snapshot(clean_dir.path());
+    const std::vector<std::string> order = write_order(clean_tree);
+    // Every category and the codeset database (and the shared file).
+    ASSERT_EQ(order.size(), 7u + (order[0].find('/') == std::string::npos));
+    ASSERT_GT(clean.writes, 7);
+    RecordProperty("writes", std::to_string(clean.writes));
+
+    TempDir old_dir;
+    ASSERT_EQ(compile(old_source, c.map, old_dir.path(), 0).other, "");
+    const tree_t old_tree = snapshot(old_dir.path());
+    ASSERT_EQ(write_order(old_tree), order);
+    for (const std::string& f : order)
+        if (f.find('/') != std::string::npos && !is_link(old_tree.at(f)))
+            EXPECT_NE(old_tree.at(f), clean_tree.at(f)) << f << " is the same in both versions";
+
+    std::size_t done_before = 0;  // complete new databases at the last k
+    for (long k = 1;; ++k) {
+        SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(clean.writes));
+        // Into an empty output directory.
+        TempDir fresh;
+        const run_t r = compile(source, c.map, fresh.path(), k);
+        if (k > clean.writes) {
+            // Past the last write: the run is the clean one.
+            ASSERT_FALSE(r.io_failure);
+            EXPECT_EQ(snapshot(fresh.path()), clean_tree);
+            break;
+        }
+        ASSERT_TRUE(r.io_failure) << r.other;
+        ASSERT_EQ(r.other, "");
+        const tree_t got = snapshot(fresh.path());
+        EXPECT_EQ(hidden_files(got), std::vector<std::string>());
+        // The databases present are complete, and they are the first ones in
+        // the writing order.
+        for (const auto& [rel, bytes] : got) {
+            ASSERT_TRUE(clean_tree.count(rel)) << rel;
+            EXPECT_EQ(bytes, clean_tree.at(rel)) << rel << " is not the complete database";
+        }
+        std::size_t done = 0, present = 0;
+        while (done < order.size() && got.count(order[done])) ++done;
+        for (const std::string& f : order) present += got.count(f);
+        EXPECT_EQ(present, done) << "a database after the failing one";
+        EXPECT_LT(done, order.size());
+        EXPECT_GE(done, done_before) << "a later failure lost a database";
+        done_before = done;
+
+        // Over the earlier version of the locale: each database is the old
+        // one or the new one, the new ones exactly those written before the
+        // failure.
+        TempDir rebuild;
+        fs::copy(old_dir.path(), rebuild.path(),
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks |
+                     fs::copy_options::overwrite_existing);
+        const run_t rr = compile(source, c.map, rebuild.path(), k);
+        const tree_t after = snapshot(rebuild.path());
+        EXPECT_EQ(hidden_files(after), std::vector<std::string>());
+        if (!rr.io_failure) {
+            // The codeset database exists already, so its writes are not
+            // made again and the run needs fewer.
+            EXPECT_EQ(rr.other, "");
+            for (const auto& [rel, bytes] : after) EXPECT_EQ(bytes, clean_tree.at(rel)) << rel;
+            continue;
+        }
+        bool still_new = true;
+        for (const std::string& f : order) {
+            ASSERT_TRUE(after.count(f)) << f << " disappeared";
+            const bool is_new = after.at(f) == clean_tree.at(f);
+            const bool is_old = after.at(f) == old_tree.at(f);
+            EXPECT_TRUE(is_new || is_old) << f << " is neither the earlier nor the new database";
+            if (!is_new) still_new = false;
+            else if (!still_new && !is_old) ADD_FAILURE() << f << " written after a failure";
+        }
+    }
+}
+
+// The rename that puts a complete database in place fails: the target keeps
+// the earlier database and the temporary is gone. The first commit fails
+// through the test hook; for each later database a directory in its place
+// makes the rename itself fail.
+TEST_P(WriteFaults, CommitFailure) {
+    const config_t c = config();
+    const auto [source, old_source] = sources(c);
+    TempDir clean_dir;
+    ASSERT_EQ(compile(source, c.map, clean_dir.path(), 0).other, "");
+    const tree_t clean_tree = snapshot(clean_dir.path());
+    const std::vector<std::string> order = write_order(clean_tree);
+    ASSERT_GE(order.size(), 7u);
+    {
+        // Into an empty directory: nothing but the locale directory.
+        TempDir fresh;
+        reset_diag_state();
+        issue_diag(700, false, nullptr, nullptr);
+        DbWriter::fail_at_commit = true;
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(create_locale(source, c.map, fresh.path() + "/", "loc", true, false, false,
+                                   false),
+                     std::ios_base::failure);
+        testing::internal::GetCapturedStderr();
+        DbWriter::fail_at_commit = false;
+        EXPECT_EQ(snapshot(fresh.path()), tree_t());
+        EXPECT_TRUE(fs::is_directory(fresh.file("loc")));
+    }
+
+    TempDir old_dir;
+    ASSERT_EQ(compile(old_source, c.map, old_dir.path(), 0).other, "");
+    const tree_t old_tree = snapshot(old_dir.path());
+    {
+        TempDir rebuild;
+        fs::copy(old_dir.path(), rebuild.path(),
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        reset_diag_state();
+        issue_diag(700, false, nullptr, nullptr);
+        DbWriter::fail_at_commit = true;
+        testing::internal::CaptureStderr();
+        EXPECT_THROW(create_locale(source, c.map, rebuild.path() + "/", "loc", true, false, false,
+                                   false),
+                     std::ios_base::failure);
+        testing::internal::GetCapturedStderr();
+        DbWriter::fail_at_commit = false;
+        const tree_t after = snapshot(rebuild.path());
+        EXPECT_EQ(hidden_files(after), std::vector<std::string>());
+        EXPECT_EQ(after, old_tree) << "the first database written failed to commit";
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::string& f = order[i];
+        // The codeset database is never rewritten, and the link to a shared
+        // LC_CTYPE file is a link, not a database.
+        if (f.find('/') == std::string::npos) continue;
+        if (is_link(clean_tree.at(f))) continue;
+        SCOPED_TRACE(f);
+        TempDir fresh;
+        fs::create_directories(fresh.file(f) + "/blocker");
+        const run_t r = compile(source, c.map, fresh.path(), 0);
+        EXPECT_TRUE(r.io_failure) << r.other;
+        const tree_t got = snapshot(fresh.path());
+        EXPECT_EQ(hidden_files(got), std::vector<std::string>());
+        for (std::size_t j = 0; j < order.size(); ++j) {
+            if (j < i) EXPECT_EQ(got.count(order[j]) ? got.at(order[j]) : "", clean_tree.at(order[j]))
+                           << order[j];
+            else if (j > i) EXPECT_EQ(got.count(order[j]), 0u) << order[j];
+        }
+        EXPECT_TRUE(fs::is_directory(fresh.file(f) + "/blocker"));
+    }
+}
+
+std::string config_name(const testing::TestParamInfo<int>& i) {
+    static const char* const names[] = {"Latin1", "Utf8", "EucJp", "SharedCtype"};
+    return names[i.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, WriteFaults, testing::Values(0, 1, 2, 3), config_name);
+
+}  // namespace
