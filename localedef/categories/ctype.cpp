@@ -19,6 +19,25 @@ __vx_ctype_mask implied(__vx_ctype_mask m) {
     return m;
 }
 
+struct class_keyword_t {
+    Scanner::token_id token;
+    __vx_ctype_mask bit;
+    const char* name;
+};
+
+const class_keyword_t* class_keyword(Scanner::token_id t) {
+    static const class_keyword_t table[] = {
+        {Scanner::tok_upper, m_upper, "upper"}, {Scanner::tok_lower, m_lower, "lower"},
+        {Scanner::tok_digit, m_digit, "digit"}, {Scanner::tok_space, m_space, "space"},
+        {Scanner::tok_alpha, m_alpha, "alpha"}, {Scanner::tok_graph, m_graph, "graph"},
+        {Scanner::tok_print, m_print, "print"}, {Scanner::tok_cntrl, m_cntrl, "cntrl"},
+        {Scanner::tok_punct, m_punct, "punct"}, {Scanner::tok_xdigit, m_xdigit, "xdigit"},
+    };
+    for (const auto& k : table)
+        if (k.token == t) return &k;
+    return nullptr;
+}
+
 // `n` in base 16 (upper case) or 10, zero-filled to `width` digits.
 std::string format_number(unsigned long n, std::size_t width, bool decimal) {
     static const char digits[] = "0123456789ABCDEF";
@@ -39,19 +58,6 @@ void Def::process_ctype() {
     while (cur_tok.token != Scanner::tok_LC_CTYPE) {
         const bool own = sec.depth == 0;
         switch (cur_tok.token) {
-        case Scanner::tok_upper: process_mask(m_upper, "upper"); ctype_own_statements |= own; break;
-        case Scanner::tok_lower: process_mask(m_lower, "lower"); ctype_own_statements |= own; break;
-        case Scanner::tok_digit: process_mask(m_digit, "digit"); ctype_own_statements |= own; break;
-        case Scanner::tok_space: process_mask(m_space, "space"); ctype_own_statements |= own; break;
-        case Scanner::tok_alpha: process_mask(m_alpha, "alpha"); ctype_own_statements |= own; break;
-        case Scanner::tok_graph: process_mask(m_graph, "graph"); ctype_own_statements |= own; break;
-        case Scanner::tok_print: process_mask(m_print, "print"); ctype_own_statements |= own; break;
-        case Scanner::tok_cntrl: process_mask(m_cntrl, "cntrl"); ctype_own_statements |= own; break;
-        case Scanner::tok_punct: process_mask(m_punct, "punct"); ctype_own_statements |= own; break;
-        case Scanner::tok_xdigit:
-            process_mask(m_xdigit, "xdigit");
-            ctype_own_statements |= own;
-            break;
         case Scanner::tok_toupper:
         case Scanner::tok_tolower:
             process_upper_lower(cur_tok.token);
@@ -64,7 +70,14 @@ void Def::process_ctype() {
             break;
         case Scanner::tok_nl: break;
         case Scanner::tok_end_tokens: break;
-        default: scanner.ignore_line(); break;  // blank and anything unknown
+        default:
+            if (const class_keyword_t* k = class_keyword(cur_tok.token)) {
+                process_mask(k->bit, k->name);
+                ctype_own_statements |= own;
+            } else {
+                scanner.ignore_line();  // blank, and anything unknown
+            }
+            break;
         }
         if (cur_tok.token == Scanner::tok_end_tokens) section_eof(sec);
         next_token();
