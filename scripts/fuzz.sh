@@ -10,7 +10,9 @@
 # (findings/<harness>/crash-*, timeout-*, leak-*, oom-*). The script exits
 # non-zero when any harness found something. Keep a reproducer under
 # fuzz/seeds/<harness>/: the next runs start from it and the unit test
-# fuzz_regressions_test replays it.
+# fuzz_regressions_test replays it. Findings of an earlier run are moved to
+# findings-before/<harness>/ when a run starts. VX_FUZZ_KEEP_GOING=1 runs
+# each harness in libFuzzer's fork mode, which goes on after a finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
@@ -43,8 +45,9 @@ compiler_seed() {
 seed() {
     local h=$1 corpus=$2 f n=0 fl
     local fx=tests/fixtures
-    local maps=(nls/charmaps/ISO-8859-1 nls/charmaps/ISO-8859-15 nls/charmaps/UTF-8
-                "$fx"/fuzz/UTF-8 "$fx"/fuzz/EUC-JP "$fx"/def/utf8.cm "$fx"/time/utf8.cm
+    # Small maps only (the bundled UTF-8 and EUC-JP ones take a tenth of a
+    # second each); the fixtures have the same shapes.
+    local maps=(nls/charmaps/ISO-8859-1 nls/charmaps/ISO-8859-15 "$fx"/fuzz/UTF-8 "$fx"/fuzz/EUC-JP "$fx"/def/utf8.cm "$fx"/time/utf8.cm
                 "$fx"/monetary/latin1.cm "$fx"/collate/ISO-8859-1 "$fx"/collate/UTF-8)
     local sources=(nls/src/* "$fx"/fuzz/full_XX "$fx"/query/xx_XX "$fx"/query2/*.src
                    "$fx"/monetary/de_DE "$fx"/monetary/parens "$fx"/messages/en_US
@@ -54,7 +57,7 @@ seed() {
         for f in "${sources[@]}" "${maps[@]}"; do cp "$f" "$corpus/seed-$((n++))"; done ;;
     charmap_fuzz)
         # Flags: 0 plain, 1 UTF-8 reader, 8 wide values from the host's locale.
-        for f in "${maps[@]}" nls/charmaps/EUC-JP; do
+        for f in "${maps[@]}"; do
             for fl in 0 1 9; do
                 { printf "\\$(printf %o $fl)"; cat "$f"; } >"$corpus/seed-$((n++))"
             done
@@ -82,6 +85,10 @@ seed() {
 run_one() {
     local h=$1
     local corpus="$build/corpus/$h" findings="$build/findings/$h" tmp="$build/tmp/$h"
+    if ls "$findings"/* >/dev/null 2>&1; then
+        mkdir -p "$build/findings-before/$h"
+        mv "$findings"/* "$build/findings-before/$h"/
+    fi
     mkdir -p "$corpus" "$findings"
     rm -rf "$tmp"
     mkdir -p "$tmp"
@@ -93,13 +100,17 @@ run_one() {
     TMPDIR="$PWD/$tmp" \
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$build/$h" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+    local extra=()
+    [ "${VX_FUZZ_KEEP_GOING:-0}" = 1 ] &&
+        extra=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+    "$build/$h" "${extra[@]}" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
+        -max_len="${VX_FUZZ_MAX_LEN:-65536}" \
         -dict=fuzz/locale.dict -artifact_prefix="$findings/" -print_final_stats=1 \
         -close_fd_mask=${VX_FUZZ_CLOSE_FD_MASK:-3} \
         "$corpus" >"$build/$h.log" 2>&1 </dev/null || true
     rm -rf "$tmp"
-    grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb|^Done' "$build/$h.log" |
-        sed "s/^/$h /"
+    { grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb|^Done' "$build/$h.log" ||
+        grep -E '^#[0-9]+: cov' "$build/$h.log" | tail -1; } | sed "s/^/$h /"
     if ls "$findings"/* >/dev/null 2>&1; then
         echo "$h: findings in $findings" >&2
         return 1
