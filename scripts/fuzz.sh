@@ -47,7 +47,8 @@ seed() {
     local fx=tests/fixtures
     # Small maps only (the bundled UTF-8 and EUC-JP ones take a tenth of a
     # second each); the fixtures have the same shapes.
-    local maps=(nls/charmaps/ISO-8859-1 nls/charmaps/ISO-8859-15 "$fx"/fuzz/UTF-8 "$fx"/fuzz/EUC-JP "$fx"/def/utf8.cm "$fx"/time/utf8.cm
+    local maps=(nls/charmaps/ISO-8859-1 nls/charmaps/ISO-8859-15 "$fx"/fuzz/UTF-8
+                "$fx"/fuzz/EUC-JP "$fx"/def/utf8.cm "$fx"/time/utf8.cm
                 "$fx"/monetary/latin1.cm "$fx"/collate/ISO-8859-1 "$fx"/collate/UTF-8)
     local sources=(nls/src/* "$fx"/fuzz/full_XX "$fx"/query/xx_XX "$fx"/query2/*.src
                    "$fx"/monetary/de_DE "$fx"/monetary/parens "$fx"/messages/en_US
