@@ -106,6 +106,23 @@ TEST_F(CollateTest, RangesTable) {
     EXPECT_EQ(ch(c, L'b').order, 0u);
 }
 
+TEST_F(CollateTest, EncodingRangeInUtf8StaysWithinOneLength) {
+    auto c = compile(wrap("order_start forward\n<U00C1>\n...\n<U00C4>\nUNDEFINED\norder_end\n"),
+                     collate_test::utf8_map());
+    ASSERT_FALSE(c.threw) << c.err;
+    EXPECT_EQ(ch(c, 0xC2).coll_value, 3u);
+    EXPECT_EQ(ch(c, 0xC3).coll_value, 4u);
+    EXPECT_EQ(ch(c, 0xC4).coll_value, 6u);
+    EXPECT_EQ(ch(c, 0xC0).offset, 0xFFFFFFFFu);
+    // From a two-byte character to a three-byte one the walk never arrives.
+    auto d = compile(wrap("order_start forward\n<U00C4>\n...\n<U3042>\nUNDEFINED\norder_end\n"),
+                     collate_test::utf8_map());
+    EXPECT_TRUE(d.threw);
+    EXPECT_NE(d.err.find("Error 312: range from <U00C4> to <U3042> never reaches its end\n"),
+              std::string::npos)
+        << d.err;
+}
+
 TEST_F(CollateTest, NameRangesKeepWidthAndCase) {
     // <j07> is missing from the map; <h0b> is not a name the walk forms.
     static std::unique_ptr<Charmap> cm;
