@@ -230,8 +230,10 @@ void load_databases() {
     const char* candidate_category = nullptr;
     for (const named_t& f : found) {
         if (!f.codeset) continue;
-        validate(f.codeset);
+        // Inside the file first: the probe would read whatever memory an
+        // offset from a damaged header lands in.
         const char* name = db_string(*f.db, f.codeset);
+        validate(name);
         if (candidate) {
             if (std::strcmp(candidate, name) != 0) candidate = nullptr;
         } else {

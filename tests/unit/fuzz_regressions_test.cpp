@@ -7,6 +7,7 @@
 #include "fuzz/targets.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "localedef/def/db_records.h"
+#include "localedef/query/memchk.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -111,4 +114,64 @@ TEST(FuzzRegressions, QuerySeedLocalesAreComplete) {
         for (const char* f : {"LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LC_MESSAGES"})
             EXPECT_TRUE(fs::is_regular_file(root + "/loc/" + f)) << f;
     }
+}
+
+// query_fuzz found the memory probe reading wherever a damaged code set
+// offset pointed (ASan: memchr in check_string). Every probe must stay
+// inside a mapped database.
+namespace {
+
+std::vector<std::pair<const char*, size_t>> probes;
+
+ssize_t recording_write(int fd, const void* buf, size_t n) {
+    probes.emplace_back(static_cast<const char*>(buf), n);
+    return static_cast<ssize_t>(syscall(SYS_write, fd, buf, n));
+}
+
+// The string probe goes on to the end of a page: the pages that map a
+// database are fair game, nothing else.
+bool inside_a_database(const char* p, size_t n) {
+    const size_t page = static_cast<size_t>(getpagesize());
+    for (const loaded_db_t* db :
+         {&collate_db, &ctype_db, &monetary_db, &numeric_db, &time_db, &messages_db, &codecvt_db}) {
+        const char* b = reinterpret_cast<const char*>(db->base);
+        const size_t mapped = (db->size + page - 1) / page * page;
+        if (b && p >= b && p <= b + mapped && n <= static_cast<size_t>(b + mapped - p))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(FuzzRegressions, CodesetNameOutsideTheFileIsNotProbed) {
+    const std::string seed = vxfuzz::query_seed_root(0);
+    vxtest::TempDir dir;
+    fs::copy(seed, dir.path(), fs::copy_options::recursive);
+    std::string num = vxtest::read_file(dir.file("loc/LC_NUMERIC"));
+    ASSERT_GE(num.size(), sizeof(__vx_punct_t) + sizeof(__vx_num_t));
+    __vx_punct_t punct;
+    std::memcpy(&punct, num.data(), sizeof punct);
+    const std::size_t ext = sizeof punct + punct.ext_off;
+    ASSERT_LE(ext + sizeof(__vx_num_t), num.size());
+    // codeset_off, the first word of the extension record: a megabyte on.
+    const std::uint32_t far = 1u << 20;
+    std::memcpy(&num[ext], &far, sizeof far);
+    vxtest::write_file(dir.file("loc/LC_NUMERIC"), num);
+
+    vxfuzz::reset_process_state();
+    setenv("VXSTD_LOCALE_ROOT", dir.path().c_str(), 1);
+    setenv("LANG", "loc", 1);
+    unsetenv("LC_ALL");
+    probes.clear();
+    set_memchk_write(recording_write);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(load_databases(), loc_exception);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Error 399: invalid string address: "), std::string::npos) << err;
+    EXPECT_FALSE(probes.empty());
+    for (const auto& [p, n] : probes)
+        EXPECT_TRUE(inside_a_database(p, n)) << static_cast<const void*>(p) << " +" << n;
+    set_memchk_write(nullptr);
+    vxfuzz::reset_process_state();
 }
