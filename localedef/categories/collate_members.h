@@ -104,6 +104,9 @@ std::uint32_t undefined_offset = 0;
 std::uint32_t undefined_value = 0;
 std::uint32_t undefined_order = 0;
 weights_array_t undefined_weights;
+// Characters (in map order) that had no element at the last UNDEFINED step.
+std::vector<wchar_t> undefined_pending;
+bool undefined_pending_built = false;
 
 // ---- Database tables -----------------------------------------------------
 

@@ -264,26 +264,42 @@ void Def::add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value
 
 void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weights_t* w,
                              unsigned& value, bool warn) {
-    const auto& names = charmap.get_w_cmap();
     std::vector<bool> own(explicit_level.size());
     for (std::size_t i = 0; i < own.size(); ++i) own[i] = !explicit_level[i];
-    bool first = true;
-    for (const auto& n : charmap.get_symnames_list()) {
-        auto c = names.find(n);
-        if (c == names.end()) continue;
-        auto rec = coll_map.find(c->second);
-        if (rec != coll_map.end() && rec->second.offset != 0xFFFFFFFFu) continue;
-        if (warn && first) {
-            if (issue_diag(704, false, nullptr,
-                           "some characters in the codeset were not explicitly given a collation "
-                           "value\n"))
-                warnings_issued = true;
+    // Characters only ever gain elements, so a call looks only at those that
+    // had none at the previous call: many UNDEFINED lines cost one pass over
+    // the map, not one each.
+    if (!undefined_pending_built) {
+        const auto& names = charmap.get_w_cmap();
+        for (const auto& n : charmap.get_symnames_list()) {
+            auto c = names.find(n);
+            if (c != names.end()) undefined_pending.push_back(c->second);
         }
-        first = false;
-        if (undefined_optimization == 0) {
-            add_to_coll(c->second, w, value, own, true);
-            ++value;
+        undefined_pending_built = true;
+    }
+    const bool shared = undefined_optimization == 1;
+    if (!shared || warn) {
+        bool first = true;
+        std::size_t keep = 0;
+        for (std::size_t i = 0; i < undefined_pending.size(); ++i) {
+            const wchar_t wc = undefined_pending[i];
+            auto rec = coll_map.find(wc);
+            if (rec != coll_map.end() && rec->second.offset != 0xFFFFFFFFu) continue;
+            if (warn && first) {
+                if (issue_diag(704, false, nullptr,
+                               "some characters in the codeset were not explicitly given a "
+                               "collation value\n"))
+                    warnings_issued = true;
+            }
+            first = false;
+            if (shared) {
+                undefined_pending[keep++] = wc;
+            } else {
+                add_to_coll(wc, w, value, own, true);
+                ++value;
+            }
         }
+        undefined_pending.resize(keep);
     }
     if (undefined_optimization == 1) {
         undefined_offset = next_offset++;
@@ -355,6 +371,8 @@ void Def::process_collate() {
         undefined_optimization = 0;
         undefined_offset = undefined_value = undefined_order = 0;
         undefined_weights.clear();
+        undefined_pending.clear();
+        undefined_pending_built = false;
     }
     collate_defined = true;
     init_coll_map();
