@@ -1,5 +1,6 @@
 // LC_COLLATE database: the element array and the byte-keyed lookup tables.
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 #include "localedef/def/db_records.h"
@@ -36,6 +37,33 @@ void add_prefixes(std::set<std::string>& set, const std::string& bytes, std::str
     last = bytes;
 }
 
+template <class V>
+const std::string& key_of(const std::pair<const std::string, V>& kv) {
+    return kv.first;
+}
+const std::string& key_of(const std::string& k) { return k; }
+
+// Sets bit b for every byte b such that some key of `keys` starts with
+// prefix + b; one search per such byte, not one per byte value.
+template <class Keys>
+void next_bytes(const Keys& keys, const std::string& prefix, std::bitset<256>& out) {
+    std::string probe = prefix + '\0';
+    auto it = keys.lower_bound(prefix);
+    while (it != keys.end()) {
+        const std::string& k = key_of(*it);
+        if (k.compare(0, prefix.size(), prefix) != 0) break;
+        if (k.size() == prefix.size()) {  // the prefix itself
+            ++it;
+            continue;
+        }
+        unsigned b = static_cast<unsigned char>(k[prefix.size()]);
+        out.set(b);
+        if (b == 255) break;
+        probe.back() = static_cast<char>(b + 1);
+        it = keys.lower_bound(probe);
+    }
+}
+
 }  // namespace
 
 void Def::gen_valid_coll_mb_set() {
@@ -61,7 +89,15 @@ void Def::gen_valid_coll_wchar_set() {
 
 void Def::create_wchar_utf8_table() {
     if (!utf8_to_mb.empty()) return;
-    for (const auto& [enc, wc] : charmap.get_mb_cmap()) utf8_to_mb.emplace(utf8_encode(wc), enc);
+    for (const auto& [enc, wc] : charmap.get_mb_cmap()) {
+        // A character sharing the undefined element has no entry in any
+        // table, so it need not be found either (a large map mostly has those).
+        if (undefined_optimization == 1) {
+            auto rec = coll_map.find(wc);
+            if (rec == coll_map.end() || rec->second.offset == none) continue;
+        }
+        utf8_to_mb.emplace(utf8_encode(wc), enc);
+    }
 }
 
 // One character table for `prefix` and, depth first, its subtables.
@@ -72,8 +108,16 @@ void Def::gen_coll_tables(const std::string& prefix, unsigned number, bool wide)
     offset_tab_t& tab = (wide ? w_tabs : n_tabs)[number];
     tab.first = none;
     std::fill(std::begin(tab.tab), std::end(tab.tab), none);
+    // Only the bytes that continue some encoding or prefix need a look-up.
+    std::bitset<256> bytes;
+    if (wide)
+        next_bytes(utf8_to_mb, prefix, bytes);
+    else
+        next_bytes(mb, prefix, bytes);
+    next_bytes(prefixes, prefix, bytes);
     std::string s = prefix + '\0';
     for (unsigned b = 0; b < 256; ++b) {
+        if (!bytes.test(b)) continue;
         s.back() = static_cast<char>(b);
         const std::string* encoding = &s;
         if (wide) {
