@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <regex>
 #include <filesystem>
 #include <iostream>
 
@@ -174,4 +175,87 @@ TEST(FuzzRegressions, CodesetNameOutsideTheFileIsNotProbed) {
         EXPECT_TRUE(inside_a_database(p, n)) << static_cast<const void*>(p) << " +" << n;
     set_memchk_write(nullptr);
     vxfuzz::reset_process_state();
+}
+
+// Nothing of one input reaches the next: each input prints the same
+// whether it runs first or after all the others.
+namespace {
+
+// Runs one input with the standard streams in a file; returns what it
+// printed, with addresses blanked (mappings move between runs).
+std::string printed(entry_t entry, const std::string& input) {
+    vxtest::TempDir dir;
+    const std::string path = dir.file("out");
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int out = dup(1), err = dup(2);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    close(fd);
+    entry(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(out);
+    close(err);
+    static const std::regex address("0x[0-9a-f]+");
+    return std::regex_replace(vxtest::read_file(path), address, "ADDR");
+}
+
+void same_in_any_order(entry_t entry, const std::vector<std::string>& inputs) {
+    std::vector<std::string> first;
+    for (const std::string& in : inputs) first.push_back(printed(entry, in));
+    for (std::size_t i = inputs.size(); i-- > 0;) {
+        SCOPED_TRACE("input " + std::to_string(i));
+        EXPECT_EQ(printed(entry, inputs[i]), first[i]);
+    }
+    bool any = false;
+    for (const std::string& f : first) any = any || !f.empty();
+    EXPECT_TRUE(any) << "the inputs printed nothing";
+}
+
+std::string compiler_case(unsigned flags, const std::string& map, const std::string& source) {
+    return std::string(1, static_cast<char>(flags)) + vxtest::read_file(map) + "\n%%%%\n" + source;
+}
+
+}  // namespace
+
+TEST(FuzzRegressions, CompilerInputsDoNotInfluenceEachOther) {
+    const std::string top = VX_SOURCE_DIR;
+    const std::string latin1 = top + "/nls/charmaps/ISO-8859-1";
+    const std::string utf8 = top + "/tests/fixtures/fuzz/UTF-8";
+    const std::string full = vxtest::read_file(top + "/tests/fixtures/fuzz/full_XX");
+    // Notes, -w, a printed result, UCS values, a copy through the bundled
+    // tree, a source error, a warning without -c.
+    same_in_any_order(vxfuzz::compiler_input,
+                      {compiler_case(0x10, latin1, full), compiler_case(0x20, latin1, full),
+                       compiler_case(0x81, latin1, full), compiler_case(0x97, utf8, full),
+                       compiler_case(0x51, latin1, "LC_TIME\ncopy \"de_DE\"\nEND LC_TIME\n"),
+                       compiler_case(0x10, latin1, "LC_NUMERIC\ndecimal_point <nosuch>\n"),
+                       compiler_case(0x00, latin1, "LC_CTYPE\nupper <a>\nlower <a>\nEND LC_CTYPE\n")});
+}
+
+TEST(FuzzRegressions, QueryInputsDoNotInfluenceEachOther) {
+    vxtest::TempDir corpus;
+    vxfuzz::write_query_corpus(corpus.path());
+    std::vector<std::string> inputs;
+    // Every seed locale and file with a few option sets.
+    unsigned n = 0;
+    for (const auto& e : fs::directory_iterator(corpus.path())) {
+        std::string in = vxtest::read_file(e.path().string());
+        const unsigned char opts[] = {0x83, 0x00, 0x1e, 0xff, 0x2b};
+        in[1] = static_cast<char>(opts[n % 5]);
+        in[2] = static_cast<char>(n * 7);
+        ++n;
+        inputs.push_back(in);
+    }
+    // One with a damaged header: an error in the middle.
+    std::string bad = inputs.front();
+    bad.resize(40);
+    inputs.insert(inputs.begin() + 3, bad);
+    same_in_any_order(vxfuzz::query_input, inputs);
 }
