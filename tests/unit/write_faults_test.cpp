@@ -327,6 +327,35 @@ TEST_P(WriteFaults, CommitFailure) {
     }
 }
 
+// The program itself: a database that cannot be put in place ends the run
+// with the I/O error and exit status 4, the databases before it complete,
+// no temporary left.
+TEST_P(WriteFaults, ProgramExitsWithStatus4) {
+    const config_t c = config();
+    const auto [source, old_source] = sources(c);
+    TempDir clean_dir;
+    ASSERT_EQ(compile(source, c.map, clean_dir.path(), 0).other, "");
+    const tree_t clean_tree = snapshot(clean_dir.path());
+    const std::vector<std::string> order = write_order(clean_tree);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::string& f = order[i];
+        if (f.find('/') == std::string::npos || is_link(clean_tree.at(f))) continue;
+        SCOPED_TRACE(f);
+        TempDir out;
+        fs::create_directories(out.file(f) + "/blocker");
+        const vxtest::RunResult r = vxtest::run(
+            {vxtest::localedef_path(), "-w", "-c", "-f", c.map, "-i", source, out.file("loc")});
+        EXPECT_EQ(r.status, 4);
+        EXPECT_EQ(r.err.rfind("Error: I/O exception: ", 0), 0u) << r.err;
+        const tree_t got = snapshot(out.path());
+        EXPECT_EQ(hidden_files(got), std::vector<std::string>());
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_EQ(got.count(order[j]) ? got.at(order[j]) : "", clean_tree.at(order[j]))
+                << order[j];
+        for (std::size_t j = i + 1; j < order.size(); ++j) EXPECT_EQ(got.count(order[j]), 0u);
+    }
+}
+
 std::string config_name(const testing::TestParamInfo<int>& i) {
     static const char* const names[] = {"Latin1", "Utf8", "EucJp", "SharedCtype"};
     return names[i.param];
