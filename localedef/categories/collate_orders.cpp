@@ -174,7 +174,7 @@ void Def::process_collation_definition(bool with_weights, entry& e, unsigned val
         rec.order = order;
         if (with_weights) {
             rec.offset = next_offset++;
-            offset_names[rec.offset] = n;
+            offset_names.emplace_hint(offset_names.end(), rec.offset, n);
             process_weights(e);
         }
         return;
@@ -185,7 +185,7 @@ void Def::process_collation_definition(bool with_weights, entry& e, unsigned val
         ce->second.order = order;
         if (with_weights) {
             ce->second.offset = next_offset++;
-            offset_names[ce->second.offset] = n;
+            offset_names.emplace_hint(offset_names.end(), ce->second.offset, n);
             process_weights(e);
         }
         return;
@@ -256,7 +256,9 @@ void Def::add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value
     rec.offset = next_offset++;
     const auto& rnames = charmap.get_rw_cmap();
     auto name = rnames.find(wc);
-    offset_names[rec.offset] = name != rnames.end() ? name->second : std::string();
+    // Indexes only grow, so every insertion is at the end.
+    offset_names.emplace_hint(offset_names.end(), rec.offset,
+                              name != rnames.end() ? name->second : std::string());
     for (std::size_t i = 0; i < copy.size() && i < own.size(); ++i)
         if (own[i]) copy[i].set_one(value);
     rec.weights = std::move(copy);
