@@ -50,7 +50,7 @@ seed() {
     local maps=(nls/charmaps/ISO-8859-1 nls/charmaps/ISO-8859-15 "$fx"/fuzz/UTF-8
                 "$fx"/fuzz/EUC-JP "$fx"/def/utf8.cm "$fx"/time/utf8.cm
                 "$fx"/monetary/latin1.cm "$fx"/collate/ISO-8859-1 "$fx"/collate/UTF-8)
-    local sources=(nls/src/* "$fx"/fuzz/full_XX "$fx"/query/xx_XX "$fx"/query2/*.src
+    local sources=(nls/src/* "$fx"/fuzz/full_XX "$fx"/fuzz/reorder_XX "$fx"/query/xx_XX "$fx"/query2/*.src
                    "$fx"/monetary/de_DE "$fx"/monetary/parens "$fx"/messages/en_US
                    "$fx"/time/ja_JP)
     case $h in
