@@ -146,7 +146,7 @@ inline void compiler_input(const std::uint8_t* data, std::size_t size) {
 
 // ---- 4. the query mode on one mutated database ----
 // byte 0: bits 0-2 the file replaced (query_files; 7 replaces nothing),
-// bits 3-4 the seed locale (query_seeds); byte 1: bit 0 VXSTD_SRC_ROOT
+// bits 3-5 the seed locale (query_seeds); byte 1: bit 0 VXSTD_SRC_ROOT
 // set (query_src_root), bit 1 -h, bit 2 -l, bit 3 -c, bit 4 -k, bit 5 -p,
 // bit 6 a --charmap run too, bit 7 LC_ALL as well; byte 2: the row of the
 // keyword table used as the operand; the rest: the file's new bytes.
@@ -174,6 +174,8 @@ inline const std::vector<query_seed_t>& query_seeds() {
         {"!LC_CTYPE\ncopy \"%s/tests/fixtures/fuzz/full_XX\"\nEND LC_CTYPE\n"
          "LC_COLLATE\ncopy \"%s/tests/fixtures/query2/elements.src\"\nEND LC_COLLATE\n",
          "nls/charmaps/ISO-8859-1", "ISO-8859-1"},
+        // Collation sections and reorderings.
+        {"tests/fixtures/fuzz/reorder_XX", "nls/charmaps/ISO-8859-1", "ISO-8859-1"},
     };
     return seeds;
 }
@@ -214,11 +216,13 @@ inline const std::string& query_seed_root(unsigned variant) {
         }
         reset_process_state();
         issue_diag(700, false, nullptr, nullptr);
+        setenv("VXSTD_SRC_ROOT", (top + "/nls").c_str(), 1);  // copy "de_DE"
         try {
             create_locale(src, top + "/" + seed.charmap, root + "/", "loc", true, false, false,
                           false);
         } catch (...) {
         }
+        unsetenv("VXSTD_SRC_ROOT");
         reset_process_state();
     }
     return root;
@@ -253,7 +257,7 @@ inline void query_input(const std::uint8_t* data, std::size_t size) {
     namespace fs = std::filesystem;
     reset_process_state();
     if (size < 3) return;
-    const unsigned which = data[0] & 7, variant = (data[0] >> 3) & 3, opts = data[1];
+    const unsigned which = data[0] & 7, variant = (data[0] >> 3) & 7, opts = data[1];
     const std::string& seed = query_seed_root(variant % query_seeds().size());
 
     // A fresh root of links to the seed's files; only the replaced file is

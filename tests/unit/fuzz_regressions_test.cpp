@@ -105,13 +105,11 @@ TEST(FuzzRegressions, QuerySeedLocalesAreComplete) {
         SCOPED_TRACE(v);
         const std::string root = vxfuzz::query_seed_root(v);
         EXPECT_TRUE(fs::is_regular_file(root + "/" + vxfuzz::query_seeds()[v].codeset));
-        const bool copied = vxfuzz::query_seeds()[v].source[0] == '!';
+        const std::string source = vxfuzz::query_seeds()[v].source;
         for (const char* f : {"LC_CTYPE", "LC_COLLATE"})
             EXPECT_TRUE(fs::is_regular_file(root + "/loc/" + f)) << f;
-        if (copied) {
-            EXPECT_TRUE(fs::is_symlink(root + "/loc/LC_CTYPE"));
-            continue;
-        }
+        if (source[0] == '!') EXPECT_TRUE(fs::is_symlink(root + "/loc/LC_CTYPE"));
+        if (source.find("full_XX") == std::string::npos || source[0] == '!') continue;
         for (const char* f : {"LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LC_MESSAGES"})
             EXPECT_TRUE(fs::is_regular_file(root + "/loc/" + f)) << f;
     }
