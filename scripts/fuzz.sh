@@ -97,7 +97,8 @@ run_one() {
     [ -d "fuzz/seeds/$h" ] && cp fuzz/seeds/"$h"/* "$corpus"/ 2>/dev/null || true
     seed "$h" "$corpus"
     # Scratch files in a directory of our own, removed afterwards even when
-    # a harness dies.
+    # a harness dies. The artifact prefix is absolute: the compiler harness
+    # runs in its scratch directory.
     TMPDIR="$PWD/$tmp" \
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -106,7 +107,7 @@ run_one() {
         extra=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
     "$build/$h" "${extra[@]}" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
         -max_len="${VX_FUZZ_MAX_LEN:-65536}" \
-        -dict=fuzz/locale.dict -artifact_prefix="$findings/" -print_final_stats=1 \
+        -dict=fuzz/locale.dict -artifact_prefix="$PWD/$findings/" -print_final_stats=1 \
         -close_fd_mask=${VX_FUZZ_CLOSE_FD_MASK:-3} \
         "$corpus" >"$build/$h.log" 2>&1 </dev/null || true
     rm -rf "$tmp"
