@@ -107,6 +107,10 @@ void Charmap::read_file() {
             } else {
                 issue_diag(312, true, &value, "string expected following <code_set_name>\n");
             }
+            // The name becomes the codeset database's file name, which a NUL
+            // byte would cut short.
+            if (code_set_name.find('\0') != std::string::npos)
+                issue_diag(312, true, &value, "string expected following <code_set_name>\n");
             cur_tok = value;
             if (!utf8) open_iconv_to_utf8();
             ignore_line();

@@ -257,3 +257,28 @@ TEST(FuzzRegressions, QueryInputsDoNotInfluenceEachOther) {
     inputs.insert(inputs.begin() + 3, bad);
     same_in_any_order(vxfuzz::query_input, inputs);
 }
+
+// compiler_fuzz: a NUL byte in <code_set_name> reached the codeset
+// database's file name, and the writer's temporary could not be made (an
+// I/O exception instead of a diagnostic). The name is refused where it is
+// read.
+TEST(FuzzRegressions, NulInCodeSetNameIsRefused) {
+    vxtest::TempDir dir;
+    const std::string map = dir.file("map");
+    const std::string body = "<mb_cur_max> 1\nCHARMAP\n<A> \\x41\nEND CHARMAP\n";
+    static const char bad[] = "<code_set_name> ISO-8859-1\0x\n";
+    vxtest::write_file(map, std::string(bad, sizeof bad - 1) + body);
+    vxfuzz::reset_process_state();
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(Charmap("", map.c_str(), false, true, true, true), loc_exception);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(map + ":1: Error 312: string expected following <code_set_name>\n"),
+              std::string::npos)
+        << err;
+    // A plain name still works.
+    vxtest::write_file(map, "<code_set_name> ISO-8859-1\n" + body);
+    testing::internal::CaptureStderr();
+    Charmap ok("", map.c_str(), false, true, true, true);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ok.get_code_set_name(), "ISO-8859-1");
+}
