@@ -92,7 +92,9 @@ void Def::section_copy(section_t& sec) { open_copy(sec, read_copy_target()); }
 
 const Scanner::token_t& Def::read_copy_target() {
     next_token();
-    if (cur_tok.token != Scanner::tok_string)
+    // The name becomes a path (and, for LC_CTYPE, part of a file name): a
+    // NUL byte would silently cut it short.
+    if (cur_tok.token != Scanner::tok_string || cur_tok.name.find('\0') != std::string::npos)
         issue_diag(312, true, &cur_tok, "expected string following \"copy\" directive\n");
     return cur_tok;
 }

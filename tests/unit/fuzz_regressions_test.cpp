@@ -282,3 +282,30 @@ TEST(FuzzRegressions, NulInCodeSetNameIsRefused) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(ok.get_code_set_name(), "ISO-8859-1");
 }
+
+// Found next to the one above: a copy target with a NUL byte opened the
+// file named by the part before it, and LC_CTYPE's shared file name was cut
+// there too, so the run ended in an I/O exception. Now error 312.
+TEST(FuzzRegressions, NulInCopyTargetIsRefused) {
+    vxtest::TempDir dir;
+    vxtest::write_file(dir.file("shared_XX"),
+                       vxtest::read_file(std::string(VX_SOURCE_DIR) + "/tests/fixtures/fuzz/full_XX"));
+    fs::create_directory(dir.file("out"));
+    for (const char* cat : {"LC_CTYPE", "LC_TIME"}) {
+        SCOPED_TRACE(cat);
+        const std::string src = std::string(cat) + "\ncopy \"" + dir.file("shared_XX") +
+                                std::string(1, '\0') + "\"\nEND " + cat + "\n";
+        vxtest::write_file(dir.file("src"), src);
+        const vxtest::RunResult r =
+            vxtest::run({vxtest::localedef_path(), "-w", "-c", "-f",
+                         std::string(VX_SOURCE_DIR) + "/nls/charmaps/ISO-8859-1", "-i",
+                         dir.file("src"), dir.file("out/loc")});
+        EXPECT_EQ(r.status, 4);
+        EXPECT_NE(r.err.find(":2: Error 312: expected string following \"copy\" directive\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("I/O exception"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::exists(dir.file("out/ISO-8859-1")));  // the codeset database
+        EXPECT_FALSE(fs::exists(dir.file("out/loc/" + std::string(cat))));
+    }
+}
