@@ -1,8 +1,10 @@
 // localedef end to end on LC_COLLATE sources: exit status, exact diagnostics
 // and the bytes of the LC_COLLATE file.
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "localedef/def/db_records.h"
 #include "tests/unit/collate_test_support.h"
 
 namespace {
@@ -180,6 +182,67 @@ TEST_F(CollateDb, NotesOfTheSection) {
     EXPECT_NE(r.err.find("Note 803: writing " + dir.file("loc") + "/LC_COLLATE\n"),
               std::string::npos)
         << r.err;
+}
+
+// The element index of the character encoded by `bytes`, through the narrow
+// character tables.
+std::uint32_t element_of(const __vx_collate_t* h, const std::string& bytes) {
+    std::uint32_t table = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        unsigned b = static_cast<unsigned char>(bytes[i]);
+        unsigned first = h->get_first_char_in_n_tab(table);
+        if (b < first) return F;
+        std::uint32_t e = h->get_n_tab(table)[b - first];
+        if (e == F || i + 1 == bytes.size()) return e;
+        if (!(e & T)) return F;
+        table = e & ~T;
+    }
+    return F;
+}
+
+std::vector<std::uint32_t> level_of(const __vx_collate_t* h, std::uint32_t elm, unsigned level) {
+    const std::uint32_t* w = h->get_weight(elm) + 1 + level * h->longest_weight;
+    std::vector<std::uint32_t> out;
+    for (unsigned i = 0; i < h->longest_weight && w[i] != F; ++i) out.push_back(w[i]);
+    return out;
+}
+
+TEST(CollateBundled, EveryLocaleHasItsCollation) {
+    TempDir out;
+    const std::string nls = std::string(vxtest::source_dir()) + "/nls";
+    RunResult r = run({vxtest::localedef_path(), "-g", "-m", nls + "/creation_list", "-r",
+                       nls + "/charmaps", "-s", nls + "/src", "-d", out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;
+    std::istringstream list(read_file(nls + "/creation_list"));
+    std::string source, map;
+    while (list >> source >> map) {
+        const std::string name = source + "." + map;
+        EXPECT_TRUE(file_exists(out.file(name + "/LC_COLLATE"))) << name;
+    }
+
+    // German: the umlaut sorts with its base letter on the first two levels
+    // and after it on the third; sharp s weighs as two s.
+    const std::string db = read_file(out.file("de_DE.UTF-8/LC_COLLATE"));
+    ASSERT_GE(db.size(), 352u);
+    const auto* h = reinterpret_cast<const __vx_collate_t*>(db.data());
+    EXPECT_EQ(h->num_weights, 3);
+    const std::uint32_t a = element_of(h, "a"), ae = element_of(h, "\xc3\xa4"),
+                        s = element_of(h, "s"), sz = element_of(h, "\xc3\x9f");
+    ASSERT_NE(a, F);
+    ASSERT_NE(ae, F);
+    EXPECT_EQ(level_of(h, ae, 0), level_of(h, a, 0));
+    EXPECT_EQ(level_of(h, ae, 1), level_of(h, a, 1));
+    ASSERT_EQ(level_of(h, a, 2).size(), 1u);
+    EXPECT_EQ(level_of(h, ae, 2)[0], level_of(h, a, 2)[0] + 1);
+    std::vector<std::uint32_t> ss{level_of(h, s, 0)[0], level_of(h, s, 0)[0]};
+    EXPECT_EQ(level_of(h, sz, 0), ss);
+
+    // Japanese: the two-kana element has its entry in the element tables.
+    const std::string ja = read_file(out.file("ja_JP.EUC-JP/LC_COLLATE"));
+    const auto* j = reinterpret_cast<const __vx_collate_t*>(ja.data());
+    EXPECT_EQ(j->largest_ce, 2);
+    EXPECT_NE(j->coll_off, 0u);
 }
 
 }  // namespace
