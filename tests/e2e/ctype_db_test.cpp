@@ -182,4 +182,31 @@ TEST_F(CtypeDb, CopiedFileWithoutTheSectionIsError312) {
     EXPECT_NE(r.err.find("empty_EE"), std::string::npos) << r.err;
 }
 
+// The bundled tree: every locale gets its LC_CTYPE, the copying ones as
+// links to one shared file per copied locale and map.
+TEST(CtypeBundled, EveryLocaleHasItsClassesAndTheCopiesShareFiles) {
+    TempDir out;
+    const std::string nls = std::string(vxtest::source_dir()) + "/nls";
+    auto r = run({vxtest::localedef_path(), "-w701", "-g", "-m", nls + "/creation_list", "-r",
+                  nls + "/charmaps", "-s", nls + "/src", "-d", out.path()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const char* loc : {"C.ISO-8859-1", "C.UTF-8", "de_DE.ISO-8859-1", "de_DE.ISO-8859-15",
+                            "de_DE.UTF-8", "ja_JP.EUC-JP", "ja_JP.UTF-8"})
+        EXPECT_FALSE(is_link(out.file(std::string(loc) + "/LC_CTYPE"))) << loc;
+    // The output directory is absolute, and so are the links.
+    const char* links[][2] = {{"en_US.ISO-8859-1", "C.ctype.ISO-8859-1"},
+                              {"en_US.UTF-8", "C.ctype.UTF-8"},
+                              {"fr_FR.ISO-8859-15", "de_DE.ctype.ISO-8859-15"},
+                              {"fr_FR.UTF-8", "de_DE.ctype.UTF-8"}};
+    for (const auto& l : links)
+        EXPECT_EQ(link_of(out.file(std::string(l[0]) + "/LC_CTYPE")), out.file(l[1])) << l[0];
+    // en_US shares C's tables; de_DE adds Latin-1 letters to them.
+    EXPECT_EQ(read_file(out.file("C.ctype.ISO-8859-1")), read_file(out.file("C.ISO-8859-1/LC_CTYPE")));
+    const std::string de = read_file(out.file("de_DE.ISO-8859-1/LC_CTYPE"));
+    EXPECT_EQ(u32_at(de, 540 + 4 * 0xC4), 8u | 32 | 2 | 512);
+    EXPECT_EQ(static_cast<unsigned char>(de[28 + 0xE4]), 0xC4u);
+    EXPECT_EQ(u32_at(de, 540 + 4 * 'q'), 16u | 32 | 2 | 512);
+}
+
 }  // namespace
