@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "localedef/def/db_records.h"
 #include "tests/unit/records_support.h"
 
 namespace {
@@ -160,6 +162,38 @@ TEST(TimeDb, NoSectionNote806) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(vxtest::file_exists(out.file("xx/LC_TIME")));
+}
+
+// The bundled Japanese source: eleven eras and the kanji numerals 0 to 99,
+// in both bundled encodings.
+TEST(TimeDb, BundledJapaneseEras) {
+    const std::string nls = std::string(vxtest::source_dir()) + "/nls";
+    for (const char* map : {"EUC-JP", "UTF-8"}) {
+        SCOPED_TRACE(map);
+        vxtest::TempDir out;
+        vxtest::RunResult r = vxtest::run({vxtest::localedef_path(), "--ucs", "-f",
+                                           nls + "/charmaps/" + map, "-i", nls + "/src/ja_JP",
+                                           out.file("ja_JP")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string file = vxtest::read_file(out.file("ja_JP/LC_TIME"));
+        std::vector<std::uint32_t> words(file.size() / 4 + 1);
+        std::memcpy(words.data(), file.data(), file.size());
+        const __vx_time_t* t = reinterpret_cast<const __vx_time_t*>(words.data());
+        ASSERT_EQ(t->era_count, 11u);
+        ASSERT_EQ(t->alt_digits_count, 100u);
+        EXPECT_EQ(t->era(0)->year[0], 2020);
+        EXPECT_EQ(t->era(0)->year[1], INT32_MAX);
+        EXPECT_EQ(t->era(10)->year[1], INT32_MIN);
+        // Heisei (U+5E73 U+6210) is the third era; 99 is U+4E5D U+5341 U+4E5D
+        EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(t->era_name(2, true))),
+                  (std::wstring{wchar_t(0x5E73), wchar_t(0x6210)}));
+        EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(t->alt_digits(99, true))),
+                  (std::wstring{wchar_t(0x4E5D), wchar_t(0x5341), wchar_t(0x4E5D)}));
+        const std::string heisei = std::string(map) == "EUC-JP" ? "\xca\xbf\xc0\xae"
+                                                                : "\xe5\xb9\xb3\xe6\x88\x90";
+        EXPECT_EQ(std::string(static_cast<const char*>(t->era_name(2, false))), heisei);
+        EXPECT_EQ(std::string(t->codeset_name()), map);
+    }
 }
 
 }  // namespace
