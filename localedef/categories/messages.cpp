@@ -7,15 +7,9 @@ void Def::process_messages() {
     section_t sec = begin_section(Scanner::tok_LC_MESSAGES, "LC_MESSAGES");
     while (cur_tok.token != sec.keyword) {
         switch (cur_tok.token) {
-        case Scanner::tok_yesexpr:
-        case Scanner::tok_noexpr: {
-            const bool yes = cur_tok.token == Scanner::tok_yesexpr;
-            next_token();
-            // Kept as text; the expression is not checked.
-            (yes ? msg_yesexpr : msg_noexpr) = convert_string(cur_tok.name);
-            (yes ? msg_wyesexpr : msg_wnoexpr) = convert_wstring(cur_tok);
-            break;
-        }
+        // Kept as text; the expressions are not checked.
+        case Scanner::tok_yesexpr: read_text_value(msg_yesexpr, msg_wyesexpr); break;
+        case Scanner::tok_noexpr: read_text_value(msg_noexpr, msg_wnoexpr); break;
         default:
             if (section_protocol(sec)) return;
             break;

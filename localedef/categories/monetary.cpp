@@ -11,20 +11,6 @@ namespace {
 // money_base::part values.
 enum : char { part_none = 0, part_space = 1, part_symbol = 2, part_sign = 3, part_value = 4 };
 
-// The low 8 bits of the decimal integer at the start of `text`, read as
-// atoi does (blanks, a sign, digits; none gives 0), without overflow.
-char grouping_byte(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    unsigned value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = (value * 10 + unsigned(text[i] - '0')) & 0xFF;
-    if (negative) value = (0x100 - value) & 0xFF;
-    return static_cast<char>(value);
-}
-
 }  // namespace
 
 __vx_mon_t Def::initial_mon_ext() {
@@ -33,12 +19,6 @@ __vx_mon_t Def::initial_mon_ext() {
                     m.n_sep_by_space, m.p_sign_posn, m.n_sign_posn})
         p[0] = p[1] = 127;
     return m;
-}
-
-void Def::monetary_text_value(std::string& narrow, std::wstring& wide) {
-    next_token();
-    narrow = convert_string(cur_tok.name);
-    wide = convert_wstring(cur_tok);
 }
 
 char Def::monetary_number(long max) {
@@ -69,29 +49,25 @@ void Def::process_monetary() {
     while (cur_tok.token != sec.keyword) {
         switch (cur_tok.token) {
         case Scanner::tok_int_curr_symbol:
-            monetary_text_value(mon_int_curr_symbol, mon_wint_curr_symbol);
+            read_text_value(mon_int_curr_symbol, mon_wint_curr_symbol);
             break;
         case Scanner::tok_currency_symbol:
-            monetary_text_value(mon_currency_symbol, mon_wcurrency_symbol);
+            read_text_value(mon_currency_symbol, mon_wcurrency_symbol);
             break;
         case Scanner::tok_mon_decimal_point:
-            monetary_text_value(mon_decimal_point, mon_wdecimal_point);
+            read_text_value(mon_decimal_point, mon_wdecimal_point);
             break;
         case Scanner::tok_mon_thousands_sep:
-            monetary_text_value(mon_thousands_sep, mon_wthousands_sep);
+            read_text_value(mon_thousands_sep, mon_wthousands_sep);
             break;
         case Scanner::tok_positive_sign:
-            monetary_text_value(mon_positive_sign, mon_wpositive_sign);
+            read_text_value(mon_positive_sign, mon_wpositive_sign);
             break;
         case Scanner::tok_negative_sign:
-            monetary_text_value(mon_negative_sign, mon_wnegative_sign);
+            read_text_value(mon_negative_sign, mon_wnegative_sign);
             break;
         case Scanner::tok_mon_grouping:
-            mon_grouping.clear();
-            for (next_token(); cur_tok.token != Scanner::tok_nl; next_token()) {
-                if (cur_tok.token == Scanner::tok_end_tokens) section_eof(sec);
-                mon_grouping += grouping_byte(cur_tok.name);
-            }
+            mon_grouping = read_grouping(sec);
             break;
         case Scanner::tok_frac_digits: m.frac_digits[0] = monetary_number(127); break;
         case Scanner::tok_int_frac_digits: m.frac_digits[1] = monetary_number(127); break;

@@ -20,8 +20,6 @@
     __vx_mon_t mon_ext = initial_mon_ext();
 
     static __vx_mon_t initial_mon_ext();
-    // Reads the value of a text statement into both forms.
-    void monetary_text_value(std::string& narrow, std::wstring& wide);
     // Reads the value of a number keyword; error 399 unless it is an
     // integer in [-1, max]. -1 is stored as 127.
     char monetary_number(long max);

@@ -3,54 +3,25 @@
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
 
-namespace {
-
-// The low 8 bits of the decimal integer at the start of `text`, read as
-// atoi reads it (leading blanks, a sign, digits; none gives 0). Kept to 8
-// bits while reading, so huge values cannot overflow.
-char grouping_byte(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    unsigned value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = (value * 10 + unsigned(text[i] - '0')) & 0xFF;
-    if (negative) value = (0x100 - value) & 0xFF;
-    return static_cast<char>(value);
-}
-
-}  // namespace
-
-void Def::numeric_text_value(std::string& narrow, std::wstring& wide) {
-    next_token();
-    narrow = convert_string(cur_tok.name);
-    wide = convert_wstring(cur_tok);
-}
-
 void Def::process_numeric() {
     section_t sec = begin_section(Scanner::tok_LC_NUMERIC, "LC_NUMERIC");
     while (cur_tok.token != sec.keyword) {
         switch (cur_tok.token) {
         case Scanner::tok_decimal_point:
-            numeric_text_value(num_decimal_point, num_wdecimal_point);
+            read_text_value(num_decimal_point, num_wdecimal_point);
             break;
         case Scanner::tok_thousands_sep:
-            numeric_text_value(num_thousands_sep, num_wthousands_sep);
+            read_text_value(num_thousands_sep, num_wthousands_sep);
             break;
         case Scanner::tok_truename:
-            numeric_text_value(num_truename, num_wtruename);
+            read_text_value(num_truename, num_wtruename);
             break;
         case Scanner::tok_falsename:
-            numeric_text_value(num_falsename, num_wfalsename);
+            read_text_value(num_falsename, num_wfalsename);
             break;
         case Scanner::tok_grouping:
             // The values up to the end of the line, one byte each (-1 is 255).
-            num_grouping.clear();
-            for (next_token(); cur_tok.token != Scanner::tok_nl; next_token()) {
-                if (cur_tok.token == Scanner::tok_end_tokens) section_eof(sec);
-                num_grouping += grouping_byte(cur_tok.name);
-            }
+            num_grouping = read_grouping(sec);
             break;
         default:
             if (section_protocol(sec)) return;

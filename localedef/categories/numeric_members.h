@@ -12,6 +12,3 @@
     std::wstring num_wfalsename;
     __vx_punct_t num_punct{};
     __vx_num_t num_ext{};
-
-    // Reads the value token of a text statement into both forms.
-    void numeric_text_value(std::string& narrow, std::wstring& wide);

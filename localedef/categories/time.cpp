@@ -111,11 +111,6 @@ void Def::parse_era(const Scanner::token_t& token) {
 
 void Def::process_time() {
     section_t sec = begin_section(Scanner::tok_LC_TIME, "LC_TIME", false);
-    auto text_value = [this](std::string& narrow, std::wstring& wide) {
-        next_token();
-        narrow = convert_string(cur_tok.name);
-        wide = convert_wstring(cur_tok);
-    };
     while (cur_tok.token != sec.keyword) {
         switch (cur_tok.token) {
         case Scanner::tok_abday: extract_string_array(time_abday, time_wabday, 7); break;
@@ -123,13 +118,13 @@ void Def::process_time() {
         case Scanner::tok_abmon: extract_string_array(time_abmon, time_wabmon, 12); break;
         case Scanner::tok_mon: extract_string_array(time_mon, time_wmon, 12); break;
         case Scanner::tok_am_pm: extract_string_array(time_am_pm, time_wam_pm, 2); break;
-        case Scanner::tok_d_t_fmt: text_value(time_d_t_fmt, time_wd_t_fmt); break;
-        case Scanner::tok_d_fmt: text_value(time_d_fmt, time_wd_fmt); break;
-        case Scanner::tok_t_fmt: text_value(time_t_fmt, time_wt_fmt); break;
-        case Scanner::tok_t_fmt_ampm: text_value(time_t_fmt_ampm, time_wt_fmt_ampm); break;
-        case Scanner::tok_era_d_t_fmt: text_value(time_era_d_t_fmt, time_wera_d_t_fmt); break;
-        case Scanner::tok_era_d_fmt: text_value(time_era_d_fmt, time_wera_d_fmt); break;
-        case Scanner::tok_era_t_fmt: text_value(time_era_t_fmt, time_wera_t_fmt); break;
+        case Scanner::tok_d_t_fmt: read_text_value(time_d_t_fmt, time_wd_t_fmt); break;
+        case Scanner::tok_d_fmt: read_text_value(time_d_fmt, time_wd_fmt); break;
+        case Scanner::tok_t_fmt: read_text_value(time_t_fmt, time_wt_fmt); break;
+        case Scanner::tok_t_fmt_ampm: read_text_value(time_t_fmt_ampm, time_wt_fmt_ampm); break;
+        case Scanner::tok_era_d_t_fmt: read_text_value(time_era_d_t_fmt, time_wera_d_t_fmt); break;
+        case Scanner::tok_era_d_fmt: read_text_value(time_era_d_fmt, time_wera_d_fmt); break;
+        case Scanner::tok_era_t_fmt: read_text_value(time_era_t_fmt, time_wera_t_fmt); break;
         case Scanner::tok_era:
             for (next_token(); cur_tok.token == Scanner::tok_string; next_token())
                 parse_era(cur_tok);

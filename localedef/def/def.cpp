@@ -142,3 +142,37 @@ std::string strip_quotes(const std::string& text) {
     if (last == std::string::npos || last < 1) return text.substr(1);
     return text.substr(1, last - 1);
 }
+
+namespace {
+
+// The low 8 bits of the decimal integer at the start of `text`, read as
+// atoi reads it (leading blanks, a sign, digits; none gives 0). Kept to 8
+// bits while reading, so huge values cannot overflow.
+char grouping_byte(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    unsigned value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = (value * 10 + unsigned(text[i] - '0')) & 0xFF;
+    if (negative) value = (0x100 - value) & 0xFF;
+    return static_cast<char>(value);
+}
+
+}  // namespace
+
+void Def::read_text_value(std::string& narrow, std::wstring& wide) {
+    next_token();
+    narrow = convert_string(cur_tok.name);
+    wide = convert_wstring(cur_tok);
+}
+
+std::string Def::read_grouping(const section_t& sec) {
+    std::string bytes;
+    for (next_token(); cur_tok.token != Scanner::tok_nl; next_token()) {
+        if (cur_tok.token == Scanner::tok_end_tokens) section_eof(sec);
+        bytes += grouping_byte(cur_tok.name);
+    }
+    return bytes;
+}

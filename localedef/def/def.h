@@ -100,6 +100,13 @@ public:
     // Reads the next token into cur_tok and returns it.
     const Scanner::token_t& next_token();
 
+    // ---- Statement values shared by the categories ----
+    // The value token of a text statement, in its narrow and wide forms.
+    void read_text_value(std::string& narrow, std::wstring& wide);
+    // The numbers up to the end of the line, one byte each (-1 is 255),
+    // as `grouping` and `mon_grouping` store them.
+    std::string read_grouping(const section_t& sec);
+
     Scanner scanner;
     Scanner::token_t cur_tok;  // the current token
     std::string output_path;
