@@ -99,12 +99,12 @@ run_one() {
     # Scratch files in a directory of our own, removed afterwards even when
     # a harness dies. The artifact prefix is absolute: the compiler harness
     # runs in its scratch directory.
-    TMPDIR="$PWD/$tmp" \
-    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     local extra=()
     [ "${VX_FUZZ_KEEP_GOING:-0}" = 1 ] &&
         extra=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+    TMPDIR="$PWD/$tmp" \
+    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$build/$h" "${extra[@]}" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
         -max_len="${VX_FUZZ_MAX_LEN:-65536}" \
         -dict=fuzz/locale.dict -artifact_prefix="$PWD/$findings/" -print_final_stats=1 \
