@@ -368,12 +368,8 @@ std::string Def::build_collate_image() {
 }
 
 void Def::write_collate(std::string dir) {
-    if (!collate_defined) {
-        issue_diag(806, false, nullptr, "%s section not found, skipping\n", "LC_COLLATE");
-        return;
-    }
-    std::string path = dir + "/" + "LC_COLLATE";
-    issue_diag(803, false, nullptr, "writing %s\n", path.c_str());
+    const std::string path = category_db_path(collate_defined, "LC_COLLATE", dir);
+    if (path.empty()) return;
     // Built in full first: an error leaves no file behind.
     std::string image = build_collate_image();
     DbWriter out(path);

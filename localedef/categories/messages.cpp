@@ -20,13 +20,9 @@ void Def::process_messages() {
 }
 
 void Def::write_messages(std::string dir) {
-    if (!messages_defined) {
-        issue_diag(806, false, nullptr, "%s section not found, skipping\n", "LC_MESSAGES");
-        return;
-    }
-    dir += "/LC_MESSAGES";
-    issue_diag(803, false, nullptr, "writing %s\n", dir.c_str());
-    DbWriter out(dir);
+    const std::string path = category_db_path(messages_defined, "LC_MESSAGES", dir);
+    if (path.empty()) return;
+    DbWriter out(path);
 
     DbTextLayout data;
     const std::size_t y = data.add(msg_yesexpr, msg_wyesexpr);

@@ -164,13 +164,9 @@ void Def::create_format(char* pattern, char sign_posn, char cs_precedes, char se
 }
 
 void Def::write_monetary(std::string dir) {
-    if (!monetary_defined) {
-        issue_diag(806, false, nullptr, "%s section not found, skipping\n", "LC_MONETARY");
-        return;
-    }
-    dir += "/LC_MONETARY";
-    issue_diag(803, false, nullptr, "writing %s\n", dir.c_str());
-    DbWriter out(dir);
+    const std::string path = category_db_path(monetary_defined, "LC_MONETARY", dir);
+    if (path.empty()) return;
+    DbWriter out(path);
 
     __vx_mon_t& m = mon_ext;
     // The patterns may replace a narrow sign, so they come before any offset.

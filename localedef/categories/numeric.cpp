@@ -32,13 +32,9 @@ void Def::process_numeric() {
 }
 
 void Def::write_numeric(std::string dir) {
-    if (!numeric_defined) {
-        issue_diag(806, false, nullptr, "%s section not found, skipping\n", "LC_NUMERIC");
-        return;
-    }
-    dir += "/LC_NUMERIC";
-    issue_diag(803, false, nullptr, "writing %s\n", dir.c_str());
-    DbWriter out(dir);
+    const std::string path = category_db_path(numeric_defined, "LC_NUMERIC", dir);
+    if (path.empty()) return;
+    DbWriter out(path);
 
     DbTextLayout punct_data;
     const std::size_t dp = punct_data.add(num_decimal_point, num_wdecimal_point);

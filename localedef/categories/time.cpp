@@ -148,13 +148,9 @@ void Def::process_time() {
 }
 
 void Def::write_time(std::string dir) {
-    if (!time_defined) {
-        issue_diag(806, false, nullptr, "%s section not found, skipping\n", "LC_TIME");
-        return;
-    }
-    dir += "/LC_TIME";
-    issue_diag(803, false, nullptr, "writing %s\n", dir.c_str());
-    DbWriter out(dir);
+    const std::string path = category_db_path(time_defined, "LC_TIME", dir);
+    if (path.empty()) return;
+    DbWriter out(path);
 
     __vx_time_t& t = time_out;
     t.era_count = static_cast<std::uint32_t>(time_eras.size());

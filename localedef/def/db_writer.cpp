@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "localedef/scanner/diag.h"
+
 long DbWriter::fail_at_write = 0;
 bool DbWriter::fail_at_commit = false;
 
@@ -161,4 +163,14 @@ void DbTextLayout::write(DbWriter& out) const {
     for (const text_t& t : texts_) out.write_wide(t.wide);
     for (const text_t& t : texts_) out.write_narrow(t.narrow);
     for (const tail_t& t : tails_) out.write_narrow(t.bytes);
+}
+
+std::string category_db_path(bool defined, const char* category, const std::string& dir) {
+    if (!defined) {
+        issue_diag(806, false, nullptr, "%s section not found, skipping\n", category);
+        return {};
+    }
+    std::string path = dir + "/" + category;
+    issue_diag(803, false, nullptr, "writing %s\n", path.c_str());
+    return path;
 }

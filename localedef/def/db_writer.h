@@ -72,6 +72,11 @@ private:
     bool done_ = false;
 };
 
+// The path of a category's database in the locale directory `dir`, with
+// note 803 "writing"; or, when its section was never read, note 806 and an
+// empty string (no file is written then).
+std::string category_db_path(bool defined, const char* category, const std::string& dir);
+
 // Padding bytes that bring n up to a multiple of 4.
 inline std::uint32_t db_pad4(std::uint64_t n) {
     return static_cast<std::uint32_t>((4 - n % 4) % 4);
