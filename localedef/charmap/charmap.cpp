@@ -6,25 +6,13 @@
 #include <cstring>
 
 #include "localedef/scanner/diag.h"
+#include "localedef/scanner/digits.h"
 
 namespace {
 
 std::string base_name(const std::string& path) {
     std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-int digit_in_base(char c, int base) {
-    int d;
-    if (c >= '0' && c <= '9')
-        d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        d = c - 'A' + 10;
-    else
-        return -1;
-    return d < base ? d : -1;
 }
 
 // The number in a range name: the digits from the first one in `base`.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "localedef/scanner/diag.h"
+#include "localedef/scanner/digits.h"
 
 namespace {
 
@@ -121,19 +122,6 @@ static_assert(n_keywords == 91, "the keyword table has 91 rows");
 static_assert(keywords_sorted(), "bisection needs the keywords in strcmp order");
 
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == ';' || c == '\n'; }
-
-int digit_value(char c, int base) {
-    int d;
-    if (c >= '0' && c <= '9')
-        d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        d = c - 'A' + 10;
-    else
-        return -1;
-    return d < base ? d : -1;
-}
 
 }  // namespace
 
@@ -442,7 +430,7 @@ unsigned long Scanner::convert_escape(const char* text, const char** end, bool m
         // needs to stay out of it.
         unsigned long value = 0;
         const char* q = digits;
-        for (int d; (d = digit_value(*q, base)) >= 0; ++q)
+        for (int d; (d = digit_in_base(*q, base)) >= 0; ++q)
             if (value <= 0xFFFF) value = value * base + d;
 
         const bool more = multi && *q == esc;
