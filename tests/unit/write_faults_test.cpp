@@ -327,6 +327,38 @@ TEST_P(WriteFaults, CommitFailure) {
     }
 }
 
+// Without an LC_CTYPE section the codeset database is the first file
+// committed: its failing rename leaves nothing behind either.
+TEST(WriteFaultsCodeset, CommitFailure) {
+    std::string full = full_source();
+    const std::string::size_type from = full.find("LC_CTYPE\n");
+    const std::string::size_type to = full.find("END LC_CTYPE\n") + 13;
+    ASSERT_NE(from, std::string::npos);
+    full.erase(from, to - from);
+    TempDir files, out;
+    write_file(files.file("src"), full);
+    reset_charmap_cache();
+    reset_diag_state();
+    issue_diag(700, false, nullptr, nullptr);
+    DbWriter::fail_at_commit = true;
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(create_locale(files.file("src"), src_dir + "/nls/charmaps/ISO-8859-1",
+                               out.path() + "/", "loc", true, false, false, false),
+                 std::ios_base::failure);
+    testing::internal::GetCapturedStderr();
+    DbWriter::fail_at_commit = false;
+    EXPECT_EQ(snapshot(out.path()), tree_t());
+    // And the run after it writes the codeset database and the categories.
+    EXPECT_EQ(compile(files.file("src"), src_dir + "/nls/charmaps/ISO-8859-1", out.path(), 0).other,
+              "");
+    const tree_t after = snapshot(out.path());
+    EXPECT_EQ(after.count("ISO-8859-1"), 1u);
+    EXPECT_EQ(after.count("loc/LC_COLLATE"), 1u);
+    EXPECT_EQ(hidden_files(after), std::vector<std::string>());
+    reset_diag_state();
+    reset_charmap_cache();
+}
+
 // The program itself: a database that cannot be put in place ends the run
 // with the I/O error and exit status 4, the databases before it complete,
 // no temporary left.
