@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds localedef and compiles every locale of the bundled nls/ tree (the
-# pairs of nls/creation_list) into ./examples-out.
+# Builds localedef and locale, compiles every locale of the bundled nls/ tree
+# (the pairs of nls/creation_list) into ./examples-out, and shows them through
+# the locale launcher.
 #   VX_BUILD_DIR  build directory (default: build)
 #   VX_OUT_DIR    output directory (default: examples-out)
 #   VX_JOBS       parallel build jobs (default: the number of processors)
@@ -9,7 +10,7 @@ cd "$(dirname "$0")/.."
 build=${VX_BUILD_DIR:-build}
 out=${VX_OUT_DIR:-examples-out}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "${VX_JOBS:-$(nproc 2>/dev/null || echo 2)}" --target localedef
+cmake --build "$build" -j "${VX_JOBS:-$(nproc 2>/dev/null || echo 2)}" --target localedef locale
 
 mkdir -p "$out"
 errs=$(mktemp)
@@ -22,3 +23,10 @@ if grep -qE '^(Unable to create locale|I/O exception|ERROR: )' "$errs"; then
     exit 1
 fi
 echo "examples: compiled locales are in $out/"
+
+# The compiled locales, queried through the launcher.
+root=$(cd "$out" && pwd)
+echo "examples: VXSTD_LOCALE_ROOT=$out locale -a"
+VXSTD_LOCALE_ROOT="$root" "$build/locale" -a
+echo "examples: LC_ALL=de_DE.UTF-8 VXSTD_LOCALE_ROOT=$out locale -k LC_ALL"
+LC_ALL=de_DE.UTF-8 VXSTD_LOCALE_ROOT="$root" "$build/locale" -k LC_ALL
