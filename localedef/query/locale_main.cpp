@@ -164,6 +164,8 @@ int locale_main(int argc, char** argv) {
             break;
         case 'k':
             opt_keywords = true;
+            // -kl: keyword names in the localedef-readable form.
+            if (arg[2] == 'l') opt_equals = false;
             break;
         case 'h':
             opt_charmaps = true;

@@ -63,6 +63,8 @@ TEST_F(QueryCtype, OptionPrefixes) {
         {{"-c", "upper"}, "upper\n" + list},
         {{"-k", "upper"}, "upper=" + list},
         {{"-k", "-l", "upper"}, "upper " + list},
+        {{"-kl", "upper"}, "upper " + list},
+        {{"-kc", "upper"}, "upper=" + list},
         {{"-ck", "upper"}, "upper\nupper=" + list},
         {{"digit"}, "\n"},
     };
