@@ -56,7 +56,10 @@ void Def::process_xlit() {
                 next_token();
                 if (cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens)
                     break;
-                if (cur_tok.token == Scanner::tok_string && cur_tok.name.size() > 2)
+                // A name with a NUL byte names no file (opening it would
+                // open the part before the NUL): passed over like a word.
+                if (cur_tok.token == Scanner::tok_string && cur_tok.name.size() > 2 &&
+                    cur_tok.name.find('\0') == std::string::npos)
                     names.emplace_back(cur_tok.name, cur_tok.file);
             }
             if (cur_tok.token == Scanner::tok_end_tokens) xlit_eof(cur_tok);

@@ -309,3 +309,31 @@ TEST(FuzzRegressions, NulInCopyTargetIsRefused) {
         EXPECT_FALSE(fs::exists(dir.file("out/loc/" + std::string(cat))));
     }
 }
+
+// The same for a transliteration include: the name is passed over instead
+// of opening the file named by its part before the NUL.
+TEST(FuzzRegressions, NulInTranslitIncludeIsPassedOver) {
+    vxtest::TempDir dir;
+    vxtest::write_file(dir.file("inc"), "no block here\n");
+    fs::create_directory(dir.file("out"));
+    const std::string src = "LC_CTYPE\ntranslit_start\ninclude \"inc" + std::string(1, '\0') +
+                            "\"\n<U00C4> \"<A>\"\ntranslit_end\nEND LC_CTYPE\n";
+    vxtest::write_file(dir.file("src"), src);
+    const vxtest::RunResult r = vxtest::run(
+        {vxtest::localedef_path(), "-w", "-c", "-f",
+         std::string(VX_SOURCE_DIR) + "/nls/charmaps/ISO-8859-1", "-i", dir.file("src"),
+         dir.file("out/loc")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fs::exists(dir.file("out/loc/LC_CTYPE")));
+    // A plain name is still opened (and here refused for its missing block).
+    vxtest::write_file(dir.file("src"), "LC_CTYPE\ntranslit_start\ninclude \"inc\"\n"
+                                        "translit_end\nEND LC_CTYPE\n");
+    const vxtest::RunResult plain = vxtest::run(
+        {vxtest::localedef_path(), "-w", "-c", "-f",
+         std::string(VX_SOURCE_DIR) + "/nls/charmaps/ISO-8859-1", "-i", dir.file("src"),
+         dir.file("out/loc")});
+    EXPECT_EQ(plain.status, 4);
+    EXPECT_NE(plain.err.find("no translit_start found in included file"), std::string::npos)
+        << plain.err;
+}
