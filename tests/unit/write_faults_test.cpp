@@ -151,6 +151,10 @@ protected:
         const std::string o = files.file("old_" + std::string(c.name));
         write_file(s, c.source);
         write_file(o, c.old_source);
+        // The bundled sources copy each other and include a file of their own.
+        for (const auto& e : fs::directory_iterator(src_dir + "/nls/src"))
+            fs::copy_file(e.path(), files.file(e.path().filename().string()),
+                          fs::copy_options::skip_existing);
         return {s, o};
     }
 
@@ -168,7 +172,10 @@ protected:
         case 0: return {"latin1", full, changed(full), latin1};
         case 1: return {"utf8", full, changed(full), fx + "UTF-8"};
         case 2: return {"eucjp", full, changed(full), fx + "EUC-JP"};
-        default: return {"shared_ctype", ctype_copy + rest, ctype_copy + changed(rest), latin1};
+        case 3: return {"shared_ctype", ctype_copy + rest, ctype_copy + changed(rest), latin1};
+        default:
+            // The bundled de_DE over an earlier build of the fixture.
+            return {"bundled", read_file(src_dir + "/nls/src/de_DE"), full, latin1};
         }
     }
 
@@ -238,15 +245,21 @@ TEST_P(WriteFaults, EveryWriteFailingInTurn) {
         const run_t rr = compile(source, c.map, rebuild.path(), k);
         const tree_t after = snapshot(rebuild.path());
         EXPECT_EQ(hidden_files(after), std::vector<std::string>());
+        // The files beside the locale directory (the codeset database, a
+        // shared LC_CTYPE file) exist already and are never written again.
+        auto beside = [](const std::string& rel) { return rel.find('/') == std::string::npos; };
+        for (const auto& [rel, bytes] : old_tree)
+            if (beside(rel)) EXPECT_EQ(after.count(rel) ? after.at(rel) : "", bytes) << rel;
         if (!rr.io_failure) {
-            // The codeset database exists already, so its writes are not
-            // made again and the run needs fewer.
+            // Without those writes the run needs fewer.
             EXPECT_EQ(rr.other, "");
-            for (const auto& [rel, bytes] : after) EXPECT_EQ(bytes, clean_tree.at(rel)) << rel;
+            for (const auto& [rel, bytes] : after)
+                if (!beside(rel)) EXPECT_EQ(bytes, clean_tree.at(rel)) << rel;
             continue;
         }
         bool still_new = true;
         for (const std::string& f : order) {
+            if (beside(f)) continue;
             ASSERT_TRUE(after.count(f)) << f << " disappeared";
             const bool is_new = after.at(f) == clean_tree.at(f);
             const bool is_old = after.at(f) == old_tree.at(f);
@@ -389,10 +402,10 @@ TEST_P(WriteFaults, ProgramExitsWithStatus4) {
 }
 
 std::string config_name(const testing::TestParamInfo<int>& i) {
-    static const char* const names[] = {"Latin1", "Utf8", "EucJp", "SharedCtype"};
+    static const char* const names[] = {"Latin1", "Utf8", "EucJp", "SharedCtype", "BundledDeDe"};
     return names[i.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, WriteFaults, testing::Values(0, 1, 2, 3), config_name);
+INSTANTIATE_TEST_SUITE_P(Maps, WriteFaults, testing::Values(0, 1, 2, 3, 4), config_name);
 
 }  // namespace
