@@ -139,7 +139,9 @@ TEST_F(Aliases, PrefixMatch) {
 
 // On the base image as it is: the host lists C, C.utf8 and POSIX.
 TEST_F(Aliases, HostListing) {
-    auto r = vxtest::run({"/usr/bin/locale", "-a"}, {.set_env = {"LC_ALL=C"}});
+    vxtest::RunOptions opts;
+    opts.set_env = {"LC_ALL=C"};
+    auto r = vxtest::run({"/usr/bin/locale", "-a"}, opts);
     ASSERT_EQ(r.status, 0);
     names expect;
     for (std::size_t p = 0, nl; (nl = r.out.find('\n', p)) != std::string::npos; p = nl + 1)

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <regex>
 #include <filesystem>
 #include <iostream>
 
@@ -108,7 +108,9 @@ TEST(FuzzRegressions, QuerySeedLocalesAreComplete) {
         const std::string source = vxfuzz::query_seeds()[v].source;
         for (const char* f : {"LC_CTYPE", "LC_COLLATE"})
             EXPECT_TRUE(fs::is_regular_file(root + "/loc/" + f)) << f;
-        if (source[0] == '!') EXPECT_TRUE(fs::is_symlink(root + "/loc/LC_CTYPE"));
+        if (source[0] == '!') {
+            EXPECT_TRUE(fs::is_symlink(root + "/loc/LC_CTYPE"));
+        }
         if (source.find("full_XX") == std::string::npos || source[0] == '!') continue;
         for (const char* f : {"LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LC_MESSAGES"})
             EXPECT_TRUE(fs::is_regular_file(root + "/loc/" + f)) << f;
@@ -179,6 +181,25 @@ TEST(FuzzRegressions, CodesetNameOutsideTheFileIsNotProbed) {
 // whether it runs first or after all the others.
 namespace {
 
+// Pointers in messages ("0x..." in hex) differ from run to run.
+std::string mask_addresses(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "0x") == 0 && i + 2 < text.size() &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+            !std::isupper(static_cast<unsigned char>(text[i + 2]))) {
+            i += 2;
+            while (i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) ||
+                                       (text[i] >= 'a' && text[i] <= 'f')))
+                ++i;
+            out += "ADDR";
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
 // Runs one input with the standard streams in a file; returns what it
 // printed, with addresses blanked (mappings move between runs).
 std::string printed(entry_t entry, const std::string& input) {
@@ -200,8 +221,7 @@ std::string printed(entry_t entry, const std::string& input) {
     dup2(err, 2);
     close(out);
     close(err);
-    static const std::regex address("0x[0-9a-f]+");
-    return std::regex_replace(vxtest::read_file(path), address, "ADDR");
+    return mask_addresses(vxtest::read_file(path));
 }
 
 void same_in_any_order(entry_t entry, const std::vector<std::string>& inputs) {

@@ -201,9 +201,11 @@ TEST_P(WriteFaults, EveryWriteFailingInTurn) {
     ASSERT_EQ(compile(old_source, c.map, old_dir.path(), 0).other, "");
     const tree_t old_tree = snapshot(old_dir.path());
     ASSERT_EQ(write_order(old_tree), order);
-    for (const std::string& f : order)
-        if (f.find('/') != std::string::npos && !is_link(old_tree.at(f)))
+    for (const std::string& f : order) {
+        if (f.find('/') != std::string::npos && !is_link(old_tree.at(f))) {
             EXPECT_NE(old_tree.at(f), clean_tree.at(f)) << f << " is the same in both versions";
+        }
+    }
 
     std::size_t done_before = 0;  // complete new databases at the last k
     for (long k = 1;; ++k) {
@@ -248,13 +250,19 @@ TEST_P(WriteFaults, EveryWriteFailingInTurn) {
         // The files beside the locale directory (the codeset database, a
         // shared LC_CTYPE file) exist already and are never written again.
         auto beside = [](const std::string& rel) { return rel.find('/') == std::string::npos; };
-        for (const auto& [rel, bytes] : old_tree)
-            if (beside(rel)) EXPECT_EQ(after.count(rel) ? after.at(rel) : "", bytes) << rel;
+        for (const auto& [rel, bytes] : old_tree) {
+            if (beside(rel)) {
+                EXPECT_EQ(after.count(rel) ? after.at(rel) : "", bytes) << rel;
+            }
+        }
         if (!rr.io_failure) {
             // Without those writes the run needs fewer.
             EXPECT_EQ(rr.other, "");
-            for (const auto& [rel, bytes] : after)
-                if (!beside(rel)) EXPECT_EQ(bytes, clean_tree.at(rel)) << rel;
+            for (const auto& [rel, bytes] : after) {
+                if (!beside(rel)) {
+                    EXPECT_EQ(bytes, clean_tree.at(rel)) << rel;
+                }
+            }
             continue;
         }
         bool still_new = true;
@@ -332,9 +340,12 @@ TEST_P(WriteFaults, CommitFailure) {
         const tree_t got = snapshot(fresh.path());
         EXPECT_EQ(hidden_files(got), std::vector<std::string>());
         for (std::size_t j = 0; j < order.size(); ++j) {
-            if (j < i) EXPECT_EQ(got.count(order[j]) ? got.at(order[j]) : "", clean_tree.at(order[j]))
-                           << order[j];
-            else if (j > i) EXPECT_EQ(got.count(order[j]), 0u) << order[j];
+            if (j < i) {
+                EXPECT_EQ(got.count(order[j]) ? got.at(order[j]) : "", clean_tree.at(order[j]))
+                    << order[j];
+            } else if (j > i) {
+                EXPECT_EQ(got.count(order[j]), 0u) << order[j];
+            }
         }
         EXPECT_TRUE(fs::is_directory(fresh.file(f) + "/blocker"));
     }
