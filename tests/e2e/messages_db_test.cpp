@@ -8,17 +8,8 @@
 namespace {
 
 using records_test::Bytes;
+using records_test::compile;
 using records_test::fixture;
-
-vxtest::RunResult compile(const std::string& src, const std::string& out,
-                          const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> argv = {vxtest::localedef_path(), "--ucs"};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    for (const std::string& a : {std::string("-f"), fixture("time/utf8.cm"), std::string("-i"),
-                                 src, out})
-        argv.push_back(a);
-    return vxtest::run(argv);
-}
 
 TEST(MessagesDb, MissingNoExpressionIsEmpty) {
     vxtest::TempDir out;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/def.h"
@@ -16,6 +17,18 @@ namespace records_test {
 
 inline std::string fixture(const std::string& rel) {
     return std::string(vxtest::source_dir()) + "/tests/fixtures/" + rel;
+}
+
+// The built localedef on `src` with the small UTF-8 fixture map and UCS-4
+// wide values, writing the locale `out`.
+inline vxtest::RunResult compile(const std::string& src, const std::string& out,
+                                 const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> argv = {vxtest::localedef_path(), "--ucs"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    for (const std::string& a : {std::string("-f"), fixture("time/utf8.cm"), std::string("-i"),
+                                 src, out})
+        argv.push_back(a);
+    return vxtest::run(argv);
 }
 
 // A source compiled against a charmap (wide values are UCS-4 values, so the
