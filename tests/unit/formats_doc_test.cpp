@@ -16,7 +16,12 @@
 
 #include <algorithm>
 #include <cstddef>
+// GCC 12 under the sanitizers reports its own std::function inside <regex>
+// as maybe uninitialized (a known false positive).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <set>
 #include <sstream>
 #include <string>
