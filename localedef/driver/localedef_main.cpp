@@ -151,18 +151,20 @@ int localedef_main(int argc, char** argv) {
     } else if (!opts.batch)
         issue_diag(403, true, nullptr, "missing command line argument\n");
 
-    if (opts.batch) {
-        generate_locales(opts.list, opts.ignored, opts.charmap_dir.c_str(),
-                         opts.source_dir.c_str(), opts.output_dir.c_str(), opts.ucs,
-                         opts.no_position, opts.aliases);
-        return 0;
-    }
+    // Status 4 whenever output that was asked for was not produced.
+    if (opts.batch)
+        return generate_locales(opts.list, opts.ignored, opts.charmap_dir.c_str(),
+                                opts.source_dir.c_str(), opts.output_dir.c_str(), opts.ucs,
+                                opts.no_position, opts.aliases)
+                   ? 0
+                   : 4;
 
     const std::string name = opts.name;
     const std::size_t slash = name.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    create_locale(opts.source, opts.charmap, dir, base, opts.force, opts.ucs, opts.no_position,
-                  opts.aliases);
-    return 0;
+    return create_locale(opts.source, opts.charmap, dir, base, opts.force, opts.ucs,
+                         opts.no_position, opts.aliases)
+               ? 0
+               : 4;
 }

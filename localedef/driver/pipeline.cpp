@@ -44,7 +44,7 @@ Charmap& cached_charmap(const std::string& path, const std::string& system_local
 
 void reset_charmap_cache() { charmap_cache().clear(); }
 
-void create_locale(const std::string& source, const std::string& charmap_path,
+bool create_locale(const std::string& source, const std::string& charmap_path,
                    const std::string& output_dir, const std::string& name, bool force,
                    bool use_ucs, bool no_position, bool aliases) {
     const std::string source_stem = stem(source);
@@ -90,7 +90,7 @@ void create_locale(const std::string& source, const std::string& charmap_path,
 
     if (!force && def.warnings_issued) {
         std::fputs("Warnings occurred - No output produced\n", stderr);
-        return;
+        return false;
     }
 
     issue_diag(801, false, nullptr, "generating LC_CTYPE database\n");
@@ -111,4 +111,5 @@ void create_locale(const std::string& source, const std::string& charmap_path,
     if (aliases)
         for (const std::string& alias : alias_names)
             if (alias != name) create_symlink(output_dir, name, alias);
+    return true;
 }

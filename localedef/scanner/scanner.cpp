@@ -2,6 +2,8 @@
 #include "localedef/scanner/scanner.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -129,14 +131,28 @@ std::size_t Scanner::keyword_count() { return n_keywords; }
 
 const Scanner::keyword_t& Scanner::keyword(std::size_t i) { return keywords[i]; }
 
+namespace {
+
+// Error 500; the exception also names the system's reason, which is what
+// the batch driver reports for the locale.
+[[noreturn]] void cannot_open(const char* file, int err) {
+    try {
+        issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
+    } catch (const loc_exception& e) {
+        throw loc_exception(std::string(e.what()) + ": " + std::strerror(err));
+    }
+    std::abort();  // not reached: an error always throws
+}
+
+}  // namespace
+
 ScannerContext::ScannerContext(const char* file, char comment, char escape)
     : path(file), comment_char(comment), escape_char(escape) {
     struct stat st;
-    if (::stat(file, &st) == 0 && S_ISDIR(st.st_mode))
-        issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
+    if (::stat(file, &st) == 0 && S_ISDIR(st.st_mode)) cannot_open(file, EISDIR);
+    errno = 0;
     stream.open(file, std::ios::in | std::ios::binary);
-    if (!stream.is_open())
-        issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
+    if (!stream.is_open()) cannot_open(file, errno ? errno : ENOENT);
     issue_diag(802, false, nullptr, "reading %s\n", file);
 }
 
