@@ -69,7 +69,8 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
 
     Charmap& charmap = cached_charmap(map_path, system_locale, utf8, use_ucs);
 
-    issue_diag(801, false, nullptr, "processing locale definition file %s\n", source.c_str());
+    issue_diag(801, false, nullptr, "processing locale definition file %s\n",
+               source.empty() ? Scanner::stdin_name : source.c_str());
     const std::string locale_dir = output_dir + name;
     Def def(source.c_str(), locale_dir.c_str(), charmap, no_position);
 

@@ -59,6 +59,8 @@ bool same_file(const echo_mark_t& m, const struct stat& st) {
 // token's characters. Any line length is fine, so the line found is always
 // the one the scanner counted.
 void echo_line(const Scanner::token_t& where) {
+    // The standard input cannot be read again.
+    if (where.file == Scanner::stdin_name) return;
     std::FILE* f = std::fopen(where.file.c_str(), "r");
     if (!f) return;
 
