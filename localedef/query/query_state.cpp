@@ -93,14 +93,52 @@ int query_env_t::index(const char* name) {
     return -1;
 }
 
-std::string locale_name_for(const char* category, const char* fallback) {
+int locale_variable_for(const char* category) {
     query_env_t& env = query_env();
     if (env.set[query_env_t::lc_all] && !env.value[query_env_t::lc_all].empty())
-        return env.value[query_env_t::lc_all];
+        return query_env_t::lc_all;
     int i = query_env_t::index(category);
-    if (i >= 0 && env.set[i]) return env.value[i];
-    if (env.set[query_env_t::lang]) return env.value[query_env_t::lang];
-    return fallback;
+    if (i >= 0 && env.set[i]) return i;
+    if (env.set[query_env_t::lang]) return query_env_t::lang;
+    return -1;
+}
+
+std::string locale_name_for(const char* category, const char* fallback) {
+    const int i = locale_variable_for(category);
+    return i < 0 ? std::string(fallback) : query_env().value[i];
+}
+
+const char* const query_categories[6] = {"LC_COLLATE", "LC_CTYPE", "LC_MONETARY",
+                                        "LC_NUMERIC", "LC_TIME",  "LC_MESSAGES"};
+
+std::string locale_root() {
+    const char* env_root = std::getenv("VXSTD_LOCALE_ROOT");
+    return std::string(env_root ? env_root : ".") + "/";
+}
+
+bool holds_a_database(const std::string& dir) {
+    for (const char* category : query_categories) {
+        struct stat st;
+        if (::stat((dir + "/" + category).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    }
+    return false;
+}
+
+void warn_missing_locales(const char* program) {
+    bool checked[query_env_t::count] = {};
+    for (const char* category : query_categories) {
+        const int var = locale_variable_for(category);
+        if (var < 0 || checked[var]) continue;
+        checked[var] = true;
+        const std::string& name = query_env().value[var];
+        // An empty name selects no locale; C and POSIX need no files.
+        if (name.empty() || name == "C" || name == "POSIX") continue;
+        const std::string dir = name.find('/') == std::string::npos ? locale_root() + name : name;
+        if (!holds_a_database(dir))
+            issue_diag(714, false, nullptr,
+                       "%s: locale %s named by %s not found, the C values are printed\n",
+                       program, name.c_str(), query_env_t::names[var]);
+    }
 }
 
 // ---- mapping ----
@@ -200,8 +238,7 @@ void load_databases() {
     if (databases_loaded) return;
     databases_loaded = true;
 
-    const char* env_root = std::getenv("VXSTD_LOCALE_ROOT");
-    std::string root = std::string(env_root ? env_root : ".") + "/";
+    const std::string root = locale_root();
 
     collate_st = init_section<__vx_collate_t>(root, "LC_COLLATE", nullptr, collate_db);
     ctype_st = init_section<__vx_ctype_t>(root, "LC_CTYPE", nullptr, ctype_db);

@@ -58,20 +58,6 @@ std::unique_ptr<TempDir> Install::root_;
 std::string Install::prefix_;
 RunResult Install::install_;
 
-// What `locale -a` lists for the compiled locales in `dir`: C, then the
-// entries, sorted, without hidden ones.
-std::string listing(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        std::string n = e.path().filename().string();
-        if (n[0] != '.') names.push_back(n);
-    }
-    std::sort(names.begin(), names.end());
-    std::string out = "C\n";
-    for (const auto& n : names) out += n + "\n";
-    return out;
-}
-
 bool executable(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
@@ -116,8 +102,8 @@ TEST_F(Install, CompilesAndQueriesALocaleFromTheInstalledTree) {
 
     r = vxtest::run({bin("locale"), "-a"}, query_env(out.path(), ""));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\nde_DE.ISO-8859-1\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out, listing(out.path()));
+    // The locale only: not the codeset database beside it.
+    EXPECT_EQ(r.out, "C\nde_DE.ISO-8859-1\n");
     EXPECT_EQ(r.err, "");
 
     r = vxtest::run({bin("locale"), "-k", "decimal_point", "thousands_sep"},
@@ -137,8 +123,7 @@ TEST_F(Install, LauncherFoundThroughPathRunsTheLocaledefBesideIt) {
     RunResult r = vxtest::run({"env", "PATH=" + prefix_ + "/bin:/usr/bin:/bin", "locale", "-a"},
                               query_env(out.path(), ""));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\nC.ISO-8859-1\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out, listing(out.path()));
+    EXPECT_EQ(r.out, "C\nC.ISO-8859-1\n");
     EXPECT_EQ(r.err, "");
 }
 
