@@ -206,7 +206,6 @@ int locale_main(int argc, char** argv) {
         print_environment();
         return 0;
     }
-    load_databases();
 
     // Letters group as in any POSIX utility (-ck is -c -k); every argument
     // of options needs an operand after it.
@@ -227,6 +226,7 @@ int locale_main(int argc, char** argv) {
                 return 0;
             }
             if (std::strcmp(arg, "--charmap") == 0) {
+                load_databases();
                 warn_missing_locales(prog);
                 print_charmap();
                 return 0;
@@ -265,6 +265,9 @@ int locale_main(int argc, char** argv) {
             issue_diag(505, true, nullptr, "%s: missing argument\n Try '%s --help'\n", prog, prog);
     }
 
+    // Only now: the listings, the help and the version read no database,
+    // so a damaged one cannot stop them.
+    load_databases();
     warn_missing_locales(prog);
     bool unknown = false;
     for (; i < argc; ++i)

@@ -560,6 +560,23 @@ TEST_F(Query, OptionErrors) {
     }
 }
 
+// The listings, the help and the version map no database: a damaged one
+// stops only what reads it.
+TEST_F(Query, ListingsReadNoDatabase) {
+    setenv("LANG", "xx_XX", 1);
+    put("xx_XX/LC_NUMERIC", "abc");  // shorter than its header
+    for (const char* option : {"-a", "-m", "-?", "--help", "--version"}) {
+        Result r = run({option});
+        EXPECT_FALSE(r.failed) << option << ": " << r.err;
+        EXPECT_EQ(r.err, "") << option;
+    }
+    for (const char* operand : {"decimal_point", "yesexpr"}) {
+        Result r = run({operand});
+        EXPECT_TRUE(r.failed) << operand;
+        EXPECT_EQ(r.err.rfind("Error 399: ", 0), 0u) << operand << ": " << r.err;
+    }
+}
+
 TEST_F(Query, HelpText) {
     std::string help = out({"-?"});
     EXPECT_EQ(out({"--help"}), help);
