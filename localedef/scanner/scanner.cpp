@@ -123,6 +123,12 @@ static_assert(keywords_sorted(), "bisection needs the keywords in strcmp order")
 
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == ';' || c == '\n'; }
 
+// Every context with an open file, for the diagnostic echo.
+std::vector<const ScannerContext*>& open_contexts() {
+    static std::vector<const ScannerContext*> all;
+    return all;
+}
+
 }  // namespace
 
 std::size_t Scanner::keyword_count() { return n_keywords; }
@@ -137,7 +143,26 @@ ScannerContext::ScannerContext(const char* file, char comment, char escape)
     stream.open(file, std::ios::in | std::ios::binary);
     if (!stream.is_open())
         issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
+    regular = ::stat(file, &st) == 0 && S_ISREG(st.st_mode);
+    open_contexts().push_back(this);
     issue_diag(802, false, nullptr, "reading %s\n", file);
+}
+
+ScannerContext::~ScannerContext() {
+    auto& all = open_contexts();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::string* Scanner::held_line(const std::string& file, std::uint32_t line,
+                                      bool& streamed) {
+    streamed = false;
+    const std::string* held = nullptr;
+    for (const ScannerContext* cx : open_contexts()) {
+        if (cx->path != file) continue;
+        if (!cx->regular) streamed = true;
+        if (cx->line_no == line && !cx->line_buf.empty()) held = &cx->line_buf;
+    }
+    return held;
 }
 
 Scanner::Scanner() = default;
@@ -176,6 +201,8 @@ char Scanner::escape_char() const { return context ? context->escape_char : '\0'
 
 void Scanner::read_line() {
     std::getline(context->stream, context->line_buf);
+    // A CRLF line end is a line end.
+    if (!context->line_buf.empty() && context->line_buf.back() == '\r') context->line_buf.pop_back();
     context->line_buf += '\n';
     context->pos = 0;
     ++context->line_no;
