@@ -123,10 +123,12 @@ static_assert(keywords_sorted(), "bisection needs the keywords in strcmp order")
 
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == ';' || c == '\n'; }
 
-// Every context with an open file, for the diagnostic echo.
+// Every context with an open file, for the diagnostic echo. Never
+// destroyed: scanners owned by static objects (the character map cache)
+// close their files while the statics are destroyed.
 std::vector<const ScannerContext*>& open_contexts() {
-    static std::vector<const ScannerContext*> all;
-    return all;
+    static auto* all = new std::vector<const ScannerContext*>;
+    return *all;
 }
 
 }  // namespace
