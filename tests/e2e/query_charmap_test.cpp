@@ -117,7 +117,7 @@ TEST(QueryCharmap, BrokenTablesEndTheRunWith399) {
     }
 }
 
-// The longest encodings accepted (16 bytes) give a database that the query
+// The longest encodings accepted (16 bytes) give databases that the query
 // mode reads back, whether <mb_cur_max> says 16 or is left out.
 TEST(QueryCharmap, SixteenByteEncodingsReadBack) {
     std::string lead;
@@ -130,7 +130,10 @@ TEST(QueryCharmap, SixteenByteEncodingsReadBack) {
         const std::string cm = root.src_root() + "/charmaps/long.cm";
         vxtest::write_file(cm, "<code_set_name> ISO-8859-1\n" + header + "CHARMAP\n<U0041> \\x41\n"
                                "<U0100> " + lead + "\\x41\n<U0101> " + lead + "\\x42\nEND CHARMAP\n");
-        root.compile(cm, q2::fixture(kEmpty), "xx_XX", {"-w", "-c"});
+        const std::string src = root.src_root() + "/deep.src";
+        vxtest::write_file(src, "LC_CTYPE\nEND LC_CTYPE\nLC_COLLATE\norder_start forward\n<U0041>\n"
+                                "<U0100>\n<U0101>\norder_end\nEND LC_COLLATE\n");
+        root.compile(cm, src, "xx_XX", {"-w", "-c"});
         EXPECT_EQ(vxtest::read_file(root.path() + "/ISO-8859-1").at(32), 16);  // mb_cur_max
         vxtest::RunResult r = root.query("xx_XX", {"--charmap"});
         EXPECT_EQ(r.status, 0) << r.err;
@@ -141,6 +144,11 @@ TEST(QueryCharmap, SixteenByteEncodingsReadBack) {
                   "<U0041>                     \\x41   # L'\\x41'\n"
                   "<U0100>..<U0101>            " + lead + "\\x41   # L'\\x100' (2 characters)\n"
                   "END CHARMAP");
+        // The collation tables of the same depth read back too.
+        r = root.query("xx_XX", {"-k", "LC_COLLATE"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find("UNDEFINED"), std::string::npos) << r.out;
     }
 }
 
