@@ -263,7 +263,7 @@ TEST_F(LocaledefRun, GroupedOptionsAndTheWarningsOutcome) {
 }
 
 // Without -i the source is read from the standard input; messages name it
-// <stdin> and echo no line (it cannot be read twice).
+// <stdin> and echo the line the scanner holds (it cannot be read twice).
 TEST_F(LocaledefRun, NoSourceOptionReadsStandardInput) {
     struct {
         std::vector<std::string> args;
@@ -273,11 +273,13 @@ TEST_F(LocaledefRun, NoSourceOptionReadsStandardInput) {
     } cases[] = {
         {{"-w701", "-f", "cm", "out/in1"}, vxtest::read_file(dir.file("good")), 0, ""},
         {{"-w701", "-f", "cm", "out/in2"}, vxtest::read_file(dir.file("bad")), 4,
-         "<stdin>:3: Error 312: unterminated string"},
+         "<stdin>:3: Error 312: unterminated string\t\t\tthousands_sep \"<period>\n"
+         "\t\t\t              ^^^^^^^^^\n"},
         {{"-w701", "-f", "cm", "out/in3"}, "LC_CTYPE\nupper A;B\nEND LC_CTYPE\n", 4,
          "<stdin>:2: Warning 707: non-symbolic character A found in ctype definition.\n"
+         "\t\tupper A;B\n\t\t      ^\n"
          "Warnings occurred - No output produced\n"},
-        {{"-w701", "--notes", "-f", "cm", "out/in4"}, "", 0, ""},
+        {{"-w701", "--notes", "-f", "cm", "out/in4"}, "", 4, ""},  // no section: 716
     };
     for (const auto& c : cases) {
         vxtest::RunOptions opts;
