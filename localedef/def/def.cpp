@@ -163,9 +163,9 @@ char grouping_byte(const std::string& text) {
 }  // namespace
 
 void Def::read_text_value(std::string& narrow, std::wstring& wide) {
+    const std::string keyword = cur_tok.name;
     next_token();
-    narrow = convert_string(cur_tok.name);
-    wide = convert_wstring(cur_tok);
+    convert_value(cur_tok, keyword, narrow, wide);
 }
 
 std::string Def::read_grouping(const section_t& sec) {

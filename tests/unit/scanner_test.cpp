@@ -126,6 +126,8 @@ TEST_F(ScannerTest, TokenKinds) {
         {"LC_CTYPEX LC_ CHARMAP yesexpr yesexpr2 ~\n", "word[LC_CTYPEX] word[LC_] kw3[CHARMAP] kw93[yesexpr] word[yesexpr2] word[~] nl end"},
         // escape character directives
         {"escape_char /\n/x41 \\x41 \"a/\"b\"\n", "nl cv[/x41] word[\\x41] str[\"a/\"b\"] nl end"},
+        {"escape_char /\nd_fmt \"%d//%m//%Y\" \"ab//\" \"/\"\"x\n",
+         "nl kw84[d_fmt] str[\"%d//%m//%Y\"] str[\"ab//\"] str[\"/\"\"] word[x] nl end"},
         {"<escape_char> /\n<a/>b> x/\ny\n", "nl sym[<a>b>] word[x] word[y] nl end"},
     };
     for (const auto& c : cases) EXPECT_EQ(scan(c.input), c.expected) << "input: " << c.input;
