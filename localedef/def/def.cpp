@@ -17,6 +17,9 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
     : output_path(output_path_arg ? output_path_arg : ""),
       charmap(charmap_arg),
       no_position(no_position_arg) {
+    scanner.set_known_name([this](const std::string& name) {
+        return charmap.get_w_cmap().count(name) != 0;
+    });
     scanner.open(source_file ? source_file : "", '#', '\\');
 }
 
