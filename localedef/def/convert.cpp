@@ -183,25 +183,7 @@ std::string Def::convert_to_ext(wchar_t wc) {
     return it->second;
 }
 
-std::string Def::utf8_encode(wchar_t wc) {
-    const std::uint32_t v = static_cast<std::uint32_t>(wc);
-    if (v < 0x80) return std::string(1, static_cast<char>(v));
-    int n;
-    if (v < 0x800) n = 2;
-    else if (v < 0x10000) n = 3;
-    else if (v < 0x200000) n = 4;
-    else if (v < 0x4000000) n = 5;
-    else n = 6;
-    static const unsigned char lead[7] = {0, 0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
-    std::string out(static_cast<std::size_t>(n), '\0');
-    std::uint32_t rest = v;
-    for (int i = n - 1; i > 0; --i) {
-        out[static_cast<std::size_t>(i)] = static_cast<char>(0x80 | (rest & 0x3F));
-        rest >>= 6;
-    }
-    out[0] = static_cast<char>((lead[n] | rest) & 0xFF);
-    return out;
-}
+std::string Def::utf8_encode(wchar_t wc) { return encode_utf8(static_cast<std::uint32_t>(wc)); }
 
 void Def::strip_pair(const std::string& pair, std::string& first, std::string& second) {
     if (pair.empty() || pair[0] != '(') return;
