@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "localedef/scanner/text_file.h"
+
 namespace {
 
 // Process-wide settings; the command line changes them before any file is read.
@@ -58,6 +60,11 @@ std::map<std::string, echo_mark_t>& echo_marks() {
 bool same_file(const echo_mark_t& m, const struct stat& st) {
     return m.dev == st.st_dev && m.ino == st.st_ino && m.size == st.st_size &&
            m.mtime.tv_sec == st.st_mtim.tv_sec && m.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+std::map<std::string, std::string>& echo_files() {
+    static std::map<std::string, std::string> files;
+    return files;
 }
 
 // An echoed line longer than this is cut around the token, with a marker
@@ -119,11 +126,15 @@ void echo_line(const Scanner::token_t& where, std::string& out) {
         add_echo(held->data(), held->size(), where, out);
         return;
     }
-    // A pipe, or the standard input, cannot be read again.
+    // A pipe, the standard input or a compressed file (finding a line would
+    // mean decompressing it from its start) is not read again.
     if (streamed || where.file == Scanner::stdin_name) return;
+    auto opened = echo_files().find(where.file);
+    const std::string& file = opened == echo_files().end() ? where.file : opened->second;
+    if (is_compressed_name(file)) return;
 
     struct stat st;
-    std::FILE* f = open_regular(where.file, st);
+    std::FILE* f = open_regular(file, st);
     if (!f) return;
 
     std::uint32_t n = 0;
@@ -180,6 +191,10 @@ std::string reason_of(const std::string& text) {
 }
 
 }  // namespace
+
+void set_echo_file(const std::string& shown, const std::string& opened) {
+    echo_files()[shown] = opened;
+}
 
 bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, const char* fmt, ...) {
     diag_state_t& st = diag_state();
