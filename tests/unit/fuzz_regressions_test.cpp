@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "localedef/def/db_records.h"
@@ -68,8 +69,11 @@ std::vector<fs::path> inputs(const std::string& harness) {
     return files;
 }
 
+// A missing or empty folder fails: a replay of nothing can never fail.
 void replay(const std::string& harness, entry_t entry) {
-    for (const fs::path& p : inputs(harness)) {
+    const std::vector<fs::path> files = inputs(harness);
+    ASSERT_FALSE(files.empty()) << "no inputs in fuzz/seeds/" << harness;
+    for (const fs::path& p : files) {
         SCOPED_TRACE(p.string());
         const std::string bytes = vxtest::read_file(p.string());
         std::string escaped;
@@ -89,6 +93,10 @@ void replay(const std::string& harness, entry_t entry) {
 }
 
 }  // namespace
+
+TEST(FuzzRegressions, ReplayOfAMissingFolderFails) {
+    EXPECT_FATAL_FAILURE(replay("no_such_harness", vxfuzz::scanner_input), "no inputs in");
+}
 
 TEST(FuzzRegressions, Scanner) { replay("scanner_fuzz", vxfuzz::scanner_input); }
 
