@@ -42,16 +42,4 @@ TEST(MessagesDb, RebuildReplacesOnlyWrittenFiles) {
     EXPECT_EQ(ls.out, "LC_MESSAGES\nLC_TIME\n");  // no temporary left behind
 }
 
-TEST(MessagesDb, NoSectionNote806) {
-    vxtest::TempDir out;
-    vxtest::write_file(out.file("src"), "LC_TIME\nEND LC_TIME\n");
-    vxtest::RunResult r = compile(out.file("src"), out.file("xx"), {"--notes"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Note 801: generating LC_MESSAGES database\n"
-                         "Note 806: LC_MESSAGES section not found, skipping\n"),
-              std::string::npos)
-        << r.err;
-    EXPECT_FALSE(vxtest::file_exists(out.file("xx/LC_MESSAGES")));
-}
-
 }  // namespace

@@ -76,16 +76,4 @@ TEST(MonetaryDb, BadNumberIsError399AndNoDatabase) {
     EXPECT_EQ(ls.out, "");
 }
 
-TEST(MonetaryDb, NoSectionNote806) {
-    vxtest::TempDir out;
-    vxtest::write_file(out.file("src"), "LC_TIME\nEND LC_TIME\n");
-    vxtest::RunResult r = compile(out.file("src"), out.file("xx"), {"--notes"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Note 801: generating LC_MONETARY database\n"
-                         "Note 806: LC_MONETARY section not found, skipping\n"),
-              std::string::npos)
-        << r.err;
-    EXPECT_FALSE(vxtest::file_exists(out.file("xx/LC_MONETARY")));
-}
-
 }  // namespace

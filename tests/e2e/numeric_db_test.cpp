@@ -88,14 +88,4 @@ TEST_F(NumericDb, ValuesGroupingAndAlignment) {
     }
 }
 
-TEST_F(NumericDb, NoSectionNoFileAndNote806) {
-    auto r = compile("LC_ADDRESS\nEND LC_ADDRESS\n", "UTF-8", {"--notes"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(file_exists(dir.file("loc/LC_NUMERIC")));
-    EXPECT_NE(r.err.find("Note 801: generating LC_NUMERIC database\n"
-                         "Note 806: LC_NUMERIC section not found, skipping\n"),
-              std::string::npos)
-        << r.err;
-}
-
 }  // namespace

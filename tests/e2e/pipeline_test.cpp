@@ -96,6 +96,42 @@ TEST_F(Pipeline, CleanSourceWritesInOrderWithNotes) {
     EXPECT_TRUE(file_exists(dir.file("out/u/LC_NUMERIC")));
 }
 
+// A category the source has no section for: note 806 after its "generating"
+// note, no database, and an earlier database of that name left as it was.
+TEST_F(Pipeline, MissingSectionWritesNoFileAndNote806) {
+    struct Case {
+        const char* category;
+        const char* source;  // a section of another category
+    };
+    const Case cases[] = {
+        {"LC_NUMERIC", "LC_ADDRESS\nEND LC_ADDRESS\n"},
+        {"LC_MONETARY", "LC_TIME\nEND LC_TIME\n"},
+        {"LC_TIME", "LC_MESSAGES\nEND LC_MESSAGES\n"},
+        {"LC_MESSAGES", "LC_TIME\nEND LC_TIME\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category);
+        const std::string cat = c.category;
+        write_file(dir.file("src"), c.source);
+        const std::string loc = dir.file("out/" + cat);
+        mkdir(loc.c_str(), 0755);
+        write_file(loc + "/" + cat, "earlier");
+        auto r = localedef({"--notes", "-f", dir.file("UTF-8"), "-i", dir.file("src"), loc});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("Note 801: generating " + cat + " database\nNote 806: " + cat +
+                             " section not found, skipping\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(read_file(loc + "/" + cat), "earlier");
+        // Nor for any other category the source lacks.
+        for (const char* other : {"LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC",
+                                  "LC_TIME", "LC_MESSAGES"})
+            if (other != cat && std::string(c.source).find(other) == std::string::npos) {
+                EXPECT_FALSE(file_exists(loc + "/" + other)) << other;
+            }
+    }
+}
+
 TEST_F(Pipeline, WarningsRule) {
     write_file(dir.file("src"), with_warning);
     struct Case {

@@ -177,20 +177,6 @@ TEST(TimeDb, BadEraStopsWithoutDatabase) {
     EXPECT_FALSE(vxtest::file_exists(out.file("xx/LC_TIME")));
 }
 
-TEST(TimeDb, NoSectionNote806) {
-    vxtest::TempDir out;
-    vxtest::write_file(out.file("src"), "LC_MESSAGES\nEND LC_MESSAGES\n");
-    vxtest::RunResult r = vxtest::run({vxtest::localedef_path(), "--ucs", "--notes", "-f",
-                                       fixture("time/utf8.cm"), "-i", out.file("src"),
-                                       out.file("xx")});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("Note 801: generating LC_TIME database\n"
-                         "Note 806: LC_TIME section not found, skipping\n"),
-              std::string::npos)
-        << r.err;
-    EXPECT_FALSE(vxtest::file_exists(out.file("xx/LC_TIME")));
-}
-
 // The bundled Japanese source: eleven eras and the kanji numerals 0 to 99,
 // in both bundled encodings.
 TEST(TimeDb, BundledJapaneseEras) {

@@ -480,9 +480,3 @@ TEST(CtypeCopy, CopyErrors) {
     }
 }
 
-TEST(CtypeCopy, NoSectionNoFile) {
-    Compiled c("LC_NUMERIC\nEND LC_NUMERIC\n", latin1_map());
-    c.process();
-    c.def->write_ctype(c.out);
-    EXPECT_FALSE(vxtest::file_exists(c.out + "/LC_CTYPE"));
-}

@@ -78,17 +78,6 @@ TEST(Messages, UnknownNameAndReplacement) {
     EXPECT_EQ(c.def->msg_noexpr, "b");
 }
 
-TEST(Messages, NoSectionNoFileAndNote806) {
-    Compiled c("LC_TIME\nEND LC_TIME\n", utf8);
-    c.process();
-    issue_diag(800, false, nullptr, nullptr);
-    std::string out = c.out_dir();
-    CaptureStderr();
-    c.def->write_messages(out);
-    EXPECT_EQ(GetCapturedStderr(), "Note 806: LC_MESSAGES section not found, skipping\n");
-    EXPECT_FALSE(vxtest::file_exists(out + "/LC_MESSAGES"));
-}
-
 // A failed write leaves the earlier database of the locale as it was.
 TEST(Messages, FailedRewriteKeepsEarlierFile) {
     Compiled c("LC_MESSAGES\nyesexpr \"y\"\nEND LC_MESSAGES\n", utf8);

@@ -240,17 +240,6 @@ TEST(Monetary, Error399ForBadNumbers) {
     }
 }
 
-TEST(Monetary, NoSectionNoFileAndNote806) {
-    Compiled c("LC_MESSAGES\nEND LC_MESSAGES\n", latin1);
-    c.process();
-    issue_diag(800, false, nullptr, nullptr);
-    std::string out = c.out_dir();
-    CaptureStderr();
-    c.def->write_monetary(out);
-    EXPECT_EQ(GetCapturedStderr(), "Note 806: LC_MONETARY section not found, skipping\n");
-    EXPECT_FALSE(vxtest::file_exists(out + "/LC_MONETARY"));
-}
-
 // A later statement replaces an earlier one, also over a copied section.
 TEST(Monetary, CopyThenOverride) {
     Compiled c("", latin1);

@@ -168,17 +168,6 @@ TEST_F(Numeric, NotesWhenWriting) {
                   "    codeset_off = 10\n    charmap_off = 16\n}\n");
 }
 
-TEST_F(Numeric, NoSectionNoFileAndNote806) {
-    write_file(dir.file("LC_NUMERIC"), "earlier");
-    auto def = compile("LC_TIME\nEND LC_TIME\n");
-    issue_diag(800, false, nullptr, nullptr);
-    testing::internal::CaptureStderr();
-    def->write_numeric(dir.path());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Note 806: LC_NUMERIC section not found, skipping\n");
-    EXPECT_EQ(read_file(dir.file("LC_NUMERIC")), "earlier");
-}
-
 TEST_F(Numeric, WriteFailureKeepsTheEarlierFile) {
     auto def = compile("LC_NUMERIC\ndecimal_point \"<comma>\"\nEND LC_NUMERIC\n");
     def->write_numeric(dir.path());

@@ -217,17 +217,6 @@ TEST(Time, ErasAndAltDigitsLayout) {
     EXPECT_EQ(file.substr(404, 32), rec.s);
 }
 
-TEST(Time, NoSectionNoFileAndNote806) {
-    Compiled c("LC_MESSAGES\nEND LC_MESSAGES\n", utf8);
-    c.process();
-    issue_diag(800, false, nullptr, nullptr);
-    std::string out = c.out_dir();
-    CaptureStderr();
-    c.def->write_time(out);
-    EXPECT_EQ(GetCapturedStderr(), "Note 806: LC_TIME section not found, skipping\n");
-    EXPECT_FALSE(vxtest::file_exists(out + "/LC_TIME"));
-}
-
 // A copy in LC_TIME prints no "processing copy directive" note.
 TEST(Time, CopyWithoutNote) {
     Compiled c("", utf8);
