@@ -14,7 +14,7 @@ using records_test::fixture;
 // The eight number pairs after the patterns: local value, then 127 for the
 // international one never given.
 void numbers(Bytes& b, std::initializer_list<int> local) {
-    for (int v : local) b.b(v).b(127);
+    for (int v : local) b.u8(v).u8(127);
 }
 
 TEST(MonetaryDb, EuroLocale) {
@@ -24,13 +24,13 @@ TEST(MonetaryDb, EuroLocale) {
     EXPECT_EQ(r.err, "");
     Bytes want;
     want.u32(16).u32(0).u32(18).u32(8).u32(20).u32(24);
-    want.wide(L",").wide(L".").narrow(",").narrow(".").narrow("\3\3").b(0);
+    want.wide(L",").wide(L".").narrow(",").narrow(".").narrow("\3\3").u8(0);
     want.u32(52).u32(58).u32(45).u32(20).u32(40).u32(0).u32(49).u32(28).u32(50).u32(32).u32(0);
-    want.b(3).b(4).b(1).b(2).raw(std::string(4, '\x7f'));  // pos: sign value space symbol
-    want.b(3).b(4).b(1).b(2).raw(std::string(4, '\x7f'));  // neg
-    want.b(2).b(2);  // frac_digits, int_frac_digits
+    want.u8(3).u8(4).u8(1).u8(2).raw(std::string(4, '\x7f'));  // pos: sign value space symbol
+    want.u8(3).u8(4).u8(1).u8(2).raw(std::string(4, '\x7f'));  // neg
+    want.u8(2).u8(2);  // frac_digits, int_frac_digits
     numbers(want, {0, 1, 0, 1, 1, 1});
-    want.b(0).b(0);
+    want.u8(0).u8(0);
     want.wide(L"EUR ").wide(std::wstring(1, wchar_t(0x20AC))).wide(L"").wide(L"-");
     want.narrow("EUR ").narrow("\xe2\x82\xac").narrow("").narrow("-");
     want.narrow("UTF-8").narrow("utf8.cm");
@@ -53,12 +53,12 @@ TEST(MonetaryDb, ParenthesesWarning711) {
     want.wide(L"").wide(L"").narrow("").narrow("").narrow("\x7f");
     want.u32(31).u32(37).u32(25).u32(4).u32(24).u32(0).u32(27).u32(12).u32(28).u32(16).u32(0);
     want.raw(std::string(8, '\x7f'));
-    want.b(3).b(2).b(4).b(0).raw(std::string(4, '\x7f'));  // neg: sign symbol value none
-    want.b(127).b(127);
-    want.b(127).b(127).b(127).b(127);        // p_cs_precedes, p_sep_by_space
-    want.b(1).b(127).b(0).b(127);            // n_cs_precedes, n_sep_by_space
-    want.b(127).b(127).b(0).b(127);          // p_sign_posn, n_sign_posn
-    want.b(0).b(0);
+    want.u8(3).u8(2).u8(4).u8(0).raw(std::string(4, '\x7f'));  // neg: sign symbol value none
+    want.u8(127).u8(127);
+    want.u8(127).u8(127).u8(127).u8(127);        // p_cs_precedes, p_sep_by_space
+    want.u8(1).u8(127).u8(0).u8(127);            // n_cs_precedes, n_sep_by_space
+    want.u8(127).u8(127).u8(0).u8(127);          // p_sign_posn, n_sign_posn
+    want.u8(0).u8(0);
     want.wide(L"").wide(L"$").wide(L"").wide(L"-");
     want.narrow("").narrow("$").narrow("").narrow("()");
     want.narrow("UTF-8").narrow("utf8.cm");

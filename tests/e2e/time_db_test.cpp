@@ -104,13 +104,13 @@ TEST(TimeDb, ErasAltDigitsAndShortList) {
 
     const Text heisei{"\xe5\xb9\xb3\xe6\x88\x90", {wchar_t(0x5E73), wchar_t(0x6210)}};
     std::vector<Era> eras(3);
-    eras[0].fixed.i32(2).i32(1990).i32(INT32_MAX).b(0).b(127).b(1).b(127);
+    eras[0].fixed.i32(2).i32(1990).i32(INT32_MAX).u8(0).u8(127).u8(1).u8(127);
     eras[0].name = heisei;
     eras[0].format = {"%EC%Ey" + nen, L"%EC%Ey" + wnen};
-    eras[1].fixed.i32(1).i32(1989).i32(1989).b(0).b(11).b(8).b(31);
+    eras[1].fixed.i32(1).i32(1989).i32(1989).u8(0).u8(11).u8(8).u8(31);
     eras[1].name = heisei;
     eras[1].format = {"%EC\xe4\xb8\x80" + nen, L"%EC" + std::wstring(1, wchar_t(0x4E00)) + wnen};
-    eras[2].fixed.i32(-1).i32(-1).i32(INT32_MIN).b(11).b(-128).b(31).b(-128);
+    eras[2].fixed.i32(-1).i32(-1).i32(INT32_MIN).u8(11).u8(-128).u8(31).u8(-128);
     eras[2].name = ascii("BC");
     eras[2].format = ascii("%Ey %EC");
 
@@ -158,7 +158,7 @@ TEST(TimeDb, EscapeCharacterInFormatsAndEras) {
     v[41] = ascii("%d/%m/%Y");
     v[42] = ascii("%H:%M \"x\"");
     std::vector<Era> eras(1);
-    eras[0].fixed.i32(1).i32(2019).i32(INT32_MAX).b(4).b(127).b(1).b(127);
+    eras[0].fixed.i32(1).i32(2019).i32(INT32_MAX).u8(4).u8(127).u8(1).u8(127);
     eras[0].name = ascii("R");
     eras[0].format = ascii("%EC %Ey");
     EXPECT_EQ(vxtest::read_file(out.file("xx/LC_TIME")), expected_time(v, eras, {}));

@@ -16,42 +16,12 @@
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
+#include "tests/support/bytes.h"
 #include "tests/support/test_support.h"
 
 namespace ctype_test {
 
-struct Bytes {
-    std::string s;
-    Bytes& u32(std::uint32_t v) {
-        s.append(reinterpret_cast<const char*>(&v), 4);
-        return *this;
-    }
-    Bytes& u8(int v) {
-        s += static_cast<char>(v);
-        return *this;
-    }
-    Bytes& fill(std::size_t n, int v) {
-        s.append(n, static_cast<char>(v));
-        return *this;
-    }
-    Bytes& narrow(const std::string& t) {
-        s += t;
-        s += '\0';
-        return *this;
-    }
-    Bytes& raw(const std::string& t) {
-        s += t;
-        return *this;
-    }
-    // A 256-entry table; `entries` are {byte, value}, the rest invalid.
-    Bytes& table(const std::vector<std::pair<int, std::uint32_t>>& entries) {
-        std::uint32_t t[256];
-        for (auto& v : t) v = 0xFFFFFFFFu;
-        for (const auto& e : entries) t[e.first] = e.second;
-        s.append(reinterpret_cast<const char*>(t), sizeof t);
-        return *this;
-    }
-};
+using vxtest::Bytes;
 
 inline std::uint32_t u32_at(const std::string& file, std::size_t off) {
     std::uint32_t v = 0;

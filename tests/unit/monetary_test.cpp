@@ -56,25 +56,25 @@ TEST(Monetary, FullSectionByteForByte) {
     Bytes want;
     // __vx_punct_t and its data; grouping ends at 23, one pad byte.
     want.u32(16).u32(0).u32(18).u32(8).u32(20).u32(24);
-    want.wide(L",").wide(L".").narrow(",").narrow(".").narrow("\3\3").b(0);
+    want.wide(L",").wide(L".").narrow(",").narrow(".").narrow("\3\3").u8(0);
     ASSERT_EQ(want.size(), 48u);
     // __vx_mon_t
     want.u32(51).u32(62);                  // codeset, charmap
     want.u32(45).u32(20).u32(40).u32(0);   // curr_symbol_off[local][n,w], [int][n,w]
     want.u32(47).u32(28).u32(48).u32(32);  // positive, negative
     want.u32(0);
-    want.b(3).b(4).b(1).b(2);              // pos local: sign value space symbol
-    want.b(127).b(127).b(127).b(127);      // pos int: not given
-    want.b(3).b(2).b(1).b(4);              // neg local: sign symbol space value
-    want.b(127).b(127).b(127).b(127);
-    want.b(2).b(3);      // frac_digits, int_frac_digits
-    want.b(0).b(127);    // p_cs_precedes
-    want.b(1).b(127);    // p_sep_by_space
-    want.b(1).b(127);    // n_cs_precedes
-    want.b(1).b(127);    // n_sep_by_space
-    want.b(1).b(127);    // p_sign_posn
-    want.b(0).b(127);    // n_sign_posn
-    want.b(0).b(0);
+    want.u8(3).u8(4).u8(1).u8(2);              // pos local: sign value space symbol
+    want.u8(127).u8(127).u8(127).u8(127);      // pos int: not given
+    want.u8(3).u8(2).u8(1).u8(4);              // neg local: sign symbol space value
+    want.u8(127).u8(127).u8(127).u8(127);
+    want.u8(2).u8(3);      // frac_digits, int_frac_digits
+    want.u8(0).u8(127);    // p_cs_precedes
+    want.u8(1).u8(127);    // p_sep_by_space
+    want.u8(1).u8(127);    // n_cs_precedes
+    want.u8(1).u8(127);    // n_sep_by_space
+    want.u8(1).u8(127);    // p_sign_posn
+    want.u8(0).u8(127);    // n_sign_posn
+    want.u8(0).u8(0);
     ASSERT_EQ(want.size(), 48u + 76u);
     want.wide(L"EUR ").wide(std::wstring(1, wchar_t(0xA3))).wide(L"").wide(L"-");
     want.narrow("EUR ").narrow("\xA3").narrow("").narrow("()");  // the sign became "()"

@@ -15,8 +15,8 @@ const char* const kHeader1 =
     "CHARMAP\n";
 
 // 256 characters whose rank, internal and UCS-4 values are the byte value.
-q2::CodecvtSpec latin1() {
-    q2::CodecvtSpec s;
+q2::CodecvtContents latin1() {
+    q2::CodecvtContents s;
     s.tables.push_back(q2::empty_table());
     for (unsigned b = 0; b < 256; ++b) {
         s.tables[0][b] = b;
@@ -46,7 +46,7 @@ TEST(PrintCharmap, WithoutCodesetDatabaseNothing) {
 }
 
 TEST(PrintCharmap, RangesBreakWhereValuesJump) {
-    q2::CodecvtSpec s;
+    q2::CodecvtContents s;
     s.tables.push_back(q2::empty_table());
     auto add = [&](unsigned byte, wchar_t internal, wchar_t ucs) {
         s.tables[0][byte] = s.chars.size();
@@ -74,8 +74,8 @@ TEST(PrintCharmap, RangesBreakWhereValuesJump) {
 }
 
 // ASCII plus two lead bytes 0xA1, 0xA2 with trail bytes 0xA1..0xA2.
-q2::CodecvtSpec euc() {
-    q2::CodecvtSpec s;
+q2::CodecvtContents euc() {
+    q2::CodecvtContents s;
     s.codeset = "EUC-XX";
     s.charmap = "eucxx.cm";
     s.mb_cur_max = 2;
@@ -125,30 +125,30 @@ TEST(PrintCharmap, TwoByteLinesFollowTheOneByteLinesWithPerLengthStatistics) {
 TEST(PrintCharmap, BrokenTableChainsAreError399) {
     struct Case {
         const char* what;
-        void (*damage)(q2::CodecvtSpec&);
+        void (*damage)(q2::CodecvtContents&);
         const char* message;
     } cases[] = {
         {"continuation beyond the file",
-         [](q2::CodecvtSpec& s) { s.tables[0][0xA1] = __vx_tab_continue | 0x7FFFFFFE; },
+         [](q2::CodecvtContents& s) { s.tables[0][0xA1] = __vx_tab_continue | 0x7FFFFFFE; },
          "invalid address"},
         {"table leading back to the root",
-         [](q2::CodecvtSpec& s) {
+         [](q2::CodecvtContents& s) {
              s.mb_cur_max = 4;  // so the depth alone does not stop it
              s.tables[1][0x10] = __vx_tab_continue | 0;
          },
          "reached twice"},
         {"table shared by two lead bytes",
-         [](q2::CodecvtSpec& s) { s.tables[0][0xA2] = __vx_tab_continue | 1; },
+         [](q2::CodecvtContents& s) { s.tables[0][0xA2] = __vx_tab_continue | 1; },
          "reached twice"},
         {"deeper than the longest encoding",
-         [](q2::CodecvtSpec& s) { s.tables[1][0x10] = __vx_tab_continue | 2; },
+         [](q2::CodecvtContents& s) { s.tables[1][0x10] = __vx_tab_continue | 2; },
          "deeper than 2 bytes"},
         {"character beyond the character table",
-         [](q2::CodecvtSpec& s) { s.tables[0][0x41] = 0x7FFFFFF0; },
+         [](q2::CodecvtContents& s) { s.tables[0][0x41] = 0x7FFFFFF0; },
          "invalid address"},
     };
     for (const Case& c : cases) {
-        q2::CodecvtSpec s = euc();
+        q2::CodecvtContents s = euc();
         c.damage(s);
         q2::Loaded l;
         l.codecvt(q2::codecvt_file(s));
@@ -162,7 +162,7 @@ TEST(PrintCharmap, BrokenTableChainsAreError399) {
 TEST(PrintCharmap, DeepChainsStopAtTheLongestEncoding) {
     // A chain of 100 tables, each leading to the next, in a map whose
     // encodings are at most 3 bytes long.
-    q2::CodecvtSpec s;
+    q2::CodecvtContents s;
     s.mb_cur_max = 3;
     s.tables.assign(100, q2::empty_table());
     for (unsigned t = 0; t + 1 < 100; ++t) s.tables[t][0x80] = __vx_tab_continue | (t + 1);

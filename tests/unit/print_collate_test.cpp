@@ -23,8 +23,8 @@ std::pair<unsigned, std::vector<std::uint32_t>> char_table(
 }
 
 // Single level, one weight: a, b, c with weights a, b, c.
-q2::CollateSpec simple() {
-    q2::CollateSpec s;
+q2::CollateContents simple() {
+    q2::CollateContents s;
     s.elements = {{0, 'a'}, {0, 'b'}, {0, 'c'}};
     s.n_tabs = {char_table('a', {{'a', 0}, {'b', 1}, {'c', 2}})};
     return s;
@@ -52,7 +52,7 @@ TEST(PrintCollate, WithoutDatabaseOnlyCategoryLines) {
 }
 
 TEST(PrintCollate, OrderTypesIgnoreAndPadding) {
-    q2::CollateSpec s;
+    q2::CollateContents s;
     s.num_weights = 3;
     s.longest_weight = 2;
     s.weight_type = {0, 1, 3};
@@ -69,7 +69,7 @@ TEST(PrintCollate, OrderTypesIgnoreAndPadding) {
 }
 
 TEST(PrintCollate, EveryOrderTypeName) {
-    q2::CollateSpec s = simple();
+    q2::CollateContents s = simple();
     s.num_weights = 4;
     s.weight_type = {3, 2, 1, 0};
     for (auto& e : s.elements) e = {0, e[1], e[1], e[1], e[1]};
@@ -81,7 +81,7 @@ TEST(PrintCollate, EveryOrderTypeName) {
 }
 
 TEST(PrintCollate, InvalidOrderTypeIsError502) {
-    q2::CollateSpec s = simple();
+    q2::CollateContents s = simple();
     s.weight_type = {4};
     q2::Loaded l;
     l.collate(q2::collate_file(s));
@@ -93,7 +93,7 @@ TEST(PrintCollate, InvalidOrderTypeIsError502) {
 }
 
 TEST(PrintCollate, MultibyteCharactersInDecimalNotation) {
-    q2::CollateSpec s;
+    q2::CollateContents s;
     s.elements = {{0, 'x'}, {0, 0xE9}};
     s.n_tabs = {char_table('x', {{'x', 0}, {0xC3, __vx_tab_continue | 1}}),
                 char_table(0xA9, {{0xA9, 1}})};
@@ -104,7 +104,7 @@ TEST(PrintCollate, MultibyteCharactersInDecimalNotation) {
 }
 
 TEST(PrintCollate, SingleElementPrintsNoCharacters) {
-    q2::CollateSpec s;
+    q2::CollateContents s;
     s.elements = {{0, 'a'}};
     s.n_tabs = {char_table('a', {{'a', 0}})};
     q2::Loaded l;
@@ -113,7 +113,7 @@ TEST(PrintCollate, SingleElementPrintsNoCharacters) {
 }
 
 TEST(PrintCollate, UndefinedLineUsesTheSharedElement) {
-    q2::CollateSpec s = simple();
+    q2::CollateContents s = simple();
     s.elements.push_back({0, 'z'});
     s.undefined_optimization = 1;
     s.undefined_elm_idx = 3;
@@ -124,8 +124,8 @@ TEST(PrintCollate, UndefinedLineUsesTheSharedElement) {
 }
 
 // Elements "ab" -> 3, "ca" -> 4, "cb" -> 5 in two levels of element tables.
-q2::CollateSpec with_elements() {
-    q2::CollateSpec s = simple();
+q2::CollateContents with_elements() {
+    q2::CollateContents s = simple();
     s.largest_ce = 2;
     s.elements.push_back({0, 'X'});
     s.elements.push_back({0, 'Y'});
@@ -167,7 +167,7 @@ TEST(PrintCollate, CollatingElementsNamedInByteOrderListedByName) {
 TEST(PrintCollate, HeaderDumpWithH) {
     unsetenv("VXSTD_SRC_ROOT");
     q2::Loaded l;
-    q2::CollateSpec s = simple();
+    q2::CollateContents s = simple();
     l.collate(q2::collate_file(s));
     opt_charmaps = true;
     testing::internal::CaptureStderr();
@@ -243,7 +243,7 @@ TEST(PrintCollate, BrokenTablesAreError399) {
 }
 
 TEST(PrintCollate, SurvivesDamagedDatabases) {
-    q2::CollateSpec s = with_elements();
+    q2::CollateContents s = with_elements();
     s.num_weights = 2;
     s.weight_type = {0, 3};
     for (auto& e : s.elements) e = {0, e[1], 0};

@@ -59,7 +59,7 @@ TEST(PrintClass, PrefixesOfTheOptions) {
 }
 
 TEST(PrintClass, OtherBitsOnlyCount) {
-    q2::CtypeSpec s = q2::latin_letters();
+    q2::CtypeContents s = q2::latin_letters();
     s.masks.push_back({0x100, 0x400});  // a bit no class names
     q2::Loaded l;
     l.ctype(q2::ctype_file(s));
@@ -84,7 +84,7 @@ TEST(PrintClass, WithoutDatabaseOnlyTheLineEnd) {
 }
 
 TEST(PrintClass, SpecialCharactersUseTheValueNotation) {
-    q2::CtypeSpec s;
+    q2::CtypeContents s;
     s.masks = {{0x09, 1}, {0x20, 1}, {';', 128}, {0xE9, 16}, {0x3042, 16}};
     q2::Loaded l;
     l.ctype(q2::ctype_file(s));
@@ -129,7 +129,7 @@ TEST(PrintCaseMap, WrapsNinePairsALineInLocaledefForm) {
 TEST(PrintCaseMap, ALastPairThatFillsTheLineLeavesAnEmptyLine) {
     // Nine pairs exactly: the ninth overflows the line and is written with
     // it, the final flush then adds only the line end.
-    q2::CtypeSpec s;
+    q2::CtypeContents s;
     for (wchar_t c = 'a'; c <= 'i'; ++c) s.toupper.push_back({c, c - 32});
     q2::Loaded l;
     l.ctype(q2::ctype_file(s));
@@ -139,7 +139,7 @@ TEST(PrintCaseMap, ALastPairThatFillsTheLineLeavesAnEmptyLine) {
 }
 
 TEST(PrintCtype, DumpClassesCaseMapsAndStatistics) {
-    q2::CtypeSpec s;
+    q2::CtypeContents s;
     s.masks = {{'0', 64 | 256 | 2 | 512}, {'A', 8 | 32 | 256 | 2 | 512}, {'a', 16 | 32 | 256 | 2 | 512},
                {0x80, 0x800}};
     s.toupper = {{'a', 'A'}};

@@ -11,6 +11,7 @@
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
+#include "tests/support/bytes.h"
 #include "tests/support/test_support.h"
 
 namespace records_test {
@@ -53,33 +54,7 @@ struct Compiled {
     }
 };
 
-// Little helpers that build expected images piece by piece.
-struct Bytes {
-    std::string s;
-    Bytes& u32(std::uint32_t v) {
-        s.append(reinterpret_cast<const char*>(&v), 4);
-        return *this;
-    }
-    Bytes& i32(std::int32_t v) { return u32(static_cast<std::uint32_t>(v)); }
-    Bytes& b(int v) {
-        s += static_cast<char>(v);
-        return *this;
-    }
-    Bytes& narrow(const std::string& t) {
-        s += t;
-        s += '\0';
-        return *this;
-    }
-    Bytes& wide(const std::wstring& t) {
-        s.append(reinterpret_cast<const char*>(t.c_str()), (t.size() + 1) * 4);
-        return *this;
-    }
-    Bytes& raw(const std::string& t) {
-        s += t;
-        return *this;
-    }
-    std::size_t size() const { return s.size(); }
-};
+using vxtest::Bytes;
 
 template <class R>
 R record_at(const std::string& file, std::size_t off) {

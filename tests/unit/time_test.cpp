@@ -213,7 +213,7 @@ TEST(Time, ErasAndAltDigitsLayout) {
     // the records and pairs, byte for byte
     Bytes rec;
     rec.u32(e0->name_off[0]).u32(e0->name_off[1]).u32(e0->format_off[0]).u32(e0->format_off[1]);
-    rec.i32(1).i32(1989).i32(INT32_MAX).b(0).b(127).b(8).b(127);
+    rec.i32(1).i32(1989).i32(INT32_MAX).u8(0).u8(127).u8(8).u8(127);
     EXPECT_EQ(file.substr(404, 32), rec.s);
 }
 
