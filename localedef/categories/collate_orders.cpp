@@ -196,9 +196,8 @@ void Def::process_collation_definition(bool with_weights, entry& e, unsigned val
         return;
     }
     symbol_map.emplace(n, value);
-    if (issue_diag(703, false, &e.head, "unknown symbol name %s found in LC_COLLATE definition\n",
-                   n.c_str()))
-        warnings_issued = true;
+    record_warning(703, &e.head, "unknown symbol name %s found in LC_COLLATE definition\n",
+                   n.c_str());
 }
 
 void Def::preprocess_collation_definitions() {
@@ -287,12 +286,10 @@ void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weig
             const wchar_t wc = undefined_pending[i];
             auto rec = coll_map.find(wc);
             if (rec != coll_map.end() && rec->second.offset != 0xFFFFFFFFu) continue;
-            if (warn && first) {
-                if (issue_diag(704, false, nullptr,
+            if (warn && first)
+                record_warning(704, nullptr,
                                "some characters in the codeset were not explicitly given a "
-                               "collation value\n"))
-                    warnings_issued = true;
-            }
+                               "collation value\n");
             first = false;
             if (shared) {
                 undefined_pending[keep++] = wc;

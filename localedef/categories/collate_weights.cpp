@@ -112,9 +112,8 @@ bool Def::get_weight(Scanner::token_t& t, Weights_t* w, int level) {
         string_weight(t, lw);
         return false;
     default:
-        if (issue_diag(709, false, &t, "illegal token %s found in collation definition\n",
-                       t.name.c_str()))
-            warnings_issued = true;
+        record_warning(709, &t, "illegal token %s found in collation definition\n",
+                       t.name.c_str());
         return true;
     }
 }
@@ -141,11 +140,10 @@ void Def::process_weights(entry& e) {
     weights_array_t* slot = weights_slot(e.head.name, &own);
     weights_array_t w(num_weights);
     auto not_defined = [&] {
-        if (issue_diag(703, false, &e.head,
+        record_warning(703, &e.head,
                        "symbolic name %s not defined as character or collating-element, "
                        "ignoring\n",
-                       e.head.name.c_str()))
-            warnings_issued = true;
+                       e.head.name.c_str());
     };
     std::size_t i = 0;
     for (auto& t : e.weights) {

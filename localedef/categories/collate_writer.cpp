@@ -227,12 +227,11 @@ void Def::gen_ce_tables(const std::set<std::string>& strings, unsigned pos, unsi
                 // has no way into the table.
                 auto o = owners.find(str);
                 std::string name = o == owners.end() ? std::string() : o->second;
-                if (ce_prefix_warned.insert(name).second &&
-                    issue_diag(709, false, nullptr,
-                               "collating element %s left out: its expansion begins with that "
-                               "of collating element %s\n",
-                               name.c_str(), ending_here.c_str()))
-                    warnings_issued = true;
+                if (ce_prefix_warned.insert(name).second)
+                    record_warning(709, nullptr,
+                                   "collating element %s left out: its expansion begins with "
+                                   "that of collating element %s\n",
+                                   name.c_str(), ending_here.c_str());
             } else {
                 if (sub_at == sub_end) sub_at = t.at;
                 sub_end = t.at + 1;

@@ -215,10 +215,9 @@ void Def::process_mask(__vx_ctype_mask bit, const char* name) {
             const Scanner::token_t end = scanner.next_token();
             if (end.token == Scanner::tok_nl || end.token == Scanner::tok_end_tokens) {
                 // The line ends before the range does.
-                if (issue_diag(710, false, &cur_tok,
+                record_warning(710, &cur_tok,
                                "beginning or endpoint of range was not found in the character "
-                               "map; ignoring range\n"))
-                    warnings_issued = true;
+                               "map; ignoring range\n");
                 cur_tok = end;
                 break;
             }
@@ -246,20 +245,19 @@ void Def::process_mask(__vx_ctype_mask bit, const char* name) {
             break;
         }
         default: {
-            if (issue_diag(707, false, &cur_tok, "non-symbolic character %s found in ctype definition.\n",
-                           cur_tok.name.c_str()))
-                warnings_issued = true;
+            record_warning(707, &cur_tok, "non-symbolic character %s found in ctype definition.\n",
+                           cur_tok.name.c_str());
             if (cur_tok.name.size() == 1) {
                 unsigned char n;
                 wchar_t w;
                 if (get_n_val(cur_tok, n)) ctype_out.mask_tab[n] |= bit;
                 if (get_w_val(cur_tok, w)) wmask_map[w] |= bit;
                 ++count;
-            } else if (issue_diag(707, false, &cur_tok,
-                                  "non-symbolic character %s in ctype definition is longer than "
-                                  "one char in length. Ignoring character\n",
-                                  cur_tok.name.c_str())) {
-                warnings_issued = true;
+            } else {
+                record_warning(707, &cur_tok,
+                               "non-symbolic character %s in ctype definition is longer than "
+                               "one char in length. Ignoring character\n",
+                               cur_tok.name.c_str());
             }
             cur_tok = ahead;
             break;
@@ -301,10 +299,10 @@ unsigned long Def::process_abs_ellipsis(const Scanner::token_t& end, __vx_ctype_
             if (it->second == we) break;
             ++count;
         }
-    } else if (issue_diag(710, false, &cur_tok,
-                          "beginning or endpoint of range was not found in the character map; "
-                          "ignoring range\n")) {
-        warnings_issued = true;
+    } else {
+        record_warning(710, &cur_tok,
+                       "beginning or endpoint of range was not found in the character map; "
+                       "ignoring range\n");
     }
     next_token();
     return count;
@@ -390,9 +388,8 @@ void Def::process_upper_lower(Scanner::token_id which) {
         auto wa = w.find(a), wb = w.find(b);
         const std::string& unknown = wa == w.end() ? (a.empty() ? cur_tok.name : a) : b;
         if (wa == w.end() || wb == w.end()) {
-            if (issue_diag(707, false, &cur_tok, "unknown symbol name %s found in %s definition\n",
-                           unknown.c_str(), "LC_CTYPE"))
-                warnings_issued = true;
+            record_warning(707, &cur_tok, "unknown symbol name %s found in %s definition\n",
+                           unknown.c_str(), "LC_CTYPE");
         } else {
             wmap.emplace(wa->second, wb->second);  // the first pair wins
             ++count;

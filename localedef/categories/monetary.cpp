@@ -108,7 +108,7 @@ void Def::create_format(char* pattern, char sign_posn, char cs_precedes, char se
                            "positive_sign"
                          : "invalid combination of negative_sign and n_sign_posn.  Ignoring "
                            "negative_sign";
-            if (issue_diag(711, false, nullptr, "%s", text)) warnings_issued = true;
+            record_warning(711, nullptr, "%s", text);
         }
         sign = "()";
     }

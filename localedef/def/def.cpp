@@ -1,6 +1,8 @@
 // Def core: construction, the section dispatch, the END/copy protocol.
 #include "localedef/def/def.h"
 
+#include <cstdarg>
+
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
 
@@ -34,6 +36,14 @@ const Scanner::token_t& Def::next_token() {
     return cur_tok;
 }
 
+void Def::record_warning(int code, const Scanner::token_t* where, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    const bool printed = issue_vdiag(code, where, fmt, args);
+    va_end(args);
+    if (printed) warnings_issued = true;
+}
+
 void Def::process_input() {
     // A section of a category compiled here or of one passed over.
     bool any_section = false;
@@ -63,9 +73,8 @@ void Def::process_input() {
     }
     // Junk, an empty file or a file of another kind would otherwise give an
     // empty locale without a word.
-    if (!any_section &&
-        issue_diag(716, false, nullptr, "no category section found in %s\n", cur_tok.file.c_str()))
-        warnings_issued = true;
+    if (!any_section)
+        record_warning(716, nullptr, "no category section found in %s\n", cur_tok.file.c_str());
     auto_fill();
 }
 

@@ -45,7 +45,15 @@ public:
     void convert_value(const Scanner::token_t& value, const std::string& keyword,
                        std::string& narrow, std::wstring& wide);
 
+    // Set by a recorded warning: without -c nothing is written then.
     bool warnings_issued = false;
+    // A warning that counts against the output (sets warnings_issued when
+    // it prints).
+    void record_warning(int code, const Scanner::token_t* where, const char* fmt, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 4, 5)))
+#endif
+        ;
 
     bool ctype_defined = false;
     bool collate_defined = false;

@@ -196,28 +196,21 @@ void set_echo_file(const std::string& shown, const std::string& opened) {
     echo_files()[shown] = opened;
 }
 
-bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, const char* fmt, ...) {
-    diag_state_t& st = diag_state();
+namespace {
 
-    if (!fmt) {
-        if (code == 700) {
-            bool prev = st.warnings_enabled;
-            st.warnings_enabled = false;
-            return prev;
-        }
-        if (code == 800) {
-            bool prev = st.notes_enabled;
-            st.notes_enabled = true;
-            return prev;
-        }
-        return st.suppressed_warnings.insert(code).second;
-    }
-
+// A note while notes are off, a warning while warnings are off or that one
+// is suppressed: nothing to format.
+bool silenced(int code) {
+    const diag_state_t& st = diag_state();
     const diag_kind kind = kind_of(code);
-    if (kind == diag_kind::note && !st.notes_enabled) return false;
-    if (kind == diag_kind::warning &&
-        (!st.warnings_enabled || st.suppressed_warnings.count(code)))
-        return false;
+    if (kind == diag_kind::note) return !st.notes_enabled;
+    return kind == diag_kind::warning &&
+           (!st.warnings_enabled || st.suppressed_warnings.count(code));
+}
+
+// Prints one formatted diagnostic that is not silenced (an error then throws).
+bool emit(int code, const Scanner::token_t* where, const std::string& text) {
+    const diag_kind kind = kind_of(code);
 
     // The whole diagnostic goes out in one write.
     std::string out;
@@ -237,10 +230,6 @@ bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, cons
 
     // A message longer than the echo's limit (a huge token named in it) is
     // cut the same way; it keeps its own line end.
-    va_list args;
-    va_start(args, fmt);
-    const std::string text = format_message(fmt, args);
-    va_end(args);
     out.append(text, 0, std::min(text.size(), max_echo));
     if (text.size() > max_echo) {
         out += cut_marker;
@@ -253,6 +242,37 @@ bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, cons
 
     if (kind == diag_kind::error) throw loc_exception(reason_of(text.substr(0, max_echo)));
     return true;
+}
+
+}  // namespace
+
+bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, const char* fmt, ...) {
+    if (!fmt) {
+        diag_state_t& st = diag_state();
+        if (code == 700) {
+            bool prev = st.warnings_enabled;
+            st.warnings_enabled = false;
+            return prev;
+        }
+        if (code == 800) {
+            bool prev = st.notes_enabled;
+            st.notes_enabled = true;
+            return prev;
+        }
+        return st.suppressed_warnings.insert(code).second;
+    }
+
+    if (silenced(code)) return false;
+    va_list args;
+    va_start(args, fmt);
+    const std::string text = format_message(fmt, args);
+    va_end(args);
+    return emit(code, where, text);
+}
+
+bool issue_vdiag(int code, const Scanner::token_t* where, const char* fmt, va_list args) {
+    if (silenced(code)) return false;
+    return emit(code, where, format_message(fmt, args));
 }
 
 void reset_diag_state() {

@@ -1,6 +1,7 @@
 // Numbered diagnostics: errors throw loc_exception, warnings and notes print.
 #pragma once
 
+#include <cstdarg>
 #include <exception>
 #include <string>
 
@@ -28,6 +29,10 @@ bool issue_diag(int code, bool is_error, const Scanner::token_t* where, const ch
     __attribute__((format(printf, 4, 5)))
 #endif
     ;
+
+// issue_diag for a caller that has its arguments as a va_list (never a
+// control call).
+bool issue_vdiag(int code, const Scanner::token_t* where, const char* fmt, va_list args);
 
 // Messages about tokens of the file shown as `shown` echo their line from
 // `opened` (a file the user named by a name that was found elsewhere).
