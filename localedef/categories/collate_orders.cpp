@@ -1,10 +1,10 @@
 // LC_COLLATE: order types, collation values, element indexes, ranges and the
 // UNDEFINED rule.
-#include <cctype>
 #include <iterator>
 
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
+#include "localedef/scanner/digits.h"
 
 namespace {
 
@@ -20,10 +20,7 @@ struct name_field_t {
     unsigned long long number = 0;
 };
 
-bool digit_of(char c, bool hex) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return hex ? std::isxdigit(u) != 0 : std::isdigit(u) != 0;
-}
+bool digit_of(char c, bool hex) { return digit_in_base(c, hex ? 16 : 10) >= 0; }
 
 // Digits as the walk generates them: upper-case hexadecimal or decimal.
 bool generated_digit(char c, bool hex) {

@@ -13,6 +13,7 @@
 #include "localedef/charmap/aliases.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/scanner/diag.h"
+#include "localedef/scanner/digits.h"
 
 namespace {
 
@@ -162,12 +163,7 @@ void Charmap::open_iconv_to_utf8() const {
 }
 
 wchar_t Charmap::convert_sym_to_ucs(const std::string& name) const {
-    auto hex = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
+    auto hex = [](char c) { return digit_in_base(c, 16); };
     if (name.size() < 4 || name[0] != '<' || name[1] != 'U' || hex(name[2]) < 0)
         issue_diag(315, true, diag_where(), "Unable to convert symbolic name %s to UCS.\n",
                    name.c_str());

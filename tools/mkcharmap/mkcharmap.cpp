@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "localedef/charmap/charmap.h"
+#include "localedef/scanner/digits.h"
 
 namespace {
 
@@ -60,11 +61,8 @@ bool parse_hex(const std::string& s, std::uint32_t& out) {
     if (s.empty() || s.size() > 8) return false;
     std::uint32_t v = 0;
     for (char c : s) {
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
+        const int d = digit_in_base(c, 16);
+        if (d < 0) return false;
         v = v * 16 + std::uint32_t(d);
     }
     out = v;
