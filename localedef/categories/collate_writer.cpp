@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::uint32_t none = 0xFFFFFFFFu;
-constexpr std::uint32_t next_table = 0x80000000u;
+constexpr std::uint32_t none = __vx_tab_invalid;
+constexpr std::uint32_t next_table = __vx_tab_continue;
 
 void put_u32(std::string& out, std::uint32_t v) {
     out.append(reinterpret_cast<const char*>(&v), sizeof v);

@@ -9,9 +9,11 @@
 
 namespace {
 
-constexpr __vx_ctype_mask m_space = 0x001, m_print = 0x002, m_cntrl = 0x004, m_upper = 0x008,
-                          m_lower = 0x010, m_alpha = 0x020, m_digit = 0x040, m_punct = 0x080,
-                          m_xdigit = 0x100, m_graph = 0x200;
+constexpr __vx_ctype_mask m_space = __vx_class_space, m_print = __vx_class_print,
+                          m_cntrl = __vx_class_cntrl, m_upper = __vx_class_upper,
+                          m_lower = __vx_class_lower, m_alpha = __vx_class_alpha,
+                          m_digit = __vx_class_digit, m_punct = __vx_class_punct,
+                          m_xdigit = __vx_class_xdigit, m_graph = __vx_class_graph;
 
 __vx_ctype_mask implied(__vx_ctype_mask m) {
     if (m & (m_upper | m_lower)) return m | m_alpha | m_print | m_graph;

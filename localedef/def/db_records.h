@@ -273,9 +273,20 @@ static_assert(offsetof(__vx_messages_t, reserved) == 24);
 // LC_CTYPE (owner: ctype; refine freely)
 // ===========================================================================
 
-// The character class mask (space 1, print 2, cntrl 4, upper 8, lower 16,
-// alpha 32, digit 64, punct 128, xdigit 256, graph 512).
+// The character class mask: one bit per class keyword.
 typedef std::uint32_t __vx_ctype_mask;
+inline constexpr __vx_ctype_mask __vx_class_space = 0x001;
+inline constexpr __vx_ctype_mask __vx_class_print = 0x002;
+inline constexpr __vx_ctype_mask __vx_class_cntrl = 0x004;
+inline constexpr __vx_ctype_mask __vx_class_upper = 0x008;
+inline constexpr __vx_ctype_mask __vx_class_lower = 0x010;
+inline constexpr __vx_ctype_mask __vx_class_alpha = 0x020;
+inline constexpr __vx_ctype_mask __vx_class_digit = 0x040;
+inline constexpr __vx_ctype_mask __vx_class_punct = 0x080;
+inline constexpr __vx_ctype_mask __vx_class_xdigit = 0x100;
+inline constexpr __vx_ctype_mask __vx_class_graph = 0x200;
+// Every bit a class keyword names; the others are never set by a writer.
+inline constexpr __vx_ctype_mask __vx_class_all = 0x3FF;
 
 struct __vx_upper_elm {
     wchar_t lower;

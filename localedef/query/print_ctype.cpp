@@ -19,8 +19,10 @@ struct class_name_t {
     const char* name;
 };
 const class_name_t class_names[] = {
-    {1, "space"},  {2, "print"},  {4, "cntrl"},  {8, "upper"},    {16, "lower"},
-    {32, "alpha"}, {64, "digit"}, {128, "punct"}, {256, "xdigit"}, {512, "graph"},
+    {__vx_class_space, "space"},   {__vx_class_print, "print"}, {__vx_class_cntrl, "cntrl"},
+    {__vx_class_upper, "upper"},   {__vx_class_lower, "lower"}, {__vx_class_alpha, "alpha"},
+    {__vx_class_digit, "digit"},   {__vx_class_punct, "punct"}, {__vx_class_xdigit, "xdigit"},
+    {__vx_class_graph, "graph"},
 };
 
 const char* class_keyword(unsigned bit) {
@@ -30,7 +32,7 @@ const char* class_keyword(unsigned bit) {
 }
 
 // Everything above graph: bits no class keyword names.
-constexpr unsigned unclassified_bits = 0xFFFFFC00u;
+constexpr unsigned unclassified_bits = ~__vx_class_all;
 constexpr unsigned any_bit = 0xFFFFFFFFu;
 
 // The wide class table, checked against the file (null when empty).
@@ -143,7 +145,10 @@ void print_ctype(const char* name) {
             ctype_st->ctype_ext_off, static_cast<unsigned>(ctype_st->mb_cur_max));
     }
 
-    const unsigned order[] = {8, 16, 1, 2, 4, 32, 64, 128, 512, 256};
+    const unsigned order[] = {__vx_class_upper, __vx_class_lower, __vx_class_space,
+                              __vx_class_print, __vx_class_cntrl, __vx_class_alpha,
+                              __vx_class_digit, __vx_class_punct, __vx_class_graph,
+                              __vx_class_xdigit};
     int counts[10];
     for (int i = 0; i < 10; ++i) counts[i] = print_class(nullptr, static_cast<int>(order[i]));
     const int total = print_class(nullptr, static_cast<int>(any_bit));
