@@ -28,33 +28,3 @@ unsigned long process_sym_ellipsis(const std::string& start, const std::string& 
 bool get_n_val(const Scanner::token_t& tok, unsigned char& val);
 bool get_w_val(const Scanner::token_t& tok, wchar_t& val);
 void ctype_copy_directive(section_t& sec);
-// Records a warning of this category when it was printed.
-void ctype_warning(int code, const Scanner::token_t* where, const char* fmt, const char* arg);
-
-// ---- Transliteration ------------------------------------------------------
-
-// 256 entries: __vx_tab_invalid, __vx_tab_continue | table, or a leaf.
-struct codecvt_offset_tab_t {
-    std::uint32_t off[256];
-};
-using xlit_offset_table = codecvt_offset_tab_t;
-using codecvt_tabs_t = std::map<unsigned, codecvt_offset_tab_t>;
-
-// Source UCS-4 value -> replacements in the external encoding, in order.
-std::map<wchar_t, std::list<std::string>> xlit_map;
-// Source UCS-4 value -> offset of its block in the transliteration data.
-std::map<wchar_t, unsigned> xlit_data_off;
-std::map<unsigned, xlit_offset_table> xlit_tables;
-
-void process_xlit();
-void process_xlit_statement(unsigned long& count);
-void gen_xlit_data();
-
-// ---- Codeset database ----------------------------------------------------
-
-unsigned long gen_mbchar_tables(codecvt_tabs_t& tabs, std::map<std::string, unsigned>& ranks,
-                                const std::string& prefix, unsigned tab_num);
-unsigned long gen_wchar_tables(codecvt_tabs_t& tabs, const std::string& prefix,
-                               unsigned tab_num);
-unsigned long gen_utf8_tables(codecvt_tabs_t& tabs, std::map<std::string, unsigned>& ranks,
-                              const std::string& prefix, unsigned tab_num);

@@ -145,7 +145,7 @@ void Def::gen_xlit_data() {
         offset += 1;
     }
 
-    xlit_offset_table empty;
+    codecvt_offset_tab_t empty;
     for (auto& v : empty.off) v = __vx_tab_invalid;
     xlit_tables.emplace(0, empty);
     for (const auto& e : xlit_data_off) {

@@ -130,12 +130,28 @@ public:
     Charmap& charmap;
     bool no_position;
 
-    // Category state and helpers, one fragment per category compiler.
+    // Category state and helpers: one fragment of this class body per
+    // category, each beside the files that use it (localedef/categories/):
+    //
+    //   fragment              holds                         read by / written by
+    //   numeric_members.h     LC_NUMERIC values, records    numeric.cpp
+    //   monetary_members.h    LC_MONETARY values, records   monetary.cpp
+    //   time_members.h        LC_TIME values, eras          time.cpp
+    //   messages_members.h    LC_MESSAGES values            messages.cpp
+    //   ctype_members.h       classes, case maps, copy      ctype.cpp / ctype_db.cpp
+    //   codecvt_members.h     codeset tries (byte <-> char) codecvt.cpp
+    //   xlit_members.h        transliteration rules, tries  xlit.cpp / codecvt.cpp
+    //   collate_members.h     symbols, elements, orders,    collate_defs.cpp, collate_orders.cpp,
+    //                         weights, LC_COLLATE tables    collate_weights.cpp / collate_writer.cpp
+    //
+    // The flags `<category>_defined` above say which sections were read.
 #include "localedef/categories/numeric_members.h"
 #include "localedef/categories/monetary_members.h"
 #include "localedef/categories/time_members.h"
 #include "localedef/categories/messages_members.h"
 #include "localedef/categories/ctype_members.h"
+#include "localedef/categories/codecvt_members.h"
+#include "localedef/categories/xlit_members.h"
 #include "localedef/categories/collate_members.h"
 };
 

@@ -1,0 +1,15 @@
+// Def members of the transliteration tables (translit_start .. translit_end
+// in LC_CTYPE), which the codeset database carries; included inside the
+// class Def after the codeset fragment.
+// (No include guard: this is a fragment of the class body.)
+
+// Source UCS-4 value -> replacements in the external encoding, in order.
+std::map<wchar_t, std::list<std::string>> xlit_map;
+// Source UCS-4 value -> offset of its block in the transliteration data.
+std::map<wchar_t, unsigned> xlit_data_off;
+// Its 256-way tables (the codeset fragment's table type), table 0 first.
+std::map<unsigned, codecvt_offset_tab_t> xlit_tables;
+
+void process_xlit();
+void process_xlit_statement(unsigned long& count);
+void gen_xlit_data();
