@@ -38,11 +38,9 @@ protected:
 
     vxtest::RunResult batch(const std::string& list, std::vector<std::string> extra = {}) {
         write_file(dir.file("list"), list);
-        std::vector<std::string> argv = {vxtest::localedef_path()};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        argv.insert(argv.end(), {"-g", "-m", dir.file("list"), "-r", dir.file("cm"), "-s",
-                                 dir.file("src"), "-d", dir.file("out")});
-        return run(argv);
+        extra.insert(extra.end(), {"-g", "-m", dir.file("list"), "-r", dir.file("cm"), "-s",
+                                   dir.file("src"), "-d", dir.file("out")});
+        return vxtest::localedef(extra);
     }
 
     TempDir dir;

@@ -40,9 +40,9 @@ protected:
 
     vxtest::RunResult localedef(const std::vector<std::string>& args,
                                 const vxtest::RunOptions& opts = {}) {
-        std::vector<std::string> argv = {vxtest::localedef_path(), "-w701"};
+        std::vector<std::string> argv = {"-w701"};
         argv.insert(argv.end(), args.begin(), args.end());
-        return vxtest::run(argv, opts);
+        return vxtest::localedef(argv, opts);
     }
 
     // Every file below `root`, by relative path, with its bytes.

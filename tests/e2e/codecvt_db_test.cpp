@@ -57,11 +57,9 @@ protected:
     vxtest::RunResult compile(const std::string& map, const std::string& source,
                               const std::string& locale, std::vector<std::string> extra = {}) {
         write_file(dir.file("src_" + locale), source);
-        std::vector<std::string> argv = {vxtest::localedef_path(), "--ucs", "-w701"};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        argv.insert(argv.end(), {"-f", dir.file(map), "-i", dir.file("src_" + locale),
-                                 dir.file("out/" + locale)});
-        return run(argv);
+        extra.insert(extra.begin(), {"--ucs", "-w701"});
+        return vxtest::compile_locale(extra, dir.file(map), dir.file("src_" + locale),
+                                      dir.file("out/" + locale));
     }
     void SetUp() override { run({"mkdir", "-p", dir.file("out")}); }
     TempDir dir;

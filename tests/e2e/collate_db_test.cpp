@@ -29,11 +29,8 @@ protected:
     // localedef on `source` with the UTF-8 fixture map into dir/loc.
     RunResult compile(const std::string& source, std::vector<std::string> extra = {}) {
         write_file(dir.file("src"), source);
-        std::vector<std::string> argv{vxtest::localedef_path()};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        argv.insert(argv.end(), {"-f", collate_test::fixture("UTF-8"), "-i", dir.file("src"),
-                                 dir.file("loc")});
-        return run(argv);
+        return vxtest::compile_locale(extra, collate_test::fixture("UTF-8"), dir.file("src"),
+                                      dir.file("loc"));
     }
     std::string db() const { return dir.file("loc/LC_COLLATE"); }
 

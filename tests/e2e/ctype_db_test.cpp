@@ -46,12 +46,12 @@ protected:
     // Runs localedef in the test directory with relative paths.
     vxtest::RunResult localedef(const std::vector<std::string>& args) {
         // Whether the host has a locale of the map's code set is not the point.
-        std::vector<std::string> argv = {vxtest::localedef_path(), "--ucs", "-w701"};
+        std::vector<std::string> argv = {"--ucs", "-w701"};
         argv.insert(argv.end(), args.begin(), args.end());
         vxtest::RunOptions o;
         o.cwd = dir.path();
         o.unset_env = {"VXSTD_SRC_ROOT"};
-        return run(argv, o);
+        return vxtest::localedef(argv, o);
     }
     vxtest::RunResult compile(const std::string& src_name, const std::string& source,
                               const std::string& locale, std::vector<std::string> extra = {}) {

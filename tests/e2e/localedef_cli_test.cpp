@@ -14,11 +14,10 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-vxtest::RunResult localedef(std::vector<std::string> args, const std::string& cwd = "") {
-    args.insert(args.begin(), vxtest::localedef_path());
+vxtest::RunResult localedef(const std::vector<std::string>& args, const std::string& cwd = "") {
     vxtest::RunOptions opts;
     opts.cwd = cwd;
-    return vxtest::run(args, opts);
+    return vxtest::localedef(args, opts);
 }
 
 std::string joined(const std::vector<std::string>& args) {
@@ -285,9 +284,7 @@ TEST_F(LocaledefRun, NoSourceOptionReadsStandardInput) {
         vxtest::RunOptions opts;
         opts.cwd = dir.path();
         opts.input = c.input;
-        std::vector<std::string> argv = {vxtest::localedef_path()};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        auto r = vxtest::run(argv, opts);
+        auto r = vxtest::localedef(c.args, opts);
         EXPECT_EQ(r.status, c.status) << joined(c.args);
         if (c.args[1] == "--notes") {
             EXPECT_NE(r.err.find("Note 801: processing locale definition file <stdin>\n"

@@ -48,12 +48,12 @@ protected:
 
     // localedef run in dir/work with VXSTD_SRC_ROOT at dir/root.
     RunResult localedef(const std::vector<std::string>& args) {
-        std::vector<std::string> argv = {vxtest::localedef_path(), "--ucs", "-w701"};
+        std::vector<std::string> argv = {"--ucs", "-w701"};
         argv.insert(argv.end(), args.begin(), args.end());
         RunOptions o;
         o.cwd = dir.file("work");
         o.set_env = {"VXSTD_SRC_ROOT=" + dir.file("root")};
-        return run(argv, o);
+        return vxtest::localedef(argv, o);
     }
 
     TempDir dir;

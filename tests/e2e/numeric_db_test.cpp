@@ -29,10 +29,7 @@ protected:
     vxtest::RunResult compile(const std::string& source, const std::string& map,
                               std::vector<std::string> extra = {}) {
         write_file(dir.file("src"), source);
-        std::vector<std::string> argv = {vxtest::localedef_path()};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        argv.insert(argv.end(), {"-f", dir.file(map), "-i", dir.file("src"), dir.file("loc")});
-        return run(argv);
+        return vxtest::compile_locale(extra, dir.file(map), dir.file("src"), dir.file("loc"));
     }
 
     TempDir dir;

@@ -53,9 +53,7 @@ protected:
 
     vxtest::RunResult localedef(const std::vector<std::string>& args,
                                 const vxtest::RunOptions& opts = {}) {
-        std::vector<std::string> argv = {vxtest::localedef_path()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return run(argv, opts);
+        return vxtest::localedef(args, opts);
     }
 
     TempDir dir;

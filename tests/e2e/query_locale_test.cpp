@@ -56,13 +56,13 @@ protected:
     static RunResult query(const std::vector<std::string>& args,
                            std::vector<std::string> env = {"LANG=xx_XX"},
                            const std::string& locale_root = "") {
-        std::vector<std::string> argv = {vxtest::localedef_path(), "--locale-mode"};
+        std::vector<std::string> argv = {"--locale-mode"};
         argv.insert(argv.end(), args.begin(), args.end());
         vxtest::RunOptions o;
         o.unset_env = locale_vars;
         env.push_back("VXSTD_LOCALE_ROOT=" + (locale_root.empty() ? root() : locale_root));
         o.set_env = env;
-        return vxtest::run(argv, o);
+        return vxtest::localedef(argv, o);
     }
 
     static vxtest::TempDir* dir;

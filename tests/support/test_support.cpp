@@ -155,6 +155,20 @@ RunResult run(const std::vector<std::string>& argv, const RunOptions& opts) {
     return r;
 }
 
+RunResult localedef(const std::vector<std::string>& args, const RunOptions& opts) {
+    std::vector<std::string> argv = {localedef_path()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv, opts);
+}
+
+RunResult compile_locale(const std::vector<std::string>& options, const std::string& map,
+                         const std::string& source, const std::string& out,
+                         const RunOptions& opts) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-f", map, "-i", source, out});
+    return localedef(args, opts);
+}
+
 void make_charmap(const std::string& code_set, const std::string& out_path,
                   const std::vector<std::string>& extra) {
     std::vector<std::string> argv = {mkcharmap_path()};

@@ -49,6 +49,13 @@ struct RunOptions {
 // Runs argv[0] (a path, or a name looked up in PATH) without a shell.
 RunResult run(const std::vector<std::string>& argv, const RunOptions& opts = {});
 
+// The built localedef with `args` (argv[0] is its path).
+RunResult localedef(const std::vector<std::string>& args, const RunOptions& opts = {});
+// localedef `options...` -f `map` -i `source` `out`: one locale.
+RunResult compile_locale(const std::vector<std::string>& options, const std::string& map,
+                         const std::string& source, const std::string& out,
+                         const RunOptions& opts = {});
+
 // Writes a character map for `code_set` with the project's generator;
 // extra arguments are passed on. Fails the test when the tool fails.
 void make_charmap(const std::string& code_set, const std::string& out_path,

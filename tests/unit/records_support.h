@@ -24,12 +24,9 @@ inline std::string fixture(const std::string& rel) {
 // wide values, writing the locale `out`.
 inline vxtest::RunResult compile(const std::string& src, const std::string& out,
                                  const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> argv = {vxtest::localedef_path(), "--ucs"};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    for (const std::string& a : {std::string("-f"), fixture("time/utf8.cm"), std::string("-i"),
-                                 src, out})
-        argv.push_back(a);
-    return vxtest::run(argv);
+    std::vector<std::string> options = {"--ucs"};
+    options.insert(options.end(), extra.begin(), extra.end());
+    return vxtest::compile_locale(options, fixture("time/utf8.cm"), src, out);
 }
 
 // A source compiled against a charmap (wide values are UCS-4 values, so the
