@@ -44,7 +44,9 @@ inline Charmap& utf8_map() {
     return *cm;
 }
 
-struct Compiled {
+// What compile() gives back: the Def (null when its construction threw),
+// whether reading threw, and what was printed.
+struct Compilation {
     std::unique_ptr<Def> def;
     std::string err;    // everything printed on stderr
     bool threw = false;
@@ -57,10 +59,10 @@ protected:
 
     // Compiles `text` (written to dir/name); other files may be written to
     // `dir` first for copy directives.
-    Compiled compile(const std::string& text, Charmap& cm, bool no_position = false,
+    Compilation compile(const std::string& text, Charmap& cm, bool no_position = false,
                      const std::string& name = "src") {
         vxtest::write_file(dir.file(name), text);
-        Compiled c;
+        Compilation c;
         testing::internal::CaptureStderr();
         try {
             c.def = std::make_unique<Def>(dir.file(name).c_str(), dir.file("out").c_str(), cm,
@@ -72,7 +74,7 @@ protected:
         c.err = testing::internal::GetCapturedStderr();
         return c;
     }
-    Compiled compile(const std::string& text) { return compile(text, latin_map()); }
+    Compilation compile(const std::string& text) { return compile(text, latin_map()); }
 
     // The LC_COLLATE image of a compiled source; `err` gets the diagnostics.
     std::string image(Def& def, std::string* err = nullptr, bool* threw = nullptr) {

@@ -4,7 +4,7 @@
 namespace {
 
 using collate_test::CollateTest;
-using collate_test::Compiled;
+using collate_test::Compilation;
 
 std::string wrap(const std::string& body) { return "LC_COLLATE\n" + body + "END LC_COLLATE\n"; }
 
@@ -14,7 +14,7 @@ std::vector<std::uint32_t> level(const Def::weights_array_t& w, std::size_t i) {
     return w[i].values();
 }
 
-const Def::collate_info_t& ch(const Compiled& c, wchar_t wc) { return c.def->coll_map.at(wc); }
+const Def::collate_info_t& ch(const Compilation& c, wchar_t wc) { return c.def->coll_map.at(wc); }
 
 TEST_F(CollateTest, OrderTypesTable) {
     struct Case {

@@ -17,6 +17,7 @@
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/bytes.h"
+#include "tests/support/compiled.h"
 #include "tests/support/test_support.h"
 
 namespace ctype_test {
@@ -64,40 +65,7 @@ inline std::string utf8_map() {
     return m;
 }
 
-// One source compiled against one map, in a fresh directory: the map is
-// `dir/<map_name>`, the source `dir/src`, the locale directory `dir/out/loc`.
-// Wide values are UCS-4 values, so the bytes do not depend on the host.
-struct Compiled {
-    vxtest::TempDir dir;
-    std::unique_ptr<Charmap> cm;
-    std::unique_ptr<Def> def;
-    std::string out;
-
-    Compiled(const std::string& source, const std::string& map_text, bool utf8 = false,
-             const std::string& map_name = "cm", const std::string& locale = "loc") {
-        reset_diag_state();
-        issue_diag(702, false, nullptr, nullptr);  // small maps lack portable characters
-        vxtest::write_file(dir.file(map_name), map_text);
-        vxtest::write_file(dir.file("src"), source);
-        vxtest::run({"mkdir", "-p", dir.file("out/" + locale)});
-        out = dir.file("out/" + locale);
-        cm = std::make_unique<Charmap>("", dir.file(map_name).c_str(), utf8, true, true, true);
-        def = std::make_unique<Def>(dir.file("src").c_str(), out.c_str(), *cm, false);
-    }
-    // Another file beside the source (a copied locale, an included file).
-    void add_file(const std::string& name, const std::string& text) {
-        vxtest::write_file(dir.file(name), text);
-    }
-    void process() { def->process_input(); }
-    std::string ctype_file() {
-        def->write_ctype(out);
-        return vxtest::read_file(out + "/LC_CTYPE");
-    }
-    std::string codeset_file(const std::string& name = "ISO-8859-1") {
-        def->write_codecvt(out);
-        return vxtest::read_file(dir.file("out/" + name));
-    }
-};
+using vxtest::Compiled;
 
 // Runs `f`, which must end with loc_exception; returns what it printed.
 inline std::string error_of(const std::function<void()>& f) {

@@ -14,7 +14,7 @@ using records_test::fixture;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-const std::string utf8 = fixture("time/utf8.cm");
+const records_test::MapFile utf8{fixture("time/utf8.cm")};
 
 std::string write(Compiled& c) {
     c.process();

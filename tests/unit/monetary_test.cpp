@@ -14,7 +14,7 @@ using records_test::fixture;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-const std::string latin1 = fixture("monetary/latin1.cm");
+const records_test::MapFile latin1{fixture("monetary/latin1.cm")};
 
 std::string section(const std::string& body) {
     return "LC_MONETARY\n" + body + "END LC_MONETARY\n";

@@ -12,6 +12,7 @@
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/bytes.h"
+#include "tests/support/compiled.h"
 #include "tests/support/test_support.h"
 
 namespace records_test {
@@ -29,27 +30,8 @@ inline vxtest::RunResult compile(const std::string& src, const std::string& out,
     return vxtest::compile_locale(options, fixture("time/utf8.cm"), src, out);
 }
 
-// A source compiled against a charmap (wide values are UCS-4 values, so the
-// bytes do not depend on the host's locales).
-struct Compiled {
-    vxtest::TempDir dir;
-    std::unique_ptr<Charmap> cm;
-    std::unique_ptr<Def> def;
-
-    Compiled(const std::string& source, const std::string& charmap_path) {
-        reset_diag_state();
-        issue_diag(702, false, nullptr, nullptr);  // small maps lack portable characters
-        vxtest::write_file(dir.file("src"), source);
-        cm = std::make_unique<Charmap>("", charmap_path.c_str(), false, true, true, true);
-        def = std::make_unique<Def>(dir.file("src").c_str(), dir.file("out").c_str(), *cm, false);
-    }
-    void process() { def->process_input(); }
-    std::string out_dir() {
-        std::string d = dir.file("out");
-        vxtest::run({"mkdir", "-p", d});
-        return d;
-    }
-};
+using vxtest::Compiled;
+using vxtest::MapFile;
 
 using vxtest::Bytes;
 

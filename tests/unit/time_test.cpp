@@ -17,7 +17,7 @@ using records_test::fixture;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 
-const std::string utf8 = fixture("time/utf8.cm");
+const records_test::MapFile utf8{fixture("time/utf8.cm")};
 
 std::string section(const std::string& body) { return "LC_TIME\n" + body + "END LC_TIME\n"; }
 
