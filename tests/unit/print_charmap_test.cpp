@@ -4,9 +4,9 @@
 #include <string>
 
 #include "localedef/scanner/diag.h"
-#include "tests/fixtures/query2/db_images.h"
+#include "tests/support/db_images.h"
 
-using q2::capture;
+using vximg::capture;
 
 namespace {
 
@@ -15,9 +15,9 @@ const char* const kHeader1 =
     "CHARMAP\n";
 
 // 256 characters whose rank, internal and UCS-4 values are the byte value.
-q2::CodecvtContents latin1() {
-    q2::CodecvtContents s;
-    s.tables.push_back(q2::empty_table());
+vximg::CodecvtContents latin1() {
+    vximg::CodecvtContents s;
+    s.tables.push_back(vximg::empty_table());
     for (unsigned b = 0; b < 256; ++b) {
         s.tables[0][b] = b;
         s.chars.push_back({wchar_t(b), wchar_t(b)});
@@ -30,8 +30,8 @@ std::string run_charmap() {
 }
 
 TEST(PrintCharmap, FullSingleByteMapIsOneRangeWithNoWaste) {
-    q2::Loaded l;
-    l.codecvt(q2::codecvt_file(latin1()));
+    vximg::Loaded l;
+    l.codecvt(vximg::codecvt_file(latin1()));
     EXPECT_EQ(run_charmap(), std::string(kHeader1) +
                                  "<U0000>..<U00FF>            \\x00   # L'\\x00' (256 characters)\n"
                                  "END CHARMAP\n"
@@ -41,13 +41,13 @@ TEST(PrintCharmap, FullSingleByteMapIsOneRangeWithNoWaste) {
 }
 
 TEST(PrintCharmap, WithoutCodesetDatabaseNothing) {
-    q2::Loaded l;
+    vximg::Loaded l;
     EXPECT_EQ(run_charmap(), "");
 }
 
 TEST(PrintCharmap, RangesBreakWhereValuesJump) {
-    q2::CodecvtContents s;
-    s.tables.push_back(q2::empty_table());
+    vximg::CodecvtContents s;
+    s.tables.push_back(vximg::empty_table());
     auto add = [&](unsigned byte, wchar_t internal, wchar_t ucs) {
         s.tables[0][byte] = s.chars.size();
         s.chars.push_back({internal, ucs});
@@ -59,8 +59,8 @@ TEST(PrintCharmap, RangesBreakWhereValuesJump) {
     add(0x45, 0x51, 0x1F600);     // UCS jumps: new range, 8 digits
     add(0x47, 0x52, 0xFFFF);      // a gap in the bytes closes a range
     add(0x48, 0x53, 0x10000);     // 4 then 8 digits
-    q2::Loaded l;
-    l.codecvt(q2::codecvt_file(s));
+    vximg::Loaded l;
+    l.codecvt(vximg::codecvt_file(s));
     EXPECT_EQ(run_charmap(),
               std::string(kHeader1) +
                   "<U0041>..<U0042>            \\x41   # L'\\x41' (2 characters)\n"
@@ -74,12 +74,12 @@ TEST(PrintCharmap, RangesBreakWhereValuesJump) {
 }
 
 // ASCII plus two lead bytes 0xA1, 0xA2 with trail bytes 0xA1..0xA2.
-q2::CodecvtContents euc() {
-    q2::CodecvtContents s;
+vximg::CodecvtContents euc() {
+    vximg::CodecvtContents s;
     s.codeset = "EUC-XX";
     s.charmap = "eucxx.cm";
     s.mb_cur_max = 2;
-    s.tables.assign(3, q2::empty_table());
+    s.tables.assign(3, vximg::empty_table());
     for (unsigned b = 0; b < 0x80; ++b) {
         s.tables[0][b] = s.chars.size();
         s.chars.push_back({wchar_t(b), wchar_t(b)});
@@ -96,8 +96,8 @@ q2::CodecvtContents euc() {
 }
 
 TEST(PrintCharmap, TwoByteLinesFollowTheOneByteLinesWithPerLengthStatistics) {
-    q2::Loaded l;
-    l.codecvt(q2::codecvt_file(euc()));
+    vximg::Loaded l;
+    l.codecvt(vximg::codecvt_file(euc()));
     opt_charmaps = true;
     EXPECT_EQ(run_charmap(),
               "<escape_char>   \\\n<comment_char>  #\n<code_set_name> EUC-XX\n"
@@ -125,33 +125,33 @@ TEST(PrintCharmap, TwoByteLinesFollowTheOneByteLinesWithPerLengthStatistics) {
 TEST(PrintCharmap, BrokenTableChainsAreError399) {
     struct Case {
         const char* what;
-        void (*damage)(q2::CodecvtContents&);
+        void (*damage)(vximg::CodecvtContents&);
         const char* message;
     } cases[] = {
         {"continuation beyond the file",
-         [](q2::CodecvtContents& s) { s.tables[0][0xA1] = __vx_tab_continue | 0x7FFFFFFE; },
+         [](vximg::CodecvtContents& s) { s.tables[0][0xA1] = __vx_tab_continue | 0x7FFFFFFE; },
          "invalid address"},
         {"table leading back to the root",
-         [](q2::CodecvtContents& s) {
+         [](vximg::CodecvtContents& s) {
              s.mb_cur_max = 4;  // so the depth alone does not stop it
              s.tables[1][0x10] = __vx_tab_continue | 0;
          },
          "reached twice"},
         {"table shared by two lead bytes",
-         [](q2::CodecvtContents& s) { s.tables[0][0xA2] = __vx_tab_continue | 1; },
+         [](vximg::CodecvtContents& s) { s.tables[0][0xA2] = __vx_tab_continue | 1; },
          "reached twice"},
         {"deeper than the longest encoding",
-         [](q2::CodecvtContents& s) { s.tables[1][0x10] = __vx_tab_continue | 2; },
+         [](vximg::CodecvtContents& s) { s.tables[1][0x10] = __vx_tab_continue | 2; },
          "deeper than 2 bytes"},
         {"character beyond the character table",
-         [](q2::CodecvtContents& s) { s.tables[0][0x41] = 0x7FFFFFF0; },
+         [](vximg::CodecvtContents& s) { s.tables[0][0x41] = 0x7FFFFFF0; },
          "invalid address"},
     };
     for (const Case& c : cases) {
-        q2::CodecvtContents s = euc();
+        vximg::CodecvtContents s = euc();
         c.damage(s);
-        q2::Loaded l;
-        l.codecvt(q2::codecvt_file(s));
+        vximg::Loaded l;
+        l.codecvt(vximg::codecvt_file(s));
         testing::internal::CaptureStderr();
         EXPECT_THROW(run_charmap(), loc_exception) << c.what;
         std::string err = testing::internal::GetCapturedStderr();
@@ -162,12 +162,12 @@ TEST(PrintCharmap, BrokenTableChainsAreError399) {
 TEST(PrintCharmap, DeepChainsStopAtTheLongestEncoding) {
     // A chain of 100 tables, each leading to the next, in a map whose
     // encodings are at most 3 bytes long.
-    q2::CodecvtContents s;
+    vximg::CodecvtContents s;
     s.mb_cur_max = 3;
-    s.tables.assign(100, q2::empty_table());
+    s.tables.assign(100, vximg::empty_table());
     for (unsigned t = 0; t + 1 < 100; ++t) s.tables[t][0x80] = __vx_tab_continue | (t + 1);
-    q2::Loaded l;
-    l.codecvt(q2::codecvt_file(s));
+    vximg::Loaded l;
+    l.codecvt(vximg::codecvt_file(s));
     testing::internal::CaptureStderr();
     EXPECT_THROW(run_charmap(), loc_exception);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("table 3 lies deeper than 3 bytes"),
@@ -175,9 +175,9 @@ TEST(PrintCharmap, DeepChainsStopAtTheLongestEncoding) {
 }
 
 TEST(PrintCharmap, SurvivesDamagedDatabases) {
-    q2::survive_damage(
-        q2::codecvt_file(euc()), sizeof(__vx_codecvt_t),
-        [](q2::Loaded& l, const std::string& f) { l.codecvt(f); }, [] { print_charmap(); });
+    vximg::survive_damage(
+        vximg::codecvt_file(euc()), sizeof(__vx_codecvt_t),
+        [](vximg::Loaded& l, const std::string& f) { l.codecvt(f); }, [] { print_charmap(); });
 }
 
 }  // namespace

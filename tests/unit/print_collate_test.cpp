@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "localedef/scanner/diag.h"
-#include "tests/fixtures/query2/db_images.h"
+#include "tests/support/db_images.h"
 
-using q2::capture;
+using vximg::capture;
 
 namespace {
 
@@ -23,8 +23,8 @@ std::pair<unsigned, std::vector<std::uint32_t>> char_table(
 }
 
 // Single level, one weight: a, b, c with weights a, b, c.
-q2::CollateContents simple() {
-    q2::CollateContents s;
+vximg::CollateContents simple() {
+    vximg::CollateContents s;
     s.elements = {{0, 'a'}, {0, 'b'}, {0, 'c'}};
     s.n_tabs = {char_table('a', {{'a', 0}, {'b', 1}, {'c', 2}})};
     return s;
@@ -35,8 +35,8 @@ std::string run_collate(const char* operand = "LC_COLLATE") {
 }
 
 TEST(PrintCollate, OneForwardLevelWithoutElements) {
-    q2::Loaded l;
-    l.collate(q2::collate_file(simple()));
+    vximg::Loaded l;
+    l.collate(vximg::collate_file(simple()));
     EXPECT_EQ(run_collate(),
               "\norder_start forward\n\\d97  a;\n\\d98  b;\n\\d99  c;\n\norder_end\n");
     opt_categories = true;
@@ -45,14 +45,14 @@ TEST(PrintCollate, OneForwardLevelWithoutElements) {
 }
 
 TEST(PrintCollate, WithoutDatabaseOnlyCategoryLines) {
-    q2::Loaded l;
+    vximg::Loaded l;
     EXPECT_EQ(run_collate(), "");
     opt_categories = true;
     EXPECT_EQ(run_collate(), "LC_COLLATE\nEND LC_COLLATE\n");
 }
 
 TEST(PrintCollate, OrderTypesIgnoreAndPadding) {
-    q2::CollateContents s;
+    vximg::CollateContents s;
     s.num_weights = 3;
     s.longest_weight = 2;
     s.weight_type = {0, 1, 3};
@@ -60,8 +60,8 @@ TEST(PrintCollate, OrderTypesIgnoreAndPadding) {
     s.elements = {{0, 'a', PAD, 0, PAD, 'a', 'b'},
                   {0, ';', '"', PAD, PAD, 0x101, 0x80}};
     s.n_tabs = {char_table('a', {{'a', 0}, {'b', 1}})};
-    q2::Loaded l;
-    l.collate(q2::collate_file(s));
+    vximg::Loaded l;
+    l.collate(vximg::collate_file(s));
     EXPECT_EQ(run_collate(), "\norder_start forward;backward;backward,position\n"
                              "\\d97  a;IGNORE;a;b;\n"
                              "\\d98  \\;;\\\";\"\\x01\\x01\";\\x80;\n"
@@ -69,22 +69,22 @@ TEST(PrintCollate, OrderTypesIgnoreAndPadding) {
 }
 
 TEST(PrintCollate, EveryOrderTypeName) {
-    q2::CollateContents s = simple();
+    vximg::CollateContents s = simple();
     s.num_weights = 4;
     s.weight_type = {3, 2, 1, 0};
     for (auto& e : s.elements) e = {0, e[1], e[1], e[1], e[1]};
-    q2::Loaded l;
-    l.collate(q2::collate_file(s));
+    vximg::Loaded l;
+    l.collate(vximg::collate_file(s));
     std::string out = run_collate();
     EXPECT_EQ(out.substr(0, out.find('\n', 1) + 1),
               "\norder_start backward,position;forward,position;backward;forward\n");
 }
 
 TEST(PrintCollate, InvalidOrderTypeIsError502) {
-    q2::CollateContents s = simple();
+    vximg::CollateContents s = simple();
     s.weight_type = {4};
-    q2::Loaded l;
-    l.collate(q2::collate_file(s));
+    vximg::Loaded l;
+    l.collate(vximg::collate_file(s));
     testing::internal::CaptureStderr();
     EXPECT_THROW(run_collate(), loc_exception);
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
@@ -93,39 +93,39 @@ TEST(PrintCollate, InvalidOrderTypeIsError502) {
 }
 
 TEST(PrintCollate, MultibyteCharactersInDecimalNotation) {
-    q2::CollateContents s;
+    vximg::CollateContents s;
     s.elements = {{0, 'x'}, {0, 0xE9}};
     s.n_tabs = {char_table('x', {{'x', 0}, {0xC3, __vx_tab_continue | 1}}),
                 char_table(0xA9, {{0xA9, 1}})};
-    q2::Loaded l;
-    l.collate(q2::collate_file(s));
+    vximg::Loaded l;
+    l.collate(vximg::collate_file(s));
     EXPECT_EQ(run_collate(),
               "\norder_start forward\n\\d120  x;\n\\d195;\\d169  \\xe9;\n\norder_end\n");
 }
 
 TEST(PrintCollate, SingleElementPrintsNoCharacters) {
-    q2::CollateContents s;
+    vximg::CollateContents s;
     s.elements = {{0, 'a'}};
     s.n_tabs = {char_table('a', {{'a', 0}})};
-    q2::Loaded l;
-    l.collate(q2::collate_file(s));
+    vximg::Loaded l;
+    l.collate(vximg::collate_file(s));
     EXPECT_EQ(run_collate(), "\norder_start forward\n\norder_end\n");
 }
 
 TEST(PrintCollate, UndefinedLineUsesTheSharedElement) {
-    q2::CollateContents s = simple();
+    vximg::CollateContents s = simple();
     s.elements.push_back({0, 'z'});
     s.undefined_optimization = 1;
     s.undefined_elm_idx = 3;
-    q2::Loaded l;
-    l.collate(q2::collate_file(s));
+    vximg::Loaded l;
+    l.collate(vximg::collate_file(s));
     EXPECT_EQ(run_collate(), "\norder_start forward\n\\d97  a;\n\\d98  b;\n\\d99  c;\n"
                              "UNDEFINED z;\n\norder_end\n");
 }
 
 // Elements "ab" -> 3, "ca" -> 4, "cb" -> 5 in two levels of element tables.
-q2::CollateContents with_elements() {
-    q2::CollateContents s = simple();
+vximg::CollateContents with_elements() {
+    vximg::CollateContents s = simple();
     s.largest_ce = 2;
     s.elements.push_back({0, 'X'});
     s.elements.push_back({0, 'Y'});
@@ -137,8 +137,8 @@ q2::CollateContents with_elements() {
 }
 
 TEST(PrintCollate, CollatingElementsNamedInByteOrderListedByName) {
-    q2::Loaded l;
-    l.collate(q2::collate_file(with_elements()));
+    vximg::Loaded l;
+    l.collate(vximg::collate_file(with_elements()));
     const std::string tail = "\\d97  a;\n\\d98  b;\n\\d99  c;\n\norder_end\n";
     EXPECT_EQ(run_collate(), "collating-element <VX_CE_0> from \"ab\"\n"
                              "collating-element <VX_CE_1> from \"ca\"\n"
@@ -166,9 +166,9 @@ TEST(PrintCollate, CollatingElementsNamedInByteOrderListedByName) {
 
 TEST(PrintCollate, HeaderDumpWithH) {
     unsetenv("VXSTD_SRC_ROOT");
-    q2::Loaded l;
-    q2::CollateContents s = simple();
-    l.collate(q2::collate_file(s));
+    vximg::Loaded l;
+    vximg::CollateContents s = simple();
+    l.collate(vximg::collate_file(s));
     opt_charmaps = true;
     testing::internal::CaptureStderr();
     std::string out = run_collate();
@@ -199,41 +199,41 @@ TEST(PrintCollate, BrokenTablesAreError399) {
         {"character table leading to itself",
          [](std::string& f) {
              // Entry 'b' of the root character table (stored from 'a').
-             auto& h = q2::field_at<__vx_collate_t>(f, 0);
-             q2::field_at<std::uint32_t>(f, 352 + h.n_tab_off + 4) = __vx_tab_continue | 0;
+             auto& h = vximg::field_at<__vx_collate_t>(f, 0);
+             vximg::field_at<std::uint32_t>(f, 352 + h.n_tab_off + 4) = __vx_tab_continue | 0;
          },
          "table 0"},
         {"element index beyond the file",
          [](std::string& f) {
-             auto& h = q2::field_at<__vx_collate_t>(f, 0);
-             q2::field_at<std::uint32_t>(f, 352 + h.n_tab_off) = 0x7FFFFFF0;
+             auto& h = vximg::field_at<__vx_collate_t>(f, 0);
+             vximg::field_at<std::uint32_t>(f, 352 + h.n_tab_off) = 0x7FFFFFF0;
          },
          "invalid address"},
         {"element table index beyond the file",
          [](std::string& f) {
-             auto& h = q2::field_at<__vx_collate_t>(f, 0);
-             q2::field_at<std::uint32_t>(f, 352 + h.n_ce_tab_idx_off + 4) = 0x10000000;
+             auto& h = vximg::field_at<__vx_collate_t>(f, 0);
+             vximg::field_at<std::uint32_t>(f, 352 + h.n_ce_tab_idx_off + 4) = 0x10000000;
          },
          "invalid address"},
         {"element table array offset beyond the file",
          [](std::string& f) {
-             q2::field_at<__vx_collate_t>(f, 0).n_ce_tab_first_off = 0xFFFFFFF0;
+             vximg::field_at<__vx_collate_t>(f, 0).n_ce_tab_first_off = 0xFFFFFFF0;
          },
          "invalid address"},
         {"element tables in a loop",
          [](std::string& f) {
              // Entry 'b' of table 1 leads back to table 1.
-             q2::field_at<std::uint32_t>(f, 352 + 3 * 4) = __vx_tab_continue | 1;
+             vximg::field_at<std::uint32_t>(f, 352 + 3 * 4) = __vx_tab_continue | 1;
          },
          "invalid table chain"},
         {"misaligned elements",
-         [](std::string& f) { q2::field_at<__vx_collate_t>(f, 0).coll_off += 2; },
+         [](std::string& f) { vximg::field_at<__vx_collate_t>(f, 0).coll_off += 2; },
          "invalid address"},
     };
     for (const Case& c : cases) {
-        std::string f = q2::collate_file(with_elements());
+        std::string f = vximg::collate_file(with_elements());
         c.damage(f);
-        q2::Loaded l;
+        vximg::Loaded l;
         l.collate(f);
         testing::internal::CaptureStderr();
         EXPECT_THROW(run_collate(), loc_exception) << c.what;
@@ -243,15 +243,15 @@ TEST(PrintCollate, BrokenTablesAreError399) {
 }
 
 TEST(PrintCollate, SurvivesDamagedDatabases) {
-    q2::CollateContents s = with_elements();
+    vximg::CollateContents s = with_elements();
     s.num_weights = 2;
     s.weight_type = {0, 3};
     for (auto& e : s.elements) e = {0, e[1], 0};
     s.undefined_optimization = 1;
     s.undefined_elm_idx = 1;
-    q2::survive_damage(
-        q2::collate_file(s), sizeof(__vx_collate_t),
-        [](q2::Loaded& l, const std::string& f) { l.collate(f); },
+    vximg::survive_damage(
+        vximg::collate_file(s), sizeof(__vx_collate_t),
+        [](vximg::Loaded& l, const std::string& f) { l.collate(f); },
         [] { print_collate("LC_COLLATE"); });
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "localedef/scanner/diag.h"
-#include "tests/fixtures/query2/db_images.h"
+#include "tests/support/db_images.h"
 
-using q2::capture;
+using vximg::capture;
 
 namespace {
 
@@ -21,8 +21,8 @@ std::string letters(char from, char to, const char* sep) {
 }
 
 TEST(PrintClass, UpperEndsWithSemicolonWhenMoreElementsFollow) {
-    q2::Loaded l;
-    l.ctype(q2::ctype_file(q2::latin_letters()));
+    vximg::Loaded l;
+    l.ctype(vximg::ctype_file(vximg::latin_letters()));
     int n = -1;
     EXPECT_EQ(capture([&] { n = print_class("upper", 8); }), letters('A', 'Z', ";") + ";\n");
     EXPECT_EQ(n, 26);
@@ -47,8 +47,8 @@ TEST(PrintClass, PrefixesOfTheOptions) {
         {true, true, false, "upper\nupper "},
     };
     for (const Case& c : cases) {
-        q2::Loaded l;
-        l.ctype(q2::ctype_file(q2::latin_letters()));
+        vximg::Loaded l;
+        l.ctype(vximg::ctype_file(vximg::latin_letters()));
         opt_categories = c.c;
         opt_keywords = c.k;
         opt_equals = c.equals;
@@ -59,10 +59,10 @@ TEST(PrintClass, PrefixesOfTheOptions) {
 }
 
 TEST(PrintClass, OtherBitsOnlyCount) {
-    q2::CtypeContents s = q2::latin_letters();
+    vximg::CtypeContents s = vximg::latin_letters();
     s.masks.push_back({0x100, 0x400});  // a bit no class names
-    q2::Loaded l;
-    l.ctype(q2::ctype_file(s));
+    vximg::Loaded l;
+    l.ctype(vximg::ctype_file(s));
     opt_keywords = true;
     int n = -1;
     EXPECT_EQ(capture([&] { n = print_class(nullptr, 0x400); }), "");
@@ -74,7 +74,7 @@ TEST(PrintClass, OtherBitsOnlyCount) {
 }
 
 TEST(PrintClass, WithoutDatabaseOnlyTheLineEnd) {
-    q2::Loaded l;
+    vximg::Loaded l;
     opt_keywords = true;
     int n = -1;
     EXPECT_EQ(capture([&] { n = print_class("space", 1); }), "space=\n");
@@ -84,10 +84,10 @@ TEST(PrintClass, WithoutDatabaseOnlyTheLineEnd) {
 }
 
 TEST(PrintClass, SpecialCharactersUseTheValueNotation) {
-    q2::CtypeContents s;
+    vximg::CtypeContents s;
     s.masks = {{0x09, 1}, {0x20, 1}, {';', 128}, {0xE9, 16}, {0x3042, 16}};
-    q2::Loaded l;
-    l.ctype(q2::ctype_file(s));
+    vximg::Loaded l;
+    l.ctype(vximg::ctype_file(s));
     EXPECT_EQ(capture([] { print_class(nullptr, 1); }), "\\x09; ;\n");
     EXPECT_EQ(capture([] { print_class(nullptr, 128); }), "\\;;\n");
     EXPECT_EQ(capture([] { print_class(nullptr, 16); }), "\\xe9;\"\\x30\\x42\"\n");
@@ -95,8 +95,8 @@ TEST(PrintClass, SpecialCharactersUseTheValueNotation) {
 
 // 26 (a,A) pairs: one line with '=', else wrapped after ~50 characters.
 TEST(PrintCaseMap, WrapsNinePairsALineInLocaledefForm) {
-    q2::Loaded l;
-    l.ctype(q2::ctype_file(q2::latin_letters()));
+    vximg::Loaded l;
+    l.ctype(vximg::ctype_file(vximg::latin_letters()));
     auto pairs = [](char from, char to, bool upper) {
         std::string s;
         for (char c = from; c <= to; ++c) {
@@ -129,24 +129,24 @@ TEST(PrintCaseMap, WrapsNinePairsALineInLocaledefForm) {
 TEST(PrintCaseMap, ALastPairThatFillsTheLineLeavesAnEmptyLine) {
     // Nine pairs exactly: the ninth overflows the line and is written with
     // it, the final flush then adds only the line end.
-    q2::CtypeContents s;
+    vximg::CtypeContents s;
     for (wchar_t c = 'a'; c <= 'i'; ++c) s.toupper.push_back({c, c - 32});
-    q2::Loaded l;
-    l.ctype(q2::ctype_file(s));
+    vximg::Loaded l;
+    l.ctype(vximg::ctype_file(s));
     opt_equals = false;
     EXPECT_EQ(capture([] { print_case_map("toupper", 0); }),
               "(a,A);(b,B);(c,C);(d,D);(e,E);(f,F);(g,G);(h,H);(i,I)\n\n");
 }
 
 TEST(PrintCtype, DumpClassesCaseMapsAndStatistics) {
-    q2::CtypeContents s;
+    vximg::CtypeContents s;
     s.masks = {{'0', 64 | 256 | 2 | 512}, {'A', 8 | 32 | 256 | 2 | 512}, {'a', 16 | 32 | 256 | 2 | 512},
                {0x80, 0x800}};
     s.toupper = {{'a', 'A'}};
     s.tolower = {{'A', 'a'}};
     unsetenv("VXSTD_SRC_ROOT");
-    q2::Loaded l;
-    l.ctype(q2::ctype_file(s));
+    vximg::Loaded l;
+    l.ctype(vximg::ctype_file(s));
     opt_charmaps = true;
     opt_categories = true;
     opt_keywords = true;
@@ -200,7 +200,7 @@ TEST(PrintCtype, DumpClassesCaseMapsAndStatistics) {
 }
 
 TEST(PrintCtype, WithoutDatabaseOnlyEmptyLines) {
-    q2::Loaded l;
+    vximg::Loaded l;
     opt_categories = true;
     opt_charmaps = true;
     EXPECT_EQ(capture([] { print_ctype("LC_CTYPE"); }),
@@ -220,9 +220,9 @@ TEST(PrintCtype, OffsetsOutsideTheFileAreError399) {
         {"tolower table beyond the file", 20, 0xFFFFFFF0, false},
     };
     for (const Case& c : cases) {
-        std::string f = q2::ctype_file(q2::latin_letters());
-        q2::field_at<std::uint32_t>(f, c.field) = c.value;
-        q2::Loaded l;
+        std::string f = vximg::ctype_file(vximg::latin_letters());
+        vximg::field_at<std::uint32_t>(f, c.field) = c.value;
+        vximg::Loaded l;
         l.ctype(f);
         testing::internal::CaptureStderr();
         EXPECT_THROW(capture([&] {
@@ -237,10 +237,10 @@ TEST(PrintCtype, OffsetsOutsideTheFileAreError399) {
 }
 
 TEST(PrintCtype, UnterminatedNamesInTheDumpAreError399) {
-    std::string f = q2::ctype_file(q2::latin_letters());
+    std::string f = vximg::ctype_file(vximg::latin_letters());
     f.pop_back();  // the charmap name loses its NUL
     f += 'x';
-    q2::Loaded l;
+    vximg::Loaded l;
     l.ctype(f);
     opt_charmaps = true;
     testing::internal::CaptureStderr();
@@ -249,9 +249,9 @@ TEST(PrintCtype, UnterminatedNamesInTheDumpAreError399) {
 }
 
 TEST(PrintCtype, SurvivesDamagedDatabases) {
-    q2::survive_damage(
-        q2::ctype_file(q2::latin_letters()), sizeof(__vx_ctype_t),
-        [](q2::Loaded& l, const std::string& f) { l.ctype(f); },
+    vximg::survive_damage(
+        vximg::ctype_file(vximg::latin_letters()), sizeof(__vx_ctype_t),
+        [](vximg::Loaded& l, const std::string& f) { l.ctype(f); },
         [] {
             opt_keywords = true;
             print_ctype("LC_CTYPE");

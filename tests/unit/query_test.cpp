@@ -12,7 +12,7 @@
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/test_support.h"
-#include "tests/unit/query_images.h"
+#include "tests/support/db_images.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ TEST_F(Query, CLocaleDefaults) {
         {"nosuchkeyword", ""},
     };
     // Databases exist, but C and POSIX never look at them.
-    put("xx_XX/LC_NUMERIC", qimg::numeric(",", ".", "\3"));
+    put("xx_XX/LC_NUMERIC", vximg::numeric(",", ".", "\3"));
     for (const char* c_name : {"C", "POSIX"}) {
         setenv("LC_ALL", c_name, 1);
         setenv("LANG", "xx_XX", 1);
@@ -208,17 +208,17 @@ TEST_F(Query, CategoryPrintersInOrder) {
 
 TEST_F(Query, NumericValuesAndEscapes) {
     setenv("LANG", "xx_XX", 1);
-    put("xx_XX/LC_NUMERIC", qimg::numeric("\xa0", ";", std::string("\3\x7f\xff", 3)));
+    put("xx_XX/LC_NUMERIC", vximg::numeric("\xa0", ";", std::string("\3\x7f\xff", 3)));
     EXPECT_EQ(out({"-k", "LC_NUMERIC"}),
               "decimal_point=\"\\xa0\"\nthousands_sep=\"\\;\"\ngrouping=3;127;-1\n");
-    put("xx_XX/LC_NUMERIC", qimg::numeric("\"", "\\", ""));
+    put("xx_XX/LC_NUMERIC", vximg::numeric("\"", "\\", ""));
     EXPECT_EQ(out({"decimal_point", "thousands_sep", "grouping"}), "\"\\\"\"\n\"\\\\\"\n\n");
 }
 
 TEST_F(Query, MonetaryValues) {
     setenv("LANG", "xx_XX", 1);
-    qimg::Monetary m;
-    put("xx_XX/LC_MONETARY", qimg::monetary(m));
+    vximg::Monetary m;
+    put("xx_XX/LC_MONETARY", vximg::monetary(m));
     EXPECT_EQ(out({"-k", "int_curr_symbol", "currency_symbol", "mon_decimal_point",
                    "mon_thousands_sep", "mon_grouping", "negative_sign", "frac_digits",
                    "p_sep_by_space", "int_p_sep_by_space", "n_sign_posn", "int_n_sign_posn"}),
@@ -229,12 +229,12 @@ TEST_F(Query, MonetaryValues) {
 
 TEST_F(Query, TimeValuesAndEras) {
     setenv("LANG", "xx_XX", 1);
-    qimg::Time t;
+    vximg::Time t;
     t.eras = {{1, 1989, 0, 8, INT32_MAX, 127, 127, "Heisei", "%EC%Ey"},
               {-5, -44, 2, 15, INT32_MIN, -128, -128, "BC", "%Ey %EC"},
               {0, 1926, 11, 25, 1989, 0, 7, "Showa", "%EC%Ey"}};
     t.alt_digits = {"0", "1", "2"};
-    put("xx_XX/LC_TIME", qimg::time(t));
+    put("xx_XX/LC_TIME", vximg::time(t));
     EXPECT_EQ(out({"era"}),
               "\"+:1:1989/01/08:+*:Heisei:%EC%Ey\";\"-:5:-0044/03/15:-*:BC:%Ey %EC\";"
               "\"+:0:1926/12/25:1989/01/07:Showa:%EC%Ey\"\n");
@@ -244,16 +244,16 @@ TEST_F(Query, TimeValuesAndEras) {
               "\"Okt\";\"Nov\";\"Dez\"\n\"%d.%m.%Y\"\n\"\"\n");
     t.eras.clear();
     t.alt_digits.clear();
-    put("xx_XX/LC_TIME", qimg::time(t));
+    put("xx_XX/LC_TIME", vximg::time(t));
     EXPECT_EQ(out({"era", "alt_digits"}), "\"\"\n\"\"\n");
 }
 
 TEST_F(Query, MessagesAndCharmapKeyword) {
     setenv("LANG", "xx_XX", 1);
-    put("xx_XX/LC_MESSAGES", qimg::messages("^[jJyY]", "^[nN]"));
+    put("xx_XX/LC_MESSAGES", vximg::messages("^[jJyY]", "^[nN]"));
     EXPECT_EQ(out({"-k", "yesexpr", "noexpr", "charmap"}),
               "yesexpr=\"^[jJyY]\"\nnoexpr=\"^[nN]\"\n");
-    put("xx_XX/LC_CTYPE", qimg::ctype({"ISO-8859-1", "ISO-8859-1.cm"}));
+    put("xx_XX/LC_CTYPE", vximg::ctype({"ISO-8859-1", "ISO-8859-1.cm"}));
     EXPECT_EQ(out({"charmap"}), "\"ISO-8859-1.cm\"\n");
     EXPECT_EQ(out({"-c", "charmap"}), "charmap\n\"ISO-8859-1.cm\"\n");
 }
@@ -262,8 +262,8 @@ TEST_F(Query, MessagesAndCharmapKeyword) {
 
 TEST_F(Query, LocaleNameRules) {
     mkdir(root.file("yy_YY").c_str(), 0777);
-    put("xx_XX/LC_NUMERIC", qimg::numeric("x", "", ""));
-    put("yy_YY/LC_NUMERIC", qimg::numeric("y", "", ""));
+    put("xx_XX/LC_NUMERIC", vximg::numeric("x", "", ""));
+    put("yy_YY/LC_NUMERIC", vximg::numeric("y", "", ""));
     struct Case {
         const char* lang;
         const char* lc_all;
@@ -293,9 +293,9 @@ TEST_F(Query, LocaleNameRules) {
 TEST_F(Query, LocaleGivenAsPathAndCodesetNextToIt) {
     vxtest::TempDir other;
     mkdir(other.file("loc").c_str(), 0777);
-    vxtest::write_file(other.file("loc/LC_NUMERIC"), qimg::numeric("p", "", ""));
-    vxtest::write_file(other.file("loc/LC_CTYPE"), qimg::ctype());
-    vxtest::write_file(other.file("ISO-8859-1"), qimg::codecvt());
+    vxtest::write_file(other.file("loc/LC_NUMERIC"), vximg::numeric("p", "", ""));
+    vxtest::write_file(other.file("loc/LC_CTYPE"), vximg::ctype());
+    vxtest::write_file(other.file("ISO-8859-1"), vximg::codecvt());
     setenv("LANG", other.file("loc").c_str(), 1);
     EXPECT_EQ(out({"decimal_point"}), "\"p\"\n");
     EXPECT_NE(codecvt_st, nullptr);
@@ -304,32 +304,32 @@ TEST_F(Query, LocaleGivenAsPathAndCodesetNextToIt) {
 
 TEST_F(Query, CodesetAgreement) {
     setenv("LANG", "xx_XX", 1);
-    put("A", qimg::codecvt({"A", "A"}));
-    put("C1", qimg::codecvt({"C1", "C1"}));
+    put("A", vximg::codecvt({"A", "A"}));
+    put("C1", vximg::codecvt({"C1", "C1"}));
     auto load = [&] {
         out({"nosuchkeyword"});
         return codecvt_st != nullptr;
     };
-    put("xx_XX/LC_CTYPE", qimg::ctype({"A", "A"}));
-    put("xx_XX/LC_NUMERIC", qimg::numeric(".", "", "", {"A", "A"}));
+    put("xx_XX/LC_CTYPE", vximg::ctype({"A", "A"}));
+    put("xx_XX/LC_NUMERIC", vximg::numeric(".", "", "", {"A", "A"}));
     EXPECT_TRUE(load());
-    EXPECT_EQ(codecvt_db.size, qimg::codecvt({"A", "A"}).size());
+    EXPECT_EQ(codecvt_db.size, vximg::codecvt({"A", "A"}).size());
     std::remove(root.file("xx_XX/LC_NUMERIC").c_str());
-    put("xx_XX/LC_MONETARY", qimg::monetary({}));  // ISO-8859-1 disagrees with A
+    put("xx_XX/LC_MONETARY", vximg::monetary({}));  // ISO-8859-1 disagrees with A
     EXPECT_FALSE(load());
-    qimg::Time t;
+    vximg::Time t;
     t.names = {"C1", "C1"};
-    put("xx_XX/LC_TIME", qimg::time(t));  // a new candidate
+    put("xx_XX/LC_TIME", vximg::time(t));  // a new candidate
     EXPECT_TRUE(load());
-    EXPECT_EQ(codecvt_db.size, qimg::codecvt({"C1", "C1"}).size());
+    EXPECT_EQ(codecvt_db.size, vximg::codecvt({"C1", "C1"}).size());
 }
 
 TEST_F(Query, CodesetNameThatIsNotAPlainFileName) {
     setenv("LANG", "xx_XX", 1);
     mkdir(root.file("sub").c_str(), 0777);
-    put("sub/evil", qimg::codecvt());
+    put("sub/evil", vximg::codecvt());
     for (const char* name : {"sub/evil", "../xx_XX", "", "."}) {
-        put("xx_XX/LC_CTYPE", qimg::ctype({name, "c"}));
+        put("xx_XX/LC_CTYPE", vximg::ctype({name, "c"}));
         out({"charmap"});
         EXPECT_EQ(codecvt_st, nullptr) << name;
     }
@@ -346,13 +346,13 @@ void poke(std::string& image, size_t at, T value) {
 
 TEST_F(Query, CorruptDatabasesEndWithError399) {
     setenv("LANG", "xx_XX", 1);
-    const std::string num = qimg::numeric(",", ".", "\3\3");
-    qimg::Time t;
+    const std::string num = vximg::numeric(",", ".", "\3\3");
+    vximg::Time t;
     t.eras = {{1, 1989, 0, 8, INT32_MAX, 127, 127, "Heisei", "%EC%Ey"}};
     t.alt_digits = {"a"};
-    const std::string tim = qimg::time(t);
-    const std::string msg = qimg::messages("^y", "^n");
-    const std::string ct = qimg::ctype();
+    const std::string tim = vximg::time(t);
+    const std::string msg = vximg::messages("^y", "^n");
+    const std::string ct = vximg::ctype();
 
     std::string far_grouping = num;
     poke<uint32_t>(far_grouping, 16, 100000);
@@ -400,7 +400,7 @@ TEST_F(Query, CorruptDatabasesEndWithError399) {
          "invalid address"},
         {"unterminated name", "LC_MESSAGES", no_nul, "yesexpr", "no terminating NUL"},
         {"yesexpr at the end", "LC_MESSAGES", far_yes, "yesexpr", "invalid string address"},
-        {"monetary cut", "LC_MONETARY", cut(qimg::monetary({}), 60), "currency_symbol",
+        {"monetary cut", "LC_MONETARY", cut(vximg::monetary({}), 60), "currency_symbol",
          "invalid address"},
         {"ctype cut in its header", "LC_CTYPE", cut(ct, 1567), "charmap", "invalid address"},
         {"ctype charmap name far out", "LC_CTYPE", ctype_far_name, "charmap",
@@ -435,7 +435,7 @@ TEST_F(Query, UnusableFilesAreAbsent) {
 // never with a fault.
 TEST_F(Query, NoFaultOnAnyHeaderWordOrLength) {
     setenv("LANG", "xx_XX", 1);
-    qimg::Time t;
+    vximg::Time t;
     t.eras = {{1, 1989, 0, 8, INT32_MAX, 127, 127, "Heisei", "%EC%Ey"}};
     t.alt_digits = {"0", "1"};
     struct Db {
@@ -443,11 +443,11 @@ TEST_F(Query, NoFaultOnAnyHeaderWordOrLength) {
         std::string image;
         size_t header;
     } dbs[] = {
-        {"LC_NUMERIC", qimg::numeric(",", ".", "\3\3"), 24},
-        {"LC_MONETARY", qimg::monetary({}), 24},
-        {"LC_TIME", qimg::time(t), 404 + 32},
-        {"LC_MESSAGES", qimg::messages("^y", "^n"), 28},
-        {"LC_CTYPE", qimg::ctype(), 28},
+        {"LC_NUMERIC", vximg::numeric(",", ".", "\3\3"), 24},
+        {"LC_MONETARY", vximg::monetary({}), 24},
+        {"LC_TIME", vximg::time(t), 404 + 32},
+        {"LC_MESSAGES", vximg::messages("^y", "^n"), 28},
+        {"LC_CTYPE", vximg::ctype(), 28},
     };
     const std::vector<std::string> operands = {"-c", "-k", "LC_NUMERIC", "LC_MONETARY",
                                                "LC_TIME", "LC_MESSAGES", "charmap"};
@@ -481,8 +481,8 @@ TEST_F(Query, NoFaultOnAnyHeaderWordOrLength) {
 
 TEST_F(Query, CharmapsWithoutSourceRootWarnOnce) {
     setenv("LANG", "xx_XX", 1);
-    put("xx_XX/LC_NUMERIC", qimg::numeric("\xa0", ";", "\3"));
-    put("xx_XX/LC_TIME", qimg::time({}));
+    put("xx_XX/LC_NUMERIC", vximg::numeric("\xa0", ";", "\3"));
+    put("xx_XX/LC_TIME", vximg::time({}));
     Result r = run({"-h", "decimal_point", "thousands_sep", "abmon"});
     EXPECT_FALSE(r.failed);
     EXPECT_EQ(r.err, "Warning 709: VXSTD_SRC_ROOT not set\n");
@@ -496,8 +496,8 @@ TEST_F(Query, CharmapsWithoutSourceRootWarnOnce) {
 TEST_F(Query, CharmapsWithoutANameWarnOnce) {
     setenv("LANG", "xx_XX", 1);
     setenv("VXSTD_SRC_ROOT", root.path().c_str(), 1);
-    put("xx_XX/LC_NUMERIC", qimg::numeric(",", "", "", {"ISO-8859-1", ""}));
-    put("xx_XX/LC_MESSAGES", qimg::messages("y", "n", {"ISO-8859-1", "../../etc/passwd"}));
+    put("xx_XX/LC_NUMERIC", vximg::numeric(",", "", "", {"ISO-8859-1", ""}));
+    put("xx_XX/LC_MESSAGES", vximg::messages("y", "n", {"ISO-8859-1", "../../etc/passwd"}));
     Result r = run({"-h", "decimal_point", "yesexpr", "thousands_sep"});
     EXPECT_FALSE(r.failed) << r.err;
     EXPECT_EQ(r.err, "Warning 709: no charmap name\n");
@@ -506,8 +506,8 @@ TEST_F(Query, CharmapsWithoutANameWarnOnce) {
 
 TEST_F(Query, DumpsWithH) {
     setenv("LANG", "xx_XX", 1);
-    put("xx_XX/LC_NUMERIC", qimg::numeric(",", ".", "\3", {"ISO-8859-1", "latin1"}));
-    put("xx_XX/LC_MESSAGES", qimg::messages("y", "n", {"ISO-8859-1", "latin1"}));
+    put("xx_XX/LC_NUMERIC", vximg::numeric(",", ".", "\3", {"ISO-8859-1", "latin1"}));
+    put("xx_XX/LC_MESSAGES", vximg::messages("y", "n", {"ISO-8859-1", "latin1"}));
     Result r = run({"-w", "-h", "LC_NUMERIC", "LC_MESSAGES", "LC_TIME"});
     EXPECT_FALSE(r.failed) << r.err;
     // num record data: "yes" and "no" wide (16 + 12), narrow (4 + 3).
@@ -527,7 +527,7 @@ TEST_F(Query, CharmapGivesSymbolicNames) {
     vxtest::write_file(root.file("charmaps/tiny"),
                        "<code_set_name> ISO-8859-1\nCHARMAP\n<comma> \\x2c\n<period> \\x2e\n"
                        "<nbsp> \\xa0\n<y> \\x79\nEND CHARMAP\n");
-    put("xx_XX/LC_NUMERIC", qimg::numeric("\xa0,", ".", "\3", {"tiny", "tiny"}));
+    put("xx_XX/LC_NUMERIC", vximg::numeric("\xa0,", ".", "\3", {"tiny", "tiny"}));
     Result r = run({"-w", "-k", "-h", "decimal_point", "thousands_sep", "yesexpr"});
     EXPECT_FALSE(r.failed) << r.err;
     EXPECT_EQ(r.out, "decimal_point=\"<nbsp><comma>\"\nthousands_sep=\"<period>\"\n"
