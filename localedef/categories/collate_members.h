@@ -28,10 +28,11 @@ using weights_array_t = std::vector<Weights_t>;  // one record per level; empty:
 
 // One line of an order block or of a reorder block: its first token and the
 // rest of the line.
-struct entry {
+struct entry_t {
     Scanner::token_t head;
     std::list<Scanner::token_t> weights;
 };
+using entry = entry_t;
 
 struct collate_section_t {
     std::string name;
