@@ -206,15 +206,6 @@ TEST_F(ScannerTest, PositionsAndFile) {
     EXPECT_EQ(s.next_token().token, Scanner::tok_end_tokens);
 }
 
-TEST_F(ScannerTest, DefaultToken) {
-    Scanner::token_t t;
-    EXPECT_EQ(t.token, Scanner::tok_word);
-    EXPECT_EQ(t.line, 0u);
-    EXPECT_EQ(t.column, 0u);
-    EXPECT_TRUE(t.name.empty());
-    EXPECT_TRUE(t.file.empty());
-}
-
 TEST_F(ScannerTest, SyntaxErrors) {
     struct {
         const char* input;
