@@ -83,7 +83,7 @@ bool parse_options(int argc, char** argv, options_t& opts, int& next) {
             if (arg[2] == '\0')
                 issue_diag(700, false, nullptr, nullptr);
             else
-                issue_diag(std::atoi(arg + 2), false, nullptr, nullptr);
+                apply_warning_option(std::strtol(arg + 2, nullptr, 10));
             break;
         case '?':
             print_help();

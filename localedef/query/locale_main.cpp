@@ -120,9 +120,7 @@ void disable_warnings(const char* arg) {
         issue_diag(700, false, nullptr, nullptr);
         return;
     }
-    long code = std::strtol(digits, nullptr, 10);
-    // Only warning codes: -w800 must not turn notes on.
-    if (code >= 700 && code <= 799) issue_diag(static_cast<int>(code), false, nullptr, nullptr);
+    apply_warning_option(std::strtol(digits, nullptr, 10));
 }
 
 }  // namespace
