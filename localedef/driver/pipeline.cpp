@@ -10,6 +10,7 @@
 #include "localedef/charmap/aliases.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/def.h"
+#include "localedef/driver/exception_report.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
 
@@ -77,7 +78,10 @@ void create_locale(const std::string& source, const std::string& charmap_path,
     try {
         def.process_input();
     } catch (...) {
-        failed = true;  // the diagnostic, if any, is already printed
+        // A diagnostic is already printed; anything else (out of memory, a
+        // stream failure) says here what ended the source.
+        report_current_exception();
+        failed = true;
     }
 
     makedir(locale_dir.c_str());
