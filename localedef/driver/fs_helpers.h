@@ -6,3 +6,11 @@
 int makedir(const char* path);
 void create_symlink(const std::string& dir, const std::string& target, const std::string& link);
 std::string get_pathname(const std::string& name, const std::string& current_file);
+
+// A locale operand as the directory that holds the locale (empty or ending
+// in '/') and the locale's name, so that the files beside the locale and
+// the links to them can be placed: "." and ".." components, repeated and
+// trailing slashes are resolved on the text ("a/../b" is "b"), and a path
+// that still ends in "." or ".." ends in the directory's own name instead
+// ("." in /w/x is "../x").
+void split_locale_path(const std::string& path, std::string& dir, std::string& name);

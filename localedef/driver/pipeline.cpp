@@ -71,7 +71,11 @@ void create_locale(const std::string& source, const std::string& charmap_path,
     Charmap& charmap = cached_charmap(map_path, system_locale, utf8, use_ucs);
 
     issue_diag(801, false, nullptr, "processing locale definition file %s\n", source.c_str());
-    const std::string locale_dir = output_dir + name;
+    // "out/loc/." is the locale "loc" in "out/": the files beside the locale
+    // and the links to them are placed from the directory's real name.
+    std::string locale_parent, locale_name;
+    split_locale_path(output_dir + name, locale_parent, locale_name);
+    const std::string locale_dir = locale_parent + locale_name;
     Def def(source.c_str(), locale_dir.c_str(), charmap, no_position);
 
     bool failed = false;
@@ -114,5 +118,5 @@ void create_locale(const std::string& source, const std::string& charmap_path,
 
     if (aliases)
         for (const std::string& alias : alias_names)
-            if (alias != name) create_symlink(output_dir, name, alias);
+            if (alias != locale_name) create_symlink(locale_parent, locale_name, alias);
 }
