@@ -89,13 +89,15 @@ measure() {
     fi
 }
 
-# The first error on stderr, else the first warning, else the first line.
+# The first error on stderr, else the first warning, else the first line;
+# cut short before the shell handles it (a line may be megabytes long).
 first_diag() {
     local line
-    line=$(grep -a -m1 -E 'Error [0-9]{3}|Error: ' "$1/.err")
-    [ -n "$line" ] || line=$(grep -a -m1 -E 'Warning [0-9]{3}' "$1/.err")
-    [ -n "$line" ] || line=$(head -1 "$1/.err")
+    line=$(grep -a -m1 -E 'Error [0-9]{3}|Error: ' "$1/.err" | cut -c1-400 | tr -d "\000")
+    [ -n "$line" ] || line=$(grep -a -m1 -E 'Warning [0-9]{3}' "$1/.err" | cut -c1-400 | tr -d "\000")
+    [ -n "$line" ] || line=$(head -1 "$1/.err" | cut -c1-400 | tr -d "\000")
     [ -n "$line" ] || line=-
+    line=${line%%$'\t\t'*}  # the echo of the source line
     line=${line//$T\//}
     line=$(printf '%s' "$line" | tr -c '[:print:]' '?')
     printf '%.90s' "$line"
@@ -135,6 +137,12 @@ quiet_4='[ $(wc -c < .err) -lt 65536 ] || { echo "$(wc -c < .err) bytes of stder
 
 mk() { mkdir -p "$T/$1/out"; }
 numeric='LC_NUMERIC\ndecimal_point "<comma>"\nEND LC_NUMERIC\n'
+# src_case NAME SOURCE CMD CHECK: a case whose directory holds just "src".
+src_case() {
+    mk "$1"
+    printf '%b' "$2" >"$T/$1/src"
+    case_run "$1" "$3" "$4"
+}
 
 # ---- 1. an encoding of 8,000 bytes; 60,000 bytes with the codeset file present
 for n in 8000 60000; do
@@ -163,15 +171,11 @@ done
 # ---- 3. sources from a pipe and a FIFO: a warning, then a later section
 src3='LC_CTYPE\ntranslit_start\n<U00C4> "<A>" 12\ntranslit_end\nEND LC_CTYPE\nLC_NUMERIC\ndecimal_point "<comma>"\nEND LC_NUMERIC\n'
 both='[ "$rc" = 0 ] && [ -f out/loc/LC_CTYPE ] && [ -f out/loc/LC_NUMERIC ] || { echo "expected exit 0 with LC_CTYPE and LC_NUMERIC, got: $(ls out/loc 2>/dev/null | tr "\n" " ")"; exit 1; }'
-c=source-from-pipe
-mk $c
-printf "$src3" >"$T/$c/src"
-case_run $c 'cat src | $L -w701 -c -f $M -i /dev/stdin out/loc' "$both"
+src_case source-from-pipe "$src3" 'cat src | $L -w701 -c -f $M -i /dev/stdin out/loc' "$both"
 c=source-from-fifo
 mk $c
-printf "$src3" >"$T/$c/src"
 mkfifo "$T/$c/fifo"
-case_run $c '(cat src > fifo &); $L -w701 -c -f $M -i fifo out/loc' "$both"
+src_case $c "$src3" '(cat src > fifo &); $L -w701 -c -f $M -i fifo out/loc' "$both"
 c=pipe-source-with-error
 mk $c
 case_run $c 'printf '"'"'LC_NUMERIC\ndecimal_point "<comma>\n'"'"' | $L -w701 -c -f $M -i /dev/stdin out/loc' "$numbered"
@@ -180,10 +184,8 @@ case_run $c 'printf '"'"'LC_NUMERIC\ndecimal_point "<comma>\n'"'"' | $L -w701 -c
 c=source-dev-zero
 mk $c
 case_run $c '$L -w701 -c -f $M -i /dev/zero out/loc' "$numbered"
-c=copy-dev-zero
-mk $c
-printf 'LC_NUMERIC\ncopy "/dev/zero"\nEND LC_NUMERIC\n' >"$T/$c/src"
-case_run $c '$L -w701 -c -f $M -i src out/loc' "$numbered"
+src_case copy-dev-zero 'LC_NUMERIC\ncopy "/dev/zero"\nEND LC_NUMERIC\n' \
+    '$L -w701 -c -f $M -i src out/loc' "$numbered"
 
 # ---- 5. the query mode's memory probe where TMPDIR cannot hold a file
 c=query-unwritable-tmpdir
@@ -233,10 +235,8 @@ done
 case_run $c '$L -w701 -f $M -i src out/loc' "$compiled"
 
 # ---- 7. an unknown <name> inside a string value
-c=unknown-name-in-string
-mk $c
-printf 'LC_NUMERIC\ndecimal_point "<nosuchname>"\nEND LC_NUMERIC\n' >"$T/$c/src"
-case_run $c '$L -w701 -f $M -i src out/loc' \
+src_case unknown-name-in-string 'LC_NUMERIC\ndecimal_point "<nosuchname>"\nEND LC_NUMERIC\n' \
+    '$L -w701 -f $M -i src out/loc' \
     '[ "$rc" = 0 ] && [ -f out/loc/LC_NUMERIC ] && grep -a -q -E "Warning [0-9]{3}: .*<nosuchname>" .err || { echo "expected exit 0, the locale and a warning naming <nosuchname>"; exit 1; }'
 
 # ---- 8. a 16 MiB token in a diagnostic; a 2 GiB file (sparse) as the map
@@ -264,14 +264,14 @@ for form in out/loc/. .; do
         '[ "$rc" = 0 ] && [ -L out/loc/LC_CTYPE ] && [ -f out/loc/LC_CTYPE ] || { echo "expected out/loc/LC_CTYPE linked to an existing file, got: $(readlink out/loc/LC_CTYPE)"; exit 1; }'
 done
 
-# ---- 10. N duplicate entries and N reorder-after lines of one name (1.3 MB)
-c=reorder-duplicates-34000
+# ---- 10. N duplicate entries and N reorder-after lines of one name (3.8 MB)
+c=reorder-duplicates-100000
 mk $c
 {
     printf 'LC_COLLATE\norder_start forward\n<b>\n'
-    for i in $(seq 34000); do echo '<a>'; done
+    for i in $(seq 100000); do echo '<a>'; done
     printf '<c>\nUNDEFINED\norder_end\n'
-    for i in $(seq 34000); do printf 'reorder-after <c>\n<a>\nreorder-end\n'; done
+    for i in $(seq 100000); do printf 'reorder-after <c>\n<a>\nreorder-end\n'; done
     printf 'END LC_COLLATE\n'
 } >"$T/$c/src"
 case_run $c '$L -w701 -c -f $M -i src out/loc' \
@@ -294,10 +294,7 @@ head -c 1000 /dev/zero >"$T/$c/src"
 case_run $c '$L -w701 -f $M -i src out/loc' "$somediag"
 
 # ---- 12. -w800 (not a warning code)
-c=w800-turns-on-nothing
-mk $c
-printf "$numeric" >"$T/$c/src"
-case_run $c '$L -w701 -w800 -f $M -i src out/loc' \
+src_case w800-turns-on-nothing "$numeric" '$L -w701 -w800 -f $M -i src out/loc' \
     '[ "$rc" = 0 ] && [ ! -s .err ] || { echo "expected exit 0 and no output on stderr"; exit 1; }'
 
 # ---- 13. fuzz.sh with an absolute build directory
