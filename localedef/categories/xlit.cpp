@@ -48,10 +48,17 @@ void Def::process_xlit() {
     // names not yet opened (the name tokens, which also locate messages).
     std::vector<std::deque<Scanner::token_t>> lines;
     // The files of the chain that are open (the block's own file first;
-    // a file that cannot be identified has no entry) and those finished.
+    // a file that cannot be identified has no entry).
     std::vector<file_id_t> chain;
-    std::set<file_id_t> finished;
-    std::vector<bool> identified;  // per open include, whether it is in `chain`
+    // A finished file with the directory it was named in: its own includes
+    // are found from there, so only the pair is sure to add nothing again.
+    std::set<std::pair<file_id_t, std::string>> finished;
+    // The included files open now, innermost last.
+    struct open_include_t {
+        bool in_chain;    // identified, so the last entry of `chain`
+        std::string dir;  // the directory part of its path
+    };
+    std::vector<open_include_t> open_files;
     unsigned long count = 0;
 
     file_id_t id;
@@ -64,7 +71,7 @@ void Def::process_xlit() {
         while (!names.empty()) {
             const Scanner::token_t where = names.front();
             names.pop_front();
-            if (identified.size() >= max_include_depth)
+            if (open_files.size() >= max_include_depth)
                 issue_diag(312, true, &where, "include files nested more than %u deep\n",
                            max_include_depth);
             std::string path = get_pathname(strip_quotes(where.name), where.file);
@@ -73,10 +80,11 @@ void Def::process_xlit() {
             if (known && std::find(chain.begin(), chain.end(), id) != chain.end())
                 issue_diag(312, true, &where, "include cycle: %s is already being read\n",
                            path.c_str());
-            if (known && finished.count(id)) continue;
+            const std::string dir = path.substr(0, path.rfind('/') + 1);
+            if (known && finished.count({id, dir})) continue;
             scanner.open(path, '#', '\\');
             if (known) chain.push_back(id);
-            identified.push_back(known);
+            open_files.push_back({known, dir});
             for (next_token(); cur_tok.token != Scanner::tok_translit_start; next_token())
                 if (cur_tok.token == Scanner::tok_end_tokens)
                     issue_diag(312, true, nullptr, "no translit_start found in included file %s\n",
@@ -113,13 +121,13 @@ void Def::process_xlit() {
             if (cur_tok.token == Scanner::tok_end_tokens) xlit_eof(cur_tok);
             break;
         case Scanner::tok_translit_end:
-            if (identified.empty()) return;
+            if (open_files.empty()) return;
             scanner.close();
-            if (identified.back()) {
-                finished.insert(chain.back());
+            if (open_files.back().in_chain) {
+                finished.insert({chain.back(), open_files.back().dir});
                 chain.pop_back();
             }
-            identified.pop_back();
+            open_files.pop_back();
             open_next();  // the include line that named this file may name more
             break;
         case Scanner::tok_end_tokens: xlit_eof(cur_tok);

@@ -209,6 +209,20 @@ TEST(Xlit, UnfinishedBlocksAreError312) {
     }
 }
 
+// One file under two names in two directories finds its own includes in
+// each: both readings count.
+TEST(Xlit, OneFileInTwoDirectoriesIsReadInEach) {
+    Compiled c(block("include \"d1/inc\";\"d2/inc\"\n"), latin1_map());
+    vxtest::run({"mkdir", "-p", c.dir.file("d1"), c.dir.file("d2")});
+    c.add_file("d1/inc", "translit_start\ninclude \"leaf\"\ntranslit_end\n");
+    ASSERT_EQ(vxtest::run({"ln", c.dir.file("d1/inc"), c.dir.file("d2/inc")}).status, 0);
+    c.add_file("d1/leaf", "translit_start\n<U00C4> \"<U0061>\"\ntranslit_end\n");
+    c.add_file("d2/leaf", "translit_start\n<U00C5> \"<U0062>\"\ntranslit_end\n");
+    stderr_of([&] { c.process(); });
+    EXPECT_EQ(repl(c, 0xC4), (Strings{"a"}));
+    EXPECT_EQ(repl(c, 0xC5), (Strings{"b"}));
+}
+
 TEST(Xlit, IncludeCyclesAreError312) {
     struct {
         const char* main_include;
