@@ -255,6 +255,10 @@ bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, cons
     return true;
 }
 
+void apply_warning_option(long code) {
+    if (code >= 700 && code <= 799) issue_diag(static_cast<int>(code), false, nullptr, nullptr);
+}
+
 void reset_diag_state() {
     diag_state() = diag_state_t{};
     echo_marks().clear();

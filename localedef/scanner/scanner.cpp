@@ -277,10 +277,35 @@ void check_input(const ScannerContext& cx) {
                    error.c_str());
 }
 
+// Far above any real source line; without a bound an endless line
+// (/dev/zero) would take all memory before anything could be said.
+constexpr std::size_t max_line_bytes = std::size_t(64) << 20;
+
+// One line without its newline; false when it exceeds max_line_bytes.
+bool read_bounded_line(std::istream& in, std::string& line) {
+    line.clear();
+    char chunk[16384];
+    for (;;) {
+        in.getline(chunk, sizeof chunk);
+        const auto got = static_cast<std::size_t>(in.gcount());
+        // Neither flag: the newline ended the line (and was counted). Only
+        // failbit: the chunk filled up and the line goes on.
+        const bool newline = !in.fail() && !in.eof();
+        const bool more = in.fail() && !in.eof();
+        line.append(chunk, newline ? got - 1 : got);
+        if (line.size() > max_line_bytes) return false;
+        if (!more) return true;
+        in.clear();
+    }
+}
+
 }  // namespace
 
 void Scanner::read_line() {
-    std::getline(context->stream, context->line_buf);
+    if (!read_bounded_line(context->stream, context->line_buf))
+        issue_diag(312, true, nullptr, "line %u of %s is longer than %lu bytes\n",
+                   static_cast<unsigned>(context->line_no + 1), context->path.c_str(),
+                   static_cast<unsigned long>(max_line_bytes));
     check_input(*context);
     // A CRLF line end is a line end.
     if (!context->line_buf.empty() && context->line_buf.back() == '\r') context->line_buf.pop_back();
@@ -440,6 +465,11 @@ Scanner::token_t Scanner::next_token() {
                 if (ch == cx.escape_char) {
                     if (buf[pos + 1] == '\n') {
                         if (exhausted(cx)) issue_diag(312, true, &tok, "unterminated string");
+                        if (tok.name.size() > max_line_bytes)
+                            issue_diag(312, true, nullptr,
+                                       "string at line %u of %s is longer than %lu bytes\n",
+                                       static_cast<unsigned>(tok.line), cx.path.c_str(),
+                                       static_cast<unsigned long>(max_line_bytes));
                         read_line();
                         continue;
                     }
