@@ -1,0 +1,184 @@
+#!/usr/bin/env perl
+# Compares the category keywords one locale prints through our query mode
+# (`locale -k LC_NUMERIC LC_MONETARY LC_TIME LC_MESSAGES`) with what the
+# host's locale prints for the same locale built by the host's localedef.
+# The notations differ (ours escapes bytes and quotes each list element, the
+# host writes raw bytes and one quoted string per list), so both sides are
+# decoded to bytes first, and eras to their fields.
+#
+# Usage: survey-values.pl NAME OURS HOST SOURCE
+# (SOURCE: the locale source file, whose copy directives are followed to
+# tell a keyword the source does not give)
+# Prints "COMPARED NAME", then one line per keyword that differs:
+#   DIFF NAME KEYWORD ours=... host=...
+#   EXPLAINED NAME KEYWORD ours=... host=... [reason]
+# where EXPLAINED marks a difference that is a documented behaviour of our
+# compiler rather than a fault.
+use strict;
+use warnings;
+
+my ($name, $ours_file, $host_file, $source) = @ARGV;
+die "usage: $0 NAME OURS HOST SOURCE\n" unless defined $source;
+(my $locales = $source) =~ s{/[^/]*$}{};
+
+my @keywords = qw(
+    decimal_point thousands_sep grouping
+    int_curr_symbol currency_symbol mon_decimal_point mon_thousands_sep mon_grouping
+    positive_sign negative_sign int_frac_digits frac_digits p_cs_precedes
+    p_sep_by_space n_cs_precedes n_sep_by_space p_sign_posn n_sign_posn
+    int_p_cs_precedes int_p_sep_by_space int_n_cs_precedes int_n_sep_by_space
+    int_p_sign_posn int_n_sign_posn
+    abday day abmon mon am_pm d_t_fmt d_fmt t_fmt t_fmt_ampm era era_d_t_fmt
+    era_d_fmt era_t_fmt alt_digits
+    yesexpr noexpr);
+my %list = map { $_ => 1 } qw(abday day abmon mon am_pm era alt_digits);
+
+sub read_values {
+    my ($file) = @_;
+    my %v;
+    open(my $fh, '<:raw', $file) or die "$file: $!\n";
+    while (my $line = <$fh>) {
+        chomp $line;
+        next unless $line =~ /^([A-Za-z_][A-Za-z0-9_-]*)=(.*)$/s;
+        $v{$1} = $2 unless exists $v{$1};
+    }
+    return \%v;
+}
+
+# Our notation: a number list as is, or quoted elements separated by ';'
+# with \; \" \\ and \xNN escapes. Returns the list of decoded elements.
+sub decode_ours {
+    my ($text) = @_;
+    return [$text] unless $text =~ /^"/;
+    my @elems;
+    my $pos = 0;
+    while ($pos < length $text) {
+        return [$text] unless substr($text, $pos, 1) eq '"';
+        $pos++;
+        my $s = '';
+        while ($pos < length $text && substr($text, $pos, 1) ne '"') {
+            my $c = substr($text, $pos, 1);
+            if ($c eq '\\' && substr($text, $pos + 1, 1) eq 'x') {
+                $s .= chr(hex(substr($text, $pos + 2, 2)));
+                $pos += 4;
+            } elsif ($c eq '\\') {
+                $s .= substr($text, $pos + 1, 1);
+                $pos += 2;
+            } else {
+                $s .= $c;
+                $pos++;
+            }
+        }
+        $pos++;    # closing quote
+        push @elems, $s;
+        $pos++ if substr($text, $pos, 1) eq ';';
+    }
+    return \@elems;
+}
+
+# The host's notation: raw bytes; a name list is one quoted string joined by
+# ';', eras and alternative digits are quoted one by one and joined by ';'.
+sub decode_host {
+    my ($kw, $text) = @_;
+    $text = $1 if $text =~ /^"(.*)"$/s;
+    return [$text] unless $list{$kw};
+    return [] if $text eq '';
+    return [split /";"/, $text, -1] if $kw eq 'era' || $kw eq 'alt_digits';
+    return [split /;/, $text, -1];
+}
+
+# One era as its fields, numbers and dates without their zero fill.
+sub era_fields {
+    my ($e) = @_;
+    my @f = split /:/, $e, 6;
+    for my $i (1 .. 3) {
+        next unless defined $f[$i];
+        if ($f[$i] =~ m{^(-?\d+)/(\d+)/(\d+)$}) {
+            $f[$i] = sprintf('%d/%d/%d', $1, $2, $3);
+        } elsif ($f[$i] =~ /^[+-]?\d+$/) {
+            $f[$i] = $f[$i] + 0;
+        }
+    }
+    return join(':', map { defined $_ ? $_ : '' } @f);
+}
+
+sub canon {
+    my ($kw, $elems) = @_;
+    my @e = @$elems;
+    @e = () if $list{$kw} && @e == 1 && $e[0] eq '';
+    @e = map { era_fields($_) } @e if $kw eq 'era';
+    return join(';', @e);
+}
+
+sub show {
+    my ($s) = @_;
+    $s = substr($s, 0, 200) . '...(' . length($s) . ' bytes)' if length $s > 240;
+    my $copy = $s;
+    # Valid UTF-8 is shown as is, other bytes above 0x7E and controls escaped.
+    return $s if utf8::decode($copy) && $s !~ /[\x00-\x1f\x7f]/;
+    $s =~ s/([^\x20-\x7e])/sprintf('\\x%02x', ord($1))/ge;
+    return $s;
+}
+
+# Differences that are behaviours of our compiler, not faults: a reason, or
+# undef. Each reason is documented where the behaviour is built.
+sub explain {
+    my ($kw, $ours, $host) = @_;
+    # The compiler supplies no defaults: what the source does not give is
+    # stored empty, or as "not given" (-1) for the monetary numbers; the
+    # host fills in its own (the int_ numbers from the local ones, yesexpr
+    # from the C locale, ...).
+    my $unset = $ours eq '' || ($ours eq '-1' && $kw !~ /grouping/);
+    return 'not in the source: stored as not given' if $unset && !given($kw);
+    return undef;
+}
+
+# Whether the source (following its copy directives) gives a keyword in its
+# category section: a line that starts with the keyword.
+my %category_of;
+$category_of{$_} = 'LC_NUMERIC' for @keywords[0 .. 2];
+$category_of{$_} = 'LC_MONETARY' for @keywords[3 .. 23];
+$category_of{$_} = 'LC_TIME' for @keywords[24 .. 37];
+$category_of{$_} = 'LC_MESSAGES' for @keywords[38 .. 39];
+
+sub given {
+    my ($kw) = @_;
+    return section_gives($source, $category_of{$kw}, $kw, 0);
+}
+
+sub section_gives {
+    my ($file, $cat, $kw, $depth) = @_;
+    return 1 if $depth > 8;
+    open(my $fh, '<:raw', $file) or return 1;    # unknown: not explained
+    my ($comment, $in) = ('#', 0);
+    while (my $line = <$fh>) {
+        $comment = $1 if !$in && $line =~ /^\s*comment_char\s+(\S)/;
+        next if $line =~ /^\s*\Q$comment\E/;
+        if (!$in) {
+            $in = 1 if $line =~ /^\s*\Q$cat\E\s*$/;
+            next;
+        }
+        last if $line =~ /^\s*END\s+\Q$cat\E\b/;
+        return 1 if $line =~ /^\s*\Q$kw\E(\s|$)/;
+        if ($line =~ /^\s*copy\s+"([^"]+)"/) {
+            return 1 if section_gives("$locales/$1", $cat, $kw, $depth + 1);
+        }
+    }
+    return 0;
+}
+
+my $ours = read_values($ours_file);
+my $host = read_values($host_file);
+print "COMPARED $name\n";
+for my $kw (@keywords) {
+    my $o = exists $ours->{$kw} ? canon($kw, decode_ours($ours->{$kw})) : '(missing)';
+    my $h = exists $host->{$kw} ? canon($kw, decode_host($kw, $host->{$kw})) : '(missing)';
+    next if $o eq $h;
+    my $why = explain($kw, $o, $h);
+    my $line = sprintf('%s %s ours="%s" host="%s"', $name, $kw, show($o), show($h));
+    if (defined $why) {
+        print "EXPLAINED $line [$why]\n";
+    } else {
+        print "DIFF $line\n";
+    }
+}
