@@ -6,9 +6,10 @@
 # host writes raw bytes and one quoted string per list), so both sides are
 # decoded to bytes first, and eras to their fields.
 #
-# Usage: survey-values.pl NAME OURS HOST SOURCE
+# Usage: survey-values.pl NAME OURS HOST SOURCE CHARMAP
 # (SOURCE: the locale source file, whose copy directives are followed to
-# tell a keyword the source does not give)
+# find the statement of a keyword; CHARMAP: the character map, possibly
+# gzip-compressed)
 # Prints "COMPARED NAME", then one line per keyword that differs:
 #   DIFF NAME KEYWORD ours=... host=...
 #   EXPLAINED NAME KEYWORD ours=... host=... [reason]
@@ -17,8 +18,8 @@
 use strict;
 use warnings;
 
-my ($name, $ours_file, $host_file, $source) = @ARGV;
-die "usage: $0 NAME OURS HOST SOURCE\n" unless defined $source;
+my ($name, $ours_file, $host_file, $source, $charmap) = @ARGV;
+die "usage: $0 NAME OURS HOST SOURCE CHARMAP\n" unless defined $charmap;
 (my $locales = $source) =~ s{/[^/]*$}{};
 
 my @keywords = qw(
@@ -124,47 +125,103 @@ sub show {
 # undef. Each reason is documented where the behaviour is built.
 sub explain {
     my ($kw, $ours, $host) = @_;
+    my $stmt = statement($kw);
     # The compiler supplies no defaults: what the source does not give is
     # stored empty, or as "not given" (-1) for the monetary numbers; the
     # host fills in its own (the int_ numbers from the local ones, yesexpr
     # from the C locale, ...).
     my $unset = $ours eq '' || ($ours eq '-1' && $kw !~ /grouping/);
-    return 'not in the source: stored as not given' if $unset && !given($kw);
+    return 'not in the source: stored as not given' if $unset && !defined $stmt;
+    # A grouping value 0 is stored as the byte 0, which ends the grouping
+    # string: no grouping at all, what the host's -1 means.
+    return 'grouping 0: stored as 0, no grouping like the host\'s -1'
+        if $kw =~ /grouping/ && $ours eq '' && $host =~ /^-1(;-1)*$/;
+    # A string naming a character the map lacks is stored empty; the host
+    # puts a transliteration in its place.
+    if (defined $stmt && grep { !in_charmap($_) } ($stmt =~ /<(U[0-9A-Fa-f]+)>/g)) {
+        my @o = $ours eq '' ? ('') : split /;/, $ours, -1;
+        my @h = $host eq '' ? ('') : split /;/, $host, -1;
+        if (@o == @h || ($list{$kw} && @o <= @h)) {
+            my $only_empty = 1;
+            for my $i (0 .. $#h) {
+                my $oi = $i <= $#o ? $o[$i] : '';
+                $only_empty = 0 if $oi ne $h[$i] && $oi ne '';
+            }
+            return 'a character the map lacks: the string is stored empty' if $only_empty;
+        }
+    }
     return undef;
 }
 
-# Whether the source (following its copy directives) gives a keyword in its
-# category section: a line that starts with the keyword.
+# The statement of a keyword in its category section of the source,
+# following copy directives, with its continuation lines; undef when the
+# source does not give it.
 my %category_of;
 $category_of{$_} = 'LC_NUMERIC' for @keywords[0 .. 2];
 $category_of{$_} = 'LC_MONETARY' for @keywords[3 .. 23];
 $category_of{$_} = 'LC_TIME' for @keywords[24 .. 37];
 $category_of{$_} = 'LC_MESSAGES' for @keywords[38 .. 39];
 
-sub given {
+sub statement {
     my ($kw) = @_;
-    return section_gives($source, $category_of{$kw}, $kw, 0);
+    return section_statement($source, $category_of{$kw}, $kw, 0);
 }
 
-sub section_gives {
+sub section_statement {
     my ($file, $cat, $kw, $depth) = @_;
-    return 1 if $depth > 8;
-    open(my $fh, '<:raw', $file) or return 1;    # unknown: not explained
-    my ($comment, $in) = ('#', 0);
+    return '' if $depth > 8;
+    open(my $fh, '<:raw', $file) or return '';    # unknown: taken as given
+    my ($comment, $escape, $in) = ('#', '\\', 0);
     while (my $line = <$fh>) {
-        $comment = $1 if !$in && $line =~ /^\s*comment_char\s+(\S)/;
-        next if $line =~ /^\s*\Q$comment\E/;
         if (!$in) {
+            $comment = $1 if $line =~ /^\s*comment_char\s+(\S)/;
+            $escape = $1 if $line =~ /^\s*escape_char\s+(\S)/;
             $in = 1 if $line =~ /^\s*\Q$cat\E\s*$/;
             next;
         }
+        next if $line =~ /^\s*\Q$comment\E/;
         last if $line =~ /^\s*END\s+\Q$cat\E\b/;
-        return 1 if $line =~ /^\s*\Q$kw\E(\s|$)/;
+        if ($line =~ /^\s*\Q$kw\E(\s|$)/) {
+            my $text = $line;
+            while ($line =~ /\Q$escape\E\s*$/ && defined($line = <$fh>)) { $text .= $line; }
+            return $text;
+        }
         if ($line =~ /^\s*copy\s+"([^"]+)"/) {
-            return 1 if section_gives("$locales/$1", $cat, $kw, $depth + 1);
+            my $t = section_statement("$locales/$1", $cat, $kw, $depth + 1);
+            return $t if defined $t;
         }
     }
+    return undef;
+}
+
+# The <Uxxxx> characters of the character map, by code point: single names
+# and ranges.
+my (%map_chars, @map_ranges, $map_read);
+
+sub in_charmap {
+    my ($name) = @_;
+    read_charmap() unless $map_read;
+    my $v = hex(substr($name, 1));
+    return 1 if $map_chars{$v};
+    for my $r (@map_ranges) { return 1 if $v >= $r->[0] && $v <= $r->[1]; }
     return 0;
+}
+
+sub read_charmap {
+    $map_read = 1;
+    my $fh;
+    if ($charmap =~ /\.gz$/) {
+        open($fh, '-|', 'gzip', '-dc', $charmap) or return;
+    } else {
+        open($fh, '<:raw', $charmap) or return;
+    }
+    while (my $line = <$fh>) {
+        if ($line =~ /^<U([0-9A-Fa-f]+)>\s*\.\.+\s*<U([0-9A-Fa-f]+)>/) {
+            push @map_ranges, [hex($1), hex($2)];
+        } elsif ($line =~ /^<U([0-9A-Fa-f]+)>\s/) {
+            $map_chars{hex($1)} = 1;
+        }
+    }
 }
 
 my $ours = read_values($ours_file);

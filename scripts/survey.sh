@@ -21,6 +21,9 @@
 #   --mem MB          address-space limit of one run (default: 4096)
 #   --only REGEX      only the pairs whose SUPPORTED line matches (grep -E)
 #   --i18n DIR        the host locale data (default: /usr/share/i18n)
+#   --no-collate      compile every category but LC_COLLATE (through a source
+#                     that copies each of the others from the pair's source),
+#                     to survey the other categories on their own
 #   --if-asked        skip (exit 77) unless VX_SURVEY=1 is set: the CTest
 #                     test "survey" (label survey) runs it so
 #
@@ -79,35 +82,52 @@ compare_trees() {
 }
 
 # ---------------------------------------------------------------- workers
+# The source of a pair's locale name: the name without its codeset, keeping
+# an @modifier (sr_RS@latin, and xx_YY@mod of xx_YY.UTF-8@mod).
+source_of() {
+    case $1 in
+        *.*@*) echo "${1%%.*}@${1##*@}" ;;
+        *) echo "${1%%.*}" ;;
+    esac
+}
+
 # One pair with our localedef: writes $out/.survey/status/<pair> as
 # "<kind> <seconds> <detail>" and the stderr of the run beside it.
 worker_ours() {
-    local name=$1 cmap=$2 src=${1%%.*}
+    local name=$1 cmap=$2 src
+    src=$(source_of "$1")
     local root=$VX_OUT/$name log=$VX_OUT/.survey/log/$name.err
     local status=$VX_OUT/.survey/status/$name
-    local cmfile
+    local cmfile input=$VX_I18N/locales/$src c
+    if [ -n "$VX_NO_COLLATE" ]; then
+        input=$VX_OUT/.survey/src/$name
+        for c in LC_CTYPE LC_MONETARY LC_NUMERIC LC_TIME LC_MESSAGES; do
+            grep -q "^$c\b" "$VX_I18N/locales/$src" &&
+                printf '%s\ncopy "%s"\nEND %s\n' "$c" "$VX_I18N/locales/$src" "$c"
+        done >"$input"
+    fi
     if [ -n "$VX_CHARMAP_DIR" ]; then cmfile=$VX_CHARMAP_DIR/$cmap; else cmfile=$VX_I18N/charmaps/$cmap.gz; fi
     rm -rf "$root"; mkdir -p "$root"
     local t0 t1 rc=0
     t0=$(date +%s.%N)
     (ulimit -v $((VX_MEM * 1024)); exec timeout -k 5 "$VX_TIMEOUT" \
-        "$VX_BUILD/localedef" -c -f "$cmfile" -i "$VX_I18N/locales/$src" "$root/$name") \
+        "$VX_BUILD/localedef" -c -f "$cmfile" -i "$input" "$root/$name") \
         >/dev/null 2>"$log" || rc=$?
     t1=$(date +%s.%N)
     local secs warn kind detail
     secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')
-    warn=$(grep -o 'Warning [0-9]*' "$log" | sort | uniq -c |
+    warn=$({ grep -o 'Warning [0-9]*' "$log" || true; } | sort | uniq -c |
            awk '{ printf "%s%sx%s", sep, $3, $1; sep = " " }')
     if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
         kind=timeout detail="after ${VX_TIMEOUT}s"
     elif [ $rc -gt 128 ]; then
-        kind=crashed detail="signal $((rc - 128)): $(grep -v '^ *$' "$log" | tail -1 | cut -c1-200)"
+        kind=crashed detail="signal $((rc - 128)): $(last_line "$log")"
     elif [ $rc -ne 0 ]; then
         detail=$(grep -m1 'Error [0-9][0-9]*' "$log" | cut -c1-300 || true)
         if [ -n "$detail" ]; then
             kind="failed-$(sed 's/.*Error \([0-9]*\).*/\1/' <<<"$detail")"
         else
-            kind=failed-none detail="exit $rc: $(grep -v '^ *$' "$log" | tail -1 | cut -c1-200)"
+            kind=failed-none detail="exit $rc: $(last_line "$log")"
         fi
     elif [ -f "$root/$name/LC_CTYPE" ] || ls "$root/$name"/LC_* >/dev/null 2>&1; then
         kind=created detail=${warn:+warnings: $warn}
@@ -123,6 +143,8 @@ worker_ours() {
     printf '%-10s %-24s %-12s %6ss %s\n' "$kind" "$name" "$cmap" "$secs" "$detail"
 }
 
+last_line() { { grep -v '^ *$' "$1" || true; } | tail -1 | cut -c1-200; }
+
 # Identical codeset files of different pairs become hard links of one copy.
 dedupe_codeset() {
     local f sum
@@ -136,7 +158,8 @@ dedupe_codeset() {
 
 # One pair with the host's localedef, into the cache; then the host's values.
 worker_host() {
-    local name=$1 cmap=$2 src=${1%%.*}
+    local name=$1 cmap=$2 src
+    src=$(source_of "$1")
     local dir=$VX_HOST/$name done=$VX_HOST/.done/$name
     [ -f "$done" ] && return 0
     rm -rf "$dir"
@@ -165,8 +188,10 @@ worker_values() {
     fi
     VXSTD_LOCALE_ROOT=$VX_OUT/$name LC_ALL=$name "$VX_BUILD/locale" -k LC_NUMERIC \
         LC_MONETARY LC_TIME LC_MESSAGES >"$ours" 2>"$ours.err" || true
+    local cmap
+    cmap=$(awk -v n="$name" '$1 == n { print $2; exit }' "$VX_OUT/.survey/pairs")
     perl "$repo/scripts/survey-values.pl" "$name" "$ours" "$host" \
-        "$VX_I18N/locales/${name%%.*}" >"$VX_OUT/.survey/values/$name.diff"
+        "$VX_I18N/locales/$(source_of "$name")" "$VX_I18N/charmaps/$cmap.gz" >"$VX_OUT/.survey/values/$name.diff"
 }
 
 case "${1:-}" in
@@ -178,7 +203,7 @@ esac
 
 # ---------------------------------------------------------------- options
 keep= out= host=/tmp/vx-survey-host values=1 build=$repo/build jobs=6 timeout=300 mem=4096
-only= i18n=/usr/share/i18n
+only= i18n=/usr/share/i18n no_collate=
 while [ $# -gt 0 ]; do
     case $1 in
         --keep) keep=1 out=${2:?}; shift ;;
@@ -190,6 +215,7 @@ while [ $# -gt 0 ]; do
         --mem) mem=${2:?}; shift ;;
         --only) only=${2:?}; shift ;;
         --i18n) i18n=${2:?}; shift ;;
+        --no-collate) no_collate=1 ;;
         --if-asked) if [ "${VX_SURVEY:-}" != 1 ]; then
                         echo "survey: takes minutes; set VX_SURVEY=1 to run it: skipped"
                         exit 77
@@ -229,7 +255,8 @@ else
     fi
     rm -rf "$out"
 fi
-mkdir -p "$out/.survey/log" "$out/.survey/status" "$out/.survey/store" "$out/.survey/values"
+mkdir -p "$out/.survey/log" "$out/.survey/status" "$out/.survey/store" "$out/.survey/values" \
+    "$out/.survey/src"
 out=$(cd "$out" && pwd)
 
 pairs=$out/.survey/pairs
@@ -243,8 +270,10 @@ charmap_dir=
 probe=$out/.survey/probe
 mkdir -p "$probe"
 printf 'LC_NUMERIC\ndecimal_point "<period>"\nEND LC_NUMERIC\n' >"$probe/src"
-if ! "$build/localedef" -c -f "$i18n/charmaps/ANSI_X3.4-1968.gz" -i "$probe/src" \
-        "$probe/x" >/dev/null 2>&1 || [ ! -f "$probe/x/LC_NUMERIC" ]; then
+printf '<code_set_name> ANSI_X3.4-1968\nCHARMAP\n<period> /x2e\nEND CHARMAP\n' | gzip >"$probe/cm.gz"
+if ! "$build/localedef" -c -f "$probe/cm.gz" -i "$probe/src" \
+        "$probe/x" >/dev/null 2>&1 ||
+   [ "$(VXSTD_LOCALE_ROOT=$probe LC_ALL=x "$build/locale" decimal_point 2>/dev/null)" != '"."' ]; then
     charmap_dir=$out/.survey/charmaps
     mkdir -p "$charmap_dir"
     for c in $(awk '{ print $2 }' "$pairs" | sort -u); do
@@ -252,11 +281,13 @@ if ! "$build/localedef" -c -f "$i18n/charmaps/ANSI_X3.4-1968.gz" -i "$probe/src"
     done
 fi
 rm -rf "$probe"
+if [ -n "$charmap_dir" ]; then maps="unpacked into $charmap_dir"; else maps="read from $i18n/charmaps/*.gz"; fi
 
 export VX_OUT=$out VX_HOST=$host VX_BUILD=$build VX_I18N=$i18n VX_TIMEOUT=$timeout
-export VX_MEM=$mem VX_CHARMAP_DIR=$charmap_dir
-echo "survey: $npairs pairs from $i18n/SUPPORTED, $jobs at a time, ${timeout}s and ${mem} MB each"
+export VX_MEM=$mem VX_CHARMAP_DIR=$charmap_dir VX_NO_COLLATE=$no_collate
+echo "survey: $npairs pairs from $i18n/SUPPORTED, $jobs at a time, ${timeout}s and ${mem} MB each${no_collate:+, without LC_COLLATE}"
 echo "survey: localedef $build/localedef ($(git -C "$repo" describe --always --dirty 2>/dev/null || echo '?'))"
+echo "survey: character maps $maps"
 
 # The host build runs first so that both surveys do not compete for the CPUs
 # with each other.
@@ -265,15 +296,19 @@ if [ -n "$values" ]; then
     todo=$(awk -v d="$host/.done" '{ f = d "/" $1; if ((getline line < f) <= 0) print; close(f) }' "$pairs" | grep -c . || true)
     if [ "$todo" -gt 0 ]; then
         echo "survey: building $todo host locales into $host"
-        xargs -P "$jobs" -n 2 "$self" --worker-host <"$pairs"
+        xargs -P "$jobs" -n 2 "$self" --worker-host <"$pairs" || true
     fi
 fi
 
 start=$(date +%s)
-xargs -P "$jobs" -n 2 "$self" --worker-ours <"$pairs" | LC_ALL=C sort -k2,2 | tee "$out/.survey/pairs.log"
+{ xargs -P "$jobs" -n 2 "$self" --worker-ours <"$pairs" || true; } | LC_ALL=C sort -b -k2,2 |
+    tee "$out/.survey/pairs.log"
 echo "survey: compiled in $(( $(date +%s) - start ))s; tree in $out"
 
 # ---------------------------------------------------------------- summary
+# Distinct lines with their counts, the most frequent first.
+tally() { sort | uniq -c | sort -k1,1nr -k2 | awk '{ n = $1; sub(/^ *[0-9]+ /, ""); printf "  %5d %s\n", n, $0 }'; }
+
 statuses=$out/.survey/statuses
 awk '{ print $1 }' "$pairs" | while read -r n; do
     printf '%s ' "$n"; cat "$out/.survey/status/$n" 2>/dev/null || echo missing
@@ -284,11 +319,9 @@ timedout=$(awk '$2 == "timeout"' "$statuses" | wc -l)
 failed=$((npairs - created - crashed - timedout))
 echo
 echo "summary: $npairs pairs: $created created, $failed failed, $crashed crashed, $timedout timed out"
-awk '$2 != "created" && $2 != "crashed" && $2 != "timeout"' "$statuses" | cut -d' ' -f2 | sort | uniq -c |
-    sort -rn | sed 's/^/  /'
+awk '$2 != "created" && $2 != "crashed" && $2 != "timeout"' "$statuses" | cut -d' ' -f2 | tally
 echo "failures by diagnostic:"
-awk '$2 != "created" { $1 = ""; $2 = ""; $3 = ""; sub(/^ +/, ""); print }' "$statuses" | sort | uniq -c |
-    sort -rn | sed 's/^/  /'
+awk '$2 != "created" { $1 = ""; $2 = ""; $3 = ""; sub(/^ +/, ""); print }' "$statuses" | tally
 echo "warnings in created locales (number x count, summed; locales):"
 awk '$2 == "created" { for (i = 5; i <= NF; i++) { split($i, w, "x"); n[w[1]] += w[2]; l[w[1]]++ } }
      END { for (k in n) printf "  %s x%d in %d locales\n", k, n[k], l[k] }' "$statuses" | sort
@@ -297,7 +330,7 @@ ok=1
 [ "$created" -eq "$npairs" ] || ok=
 
 if [ -n "$values" ]; then
-    awk '{ print $1 }' "$pairs" | xargs -P "$jobs" -n 1 "$self" --worker-values
+    awk '{ print $1 }' "$pairs" | xargs -P "$jobs" -n 1 "$self" --worker-values || true
     report=$out/.survey/values.diff
     awk '{ print $1 }' "$pairs" | while read -r n; do
         cat "$out/.survey/values/$n.diff" 2>/dev/null || true
@@ -312,11 +345,11 @@ if [ -n "$values" ]; then
     echo "values: $compared locales compared, $ndiff differences, $nexpl explained, $nohost without a host build"
     if [ "$ndiff" -gt 0 ]; then
         echo "differences by keyword (locales):"
-        grep '^DIFF' "$report" | awk '{ print $3 }' | sort | uniq -c | sort -rn | sed 's/^/  /'
+        grep '^DIFF' "$report" | awk '{ print $3 }' | tally
     fi
     if [ "$nexpl" -gt 0 ]; then
         echo "explained differences by reason (locale keywords):"
-        grep '^EXPLAINED' "$report" | sed 's/.*\[\(.*\)\]$/\1/' | sort | uniq -c | sort -rn | sed 's/^/  /'
+        grep '^EXPLAINED' "$report" | sed 's/.*\[\(.*\)\]$/\1/' | tally
     fi
     [ "$ndiff" -eq 0 ] || ok=
 fi
