@@ -174,6 +174,29 @@ std::size_t Scanner::depth() const { return (context ? 1 : 0) + context_stack.si
 
 char Scanner::escape_char() const { return context ? context->escape_char : '\0'; }
 
+void Scanner::set_known_name(std::function<bool(const std::string&)> known) {
+    known_name = std::move(known);
+}
+
+void Scanner::resolve_name(std::string& text, std::size_t begin, std::size_t end) const {
+    // Only <U...> with hex digits, a lower-case one among them, can change.
+    if (!known_name || end - begin < 4 || text[begin + 1] != 'U' || text[end - 1] != '>') return;
+    bool lower = false;
+    for (std::size_t i = begin + 2; i + 1 < end; ++i) {
+        const char c = text[i];
+        if (c >= 'a' && c <= 'f')
+            lower = true;
+        else if (digit_in_base(c, 16) < 0)
+            return;
+    }
+    if (!lower) return;
+    std::string name = text.substr(begin, end - begin);
+    if (known_name(name)) return;
+    for (std::size_t i = 2; i + 1 < name.size(); ++i)
+        if (name[i] >= 'a' && name[i] <= 'f') name[i] = static_cast<char>(name[i] - 'a' + 'A');
+    if (known_name(name)) text.replace(begin, name.size(), name);
+}
+
 void Scanner::read_line() {
     std::getline(context->stream, context->line_buf);
     context->line_buf += '\n';
@@ -255,8 +278,10 @@ Scanner::token_t Scanner::next_token() {
                 pos = buf.size();
                 tok.name.clear();
                 tok.token = tok_nl;
-            } else
+            } else {
                 tok.token = tok_sym_name;
+                resolve_name(tok.name, 0, tok.name.size());
+            }
         } else if (c == ' ' || c == '\t' || c == ';') {
             while (buf[pos] == ' ' || buf[pos] == '\t' || buf[pos] == ';') ++pos;
             continue;
@@ -276,6 +301,7 @@ Scanner::token_t Scanner::next_token() {
                 if (ch == '\n') issue_diag(312, true, &tok, " unterminated grouping ");
                 if (ch == '<') {
                     // A ')' inside a name does not end the group.
+                    const std::size_t name_start = tok.name.size();
                     tok.name += ch;
                     ++pos;
                     for (;;) {
@@ -293,6 +319,7 @@ Scanner::token_t Scanner::next_token() {
                         }
                         if (nc == '>') break;
                     }
+                    resolve_name(tok.name, name_start, tok.name.size());
                     continue;
                 }
                 tok.name += ch;
@@ -319,6 +346,7 @@ Scanner::token_t Scanner::next_token() {
         } else if (c == '"') {
             tok.name = '"';
             ++pos;
+            std::size_t name_start = std::string::npos;  // of a '<' not yet closed
             for (;;) {
                 char ch = buf[pos];
                 if (ch == '\n') issue_diag(312, true, &tok, "unterminated string");
@@ -333,8 +361,13 @@ Scanner::token_t Scanner::next_token() {
                     pos += 2;
                     continue;
                 }
+                if (ch == '<') name_start = tok.name.size();
                 tok.name += ch;
                 ++pos;
+                if (ch == '>' && name_start != std::string::npos) {
+                    resolve_name(tok.name, name_start, tok.name.size());
+                    name_start = std::string::npos;
+                }
                 if (ch == '"') break;
             }
             tok.token = tok_string;

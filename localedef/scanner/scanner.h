@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,12 @@ public:
     // Number of files currently open (the current one plus the suspended).
     std::size_t depth() const;
 
+    // Tells whether the character map has a symbolic name. When set, a name
+    // of the form <U + hex digits + > that it lacks as written but has with
+    // its digits in upper case is read in that spelling: in name tokens, and
+    // in the names inside groups and strings.
+    void set_known_name(std::function<bool(const std::string&)> known);
+
     // The keyword table, sorted byte-wise for bisection.
     struct keyword_t {
         const char* name;
@@ -151,12 +158,15 @@ public:
 protected:
     token_id process_token(const char* word);
     void read_line();
+    // Rewrites the name at text[begin, end) as set_known_name describes.
+    void resolve_name(std::string& text, std::size_t begin, std::size_t end) const;
 
     ScannerContext* context = nullptr;
     std::vector<ScannerContext*> context_stack;
     std::uint32_t lines = 0;
     std::uint32_t tokens = 0;
     bool continued = false;
+    std::function<bool(const std::string&)> known_name;
 };
 
 struct ScannerContext {

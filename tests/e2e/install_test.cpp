@@ -110,7 +110,11 @@ TEST_F(Install, CompilesAndQueriesALocaleFromTheInstalledTree) {
                                "-i", share() + "/src/de_DE", locale_dir});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    // ISO-8859-1 has no euro sign: the value is empty, with a warning that
+    // does not stop the output.
+    EXPECT_EQ(r.err, share() + "/src/de_DE:65: Warning 715: unknown symbolic name <U20AC> in the "
+                               "value of currency_symbol\n\t\tcurrency_symbol     \"<U20AC>\"\n"
+                               "\t\t                    ^^^^^^^^^\n");
     EXPECT_TRUE(vxtest::file_exists(locale_dir + "/LC_NUMERIC"));
     EXPECT_TRUE(vxtest::file_exists(out.file("ISO-8859-1")));  // the codeset database
 
@@ -144,7 +148,8 @@ TEST_F(Install, LauncherFoundThroughPathRunsTheLocaledefBesideIt) {
 
 TEST_F(Install, CompilesTheBundledSet) {
     TempDir out;
-    RunResult r = vxtest::run({bin("localedef"), "-w701", "-g", "-m", share() + "/creation_list",
+    // -w715: de_DE names the euro sign, which ISO-8859-1 lacks.
+    RunResult r = vxtest::run({bin("localedef"), "-w701", "-w715", "-g", "-m", share() + "/creation_list",
                                "-r", share() + "/charmaps", "-s", share() + "/src", "-d",
                                out.path()});
     ASSERT_EQ(r.status, 0) << r.err;
