@@ -136,6 +136,14 @@ sub explain {
     # string: no grouping at all, what the host's -1 means.
     return 'grouping 0: stored as 0, no grouping like the host\'s -1'
         if $kw =~ /grouping/ && $ours eq '' && $host =~ /^-1(;-1)*$/;
+    # Sign position 0 (parentheses) replaces the narrow sign by "()", with
+    # warning 711.
+    return 'sign position 0: the sign is stored as "()"'
+        if $kw =~ /^(positive|negative)_sign$/ && $ours eq '()';
+    # Bytes written as they are in a string are taken in the map's encoding;
+    # the host reads them as UTF-8 text and converts them to the map's.
+    return 'literal bytes are in the map\'s encoding, not UTF-8'
+        if defined $stmt && $stmt =~ /"[^"]*[\x80-\xff]/ && $charmap !~ m{(^|/)UTF-8(\.gz)?$};
     # A string naming a character the map lacks is stored empty; the host
     # puts a transliteration in its place.
     if (defined $stmt && grep { !in_charmap($_) } ($stmt =~ /<(U[0-9A-Fa-f]+)>/g)) {

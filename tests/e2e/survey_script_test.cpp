@@ -75,6 +75,14 @@ const ValueCase kValueCases[] = {
      "stored empty]\n"},
     {"an empty value whose characters the map has", "d_fmt=\"\"\n", "d_fmt=\"%d\"\n",
      "LC_TIME\nd_fmt \"<U0025>d\"\nEND LC_TIME\n", "DIFF t d_fmt ours=\"\" host=\"%d\"\n"},
+    {"sign position 0 stores the sign as parentheses", "negative_sign=\"()\"\n",
+     "negative_sign=\"-\"\n", kSource,
+     "EXPLAINED t negative_sign ours=\"()\" host=\"-\" [sign position 0: the sign is stored as "
+     "\"()\"]\n"},
+    {"literal bytes of a UTF-8 source with an 8-bit map", "mon=\"M\\xc3\\xa4rz\"\n",
+     "mon=\"M\xe4rz\"\n", "LC_TIME\nmon \"M\xc3\xa4rz\"\nEND LC_TIME\n",
+     "EXPLAINED t mon ours=\"M\xc3\xa4rz\" host=\"M\\xe4rz\" [literal bytes are in the map's "
+     "encoding, not UTF-8]\n"},
     {"bytes that are not UTF-8 are shown escaped", "mon_thousands_sep=\"\\xa0\"\n",
      "mon_thousands_sep=\".\"\n", kSource,
      "DIFF t mon_thousands_sep ours=\"\\xa0\" host=\".\"\n"},
