@@ -5,14 +5,23 @@
 #include <climits>
 #include <cstring>
 
+#include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
 #include "localedef/scanner/digits.h"
+#include "localedef/scanner/text_file.h"
 
 namespace {
 
 std::string base_name(const std::string& path) {
     std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The map's name: its file's base name, without the suffix of compression.
+std::string map_name(const std::string& path) {
+    std::string name = base_name(path);
+    if (is_compressed_name(name)) name.resize(name.size() - 3);
+    return name;
 }
 
 // The number in a range name: the digits from the first one in `base`.
@@ -83,8 +92,8 @@ Charmap::Charmap(const char* locale, const char* file, bool is_utf8, bool forwar
       forward_tables(forward),
       reverse_tables(reverse),
       use_ucs(ucs) {
-    code_set_name = base_name(path);
-    open(path, '#', '\\');
+    code_set_name = map_name(path);
+    open(path, '#', '\\', find_charmap(path));
     // The converter is a plain handle: an error while reading must not leak it.
     try {
         read_file();
@@ -163,7 +172,7 @@ Charmap::~Charmap() {
     if (ic != iconv_t(-1)) iconv_close(ic);
 }
 
-std::string Charmap::get_charmap_name() const { return base_name(path); }
+std::string Charmap::get_charmap_name() const { return map_name(path); }
 
 void Charmap::process_chars() {
     issue_diag(801, false, nullptr, "processing CHARMAP section\n");

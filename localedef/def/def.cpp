@@ -20,7 +20,8 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
     scanner.set_known_name([this](const std::string& name) {
         return charmap.get_w_cmap().count(name) != 0;
     });
-    scanner.open(source_file ? source_file : "", '#', '\\');
+    const std::string source = source_file ? source_file : "";
+    scanner.open(source, '#', '\\', find_source(source));
 }
 
 Def::~Def() = default;

@@ -8,6 +8,7 @@
 
 #include "localedef/scanner/diag.h"
 #include "localedef/scanner/digits.h"
+#include "localedef/scanner/text_file.h"
 
 namespace {
 
@@ -129,14 +130,15 @@ std::size_t Scanner::keyword_count() { return n_keywords; }
 
 const Scanner::keyword_t& Scanner::keyword(std::size_t i) { return keywords[i]; }
 
-ScannerContext::ScannerContext(const char* file, char comment, char escape)
+ScannerContext::ScannerContext(const char* file, const char* opened, char comment, char escape)
     : path(file), comment_char(comment), escape_char(escape) {
     struct stat st;
-    if (::stat(file, &st) == 0 && S_ISDIR(st.st_mode))
+    if (::stat(opened, &st) == 0 && S_ISDIR(st.st_mode))
         issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
-    stream.open(file, std::ios::in | std::ios::binary);
-    if (!stream.is_open())
-        issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
+    input = open_text_file(opened);
+    if (!input) issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
+    stream.rdbuf(input.get());
+    if (std::strcmp(file, opened) != 0) set_echo_file(file, opened);
     issue_diag(802, false, nullptr, "reading %s\n", file);
 }
 
@@ -147,11 +149,13 @@ Scanner::~Scanner() {
     for (ScannerContext* c : context_stack) delete c;
 }
 
-void Scanner::open(std::string path, char comment, char escape) {
+void Scanner::open(std::string path, char comment, char escape, const std::string& opened) {
     std::replace(path.begin(), path.end(), '\\', '/');
     // Made before anything changes, so a file that cannot be opened leaves
     // the current one current.
-    ScannerContext* next = new ScannerContext(path.c_str(), comment, escape);
+    ScannerContext* next =
+        new ScannerContext(path.c_str(), opened.empty() ? path.c_str() : opened.c_str(), comment,
+                           escape);
     if (context) context_stack.push_back(context);
     context = next;
     lines = 0;
@@ -197,8 +201,22 @@ void Scanner::resolve_name(std::string& text, std::size_t begin, std::size_t end
     if (known_name(name)) text.replace(begin, name.size(), name);
 }
 
+namespace {
+
+// A damaged compressed file ends its input early: that is an error, not
+// the end of the file.
+void check_input(const ScannerContext& cx) {
+    const std::string error = text_file_error(*cx.input);
+    if (!error.empty())
+        issue_diag(500, true, nullptr, "%s could not be read: %s\n", cx.path.c_str(),
+                   error.c_str());
+}
+
+}  // namespace
+
 void Scanner::read_line() {
     std::getline(context->stream, context->line_buf);
+    check_input(*context);
     context->line_buf += '\n';
     context->pos = 0;
     ++context->line_no;
@@ -209,7 +227,9 @@ namespace {
 
 // No further line: the final newline of a file does not start another one.
 bool exhausted(ScannerContext& cx) {
-    return cx.stream.peek() == std::ifstream::traits_type::eof();
+    if (cx.stream.peek() != std::istream::traits_type::eof()) return false;
+    check_input(cx);
+    return true;
 }
 
 void skip_blanks(const std::string& buf, std::size_t& pos) {

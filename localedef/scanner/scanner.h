@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
+#include <istream>
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -131,7 +133,9 @@ public:
     Scanner(const Scanner&) = delete;
     Scanner& operator=(const Scanner&) = delete;
 
-    void open(std::string path, char comment, char escape);
+    // `opened`, when given, is the file to read; tokens and messages still
+    // name `path` (the name the user gave, found elsewhere).
+    void open(std::string path, char comment, char escape, const std::string& opened = {});
     void close();
     token_t next_token();
     void ignore_line();
@@ -170,11 +174,12 @@ protected:
 };
 
 struct ScannerContext {
-    ScannerContext(const char* path, char comment, char escape);
+    ScannerContext(const char* path, const char* opened, char comment, char escape);
     ScannerContext(const ScannerContext&) = delete;
     ScannerContext& operator=(const ScannerContext&) = delete;
 
-    std::ifstream stream;
+    std::unique_ptr<std::streambuf> input;
+    std::istream stream{nullptr};
     std::string path;
     char comment_char;
     char escape_char;
