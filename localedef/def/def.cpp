@@ -18,6 +18,7 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
       charmap(charmap_arg),
       no_position(no_position_arg) {
     scanner.open(source_file ? source_file : "", '#', '\\');
+    scanner.enable_conditionals();
 }
 
 Def::~Def() = default;
