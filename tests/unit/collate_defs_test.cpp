@@ -112,16 +112,19 @@ TEST_F(CollateTest, ReorderAfterTable) {
          "collating-symbol <s1>\ncollating-symbol <t1>\n<s1>\n<t1>\n"
          "order_start forward\n<a>\n<b>\norder_end\n"
          "reorder-after <s1>\n<t1>\n<b> <a>\nreorder-end\n",
-         "top: <s1> <t1> <b>\nsection unnamed [forward]\n  <a>\n"},
+         "top: <s1> <t1> <b>{<a>}\nsection unnamed [forward]\n  <a>\n"},
         {"reference not found: old definitions removed anyway",
          "order_start forward\n<a>\n<b>\n<c>\norder_end\n"
          "reorder-after <zz>\n<b>\nreorder-end\n",
          "top:\nsection unnamed [forward]\n  <a>\n  <c>\n"},
-        {"weights and a top-level reference",
+        {"definitions with weights after a top-level symbol keep them",
          "collating-symbol <s1>\n<s1>\norder_start forward\n<a>\n<b>\norder_end\n"
          "reorder-after <s1>\n<b> <a>\nreorder-end\n",
-         "!Error 291: requested reorder-after: reference symbol <s1> was found outside section "
-         "boundaries and the objects to be reordered are collation definitions\n"},
+         "top: <s1> <b>{<a>}\nsection unnamed [forward]\n  <a>\n"},
+        {"moved again from the top level",
+         "collating-symbol <s1>\n<s1>\norder_start forward\n<a>\n<b>\n<c>\norder_end\n"
+         "reorder-after <s1>\n<b> <a>\nreorder-after <c>\n<b> <c>\nreorder-end\n",
+         "top: <s1>\nsection unnamed [forward]\n  <a>\n  <c>\n  <b> : <c>\n"},
         {"reference is no symbolic name",
          "order_start forward\n<a>\norder_end\nreorder-after IGNORE\n<a>\nreorder-end\n",
          "!Error 312: expecting symbolic name, got IGNORE\n"},
