@@ -255,6 +255,33 @@ void Def::preprocess_reorder_section() {
     }
 }
 
+// Whether every name of an element's expansion that the map lacks names a
+// character by its code point.
+bool Def::expansion_is_foreign(const entry& e) const {
+    const auto& names = charmap.get_w_cmap();
+    bool foreign = false;
+    auto check = [&](const std::string& name) {
+        if (names.count(name)) return true;
+        if (!names_foreign_character(name)) return false;
+        foreign = true;
+        return true;
+    };
+    for (const auto& t : e.weights) {
+        if (t.token == Scanner::tok_sym_name) {
+            if (!check(t.name)) return false;
+            continue;
+        }
+        // A string: the names inside it.
+        for (std::size_t p = t.name.find('<'); p != std::string::npos; p = t.name.find('<', p)) {
+            std::size_t q = t.name.find('>', p);
+            if (q == std::string::npos) return false;
+            if (!check(t.name.substr(p, q - p + 1))) return false;
+            p = q;
+        }
+    }
+    return foreign;
+}
+
 void Def::register_collate_names() {
     const auto& names = charmap.get_w_cmap();
     std::set<std::string> element_names;
@@ -297,8 +324,15 @@ void Def::register_collate_names() {
                        "collating element %s expands to more than 255 characters\n",
                        e.head.name.c_str());
         if (wide.empty()) {
-            issue_diag(709, false, &first,
-                       "character in collating element definition not found in character map\n");
+            // An element of characters this map lacks (a table written for
+            // a larger map) goes quietly; its name keeps its place in the
+            // order like a character the map lacks.
+            if (expansion_is_foreign(e))
+                foreign_elements.insert(e.head.name);
+            else
+                issue_diag(709, false, &first,
+                           "character in collating element definition not found in character "
+                           "map\n");
             continue;
         }
         ce_info_t info;

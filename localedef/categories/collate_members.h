@@ -86,6 +86,8 @@ std::vector<Scanner::token_t> top_declared;
 // Characters moved by a reorder that no entry defined (a range covered
 // them): the range leaves them to their new definition.
 std::set<std::string> moved_out_of_ranges;
+// Collating elements left out because their characters are not in the map.
+std::set<std::string> foreign_elements;
 std::list<entry> collating_elements;
 std::list<collate_section_t> sections;
 
@@ -204,6 +206,7 @@ std::vector<wchar_t> walk_range(const std::string& start, const entry& range,
                                 const std::string& end, bool warn);
 void assign_list(collate_section_t* s, unsigned& value, bool main);
 bool names_foreign_character(const std::string& name) const;
+bool expansion_is_foreign(const entry& e) const;
 weights_array_t* weights_slot(const std::string& name, std::uint32_t* own_value);
 std::uint32_t weight_of_name(const std::string& name, const Scanner::token_t& where,
                              bool in_string);

@@ -230,7 +230,7 @@ void Def::process_collation_definition(bool with_weights, entry& e, unsigned val
     // its place (weights may name it) without a word: the table was
     // written for a larger map.
     symbol_map.emplace(n, value);
-    if (names_foreign_character(n)) return;
+    if (names_foreign_character(n) || foreign_elements.count(n)) return;
     if (issue_diag(703, false, &e.head, "unknown symbol name %s found in LC_COLLATE definition\n",
                    n.c_str()))
         warnings_issued = true;
@@ -405,6 +405,7 @@ void Def::process_collate() {
         ce_map.clear();
         ce_mb_map.clear();
         ce_utf8_map.clear();
+        foreign_elements.clear();
         coll_map.clear();
         offset_names.clear();
         next_offset = 0;
