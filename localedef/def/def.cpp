@@ -22,6 +22,7 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
     });
     const std::string source = source_file ? source_file : "";
     scanner.open(source, '#', '\\', find_source(source));
+    scanner.enable_conditionals();
 }
 
 Def::~Def() = default;
