@@ -269,11 +269,11 @@ npairs=$(grep -c . "$pairs" || true)
 charmap_dir=
 probe=$out/.survey/probe
 mkdir -p "$probe"
-printf 'LC_NUMERIC\ndecimal_point "<period>"\nEND LC_NUMERIC\n' >"$probe/src"
-printf '<code_set_name> ANSI_X3.4-1968\nCHARMAP\n<period> /x2e\nEND CHARMAP\n' | gzip >"$probe/cm.gz"
+printf 'LC_NUMERIC\ndecimal_point "<comma>"\nEND LC_NUMERIC\n' >"$probe/src"
+printf '<code_set_name> ANSI_X3.4-1968\nCHARMAP\n<comma> \\x2c\nEND CHARMAP\n' | gzip >"$probe/cm.gz"
 if ! "$build/localedef" -c -f "$probe/cm.gz" -i "$probe/src" \
         "$probe/x" >/dev/null 2>&1 ||
-   [ "$(VXSTD_LOCALE_ROOT=$probe LC_ALL=x "$build/locale" decimal_point 2>/dev/null)" != '"."' ]; then
+   [ "$(VXSTD_LOCALE_ROOT=$probe LC_ALL=x "$build/locale" decimal_point 2>/dev/null)" != '","' ]; then
     charmap_dir=$out/.survey/charmaps
     mkdir -p "$charmap_dir"
     for c in $(awk '{ print $2 }' "$pairs" | sort -u); do
