@@ -26,6 +26,11 @@
 #                     to survey the other categories on their own
 #   --if-asked        skip (exit 77) unless VX_SURVEY=1 is set: the CTest
 #                     test "survey" (label survey) runs it so
+#                     (VX_SURVEY=1 ctest --test-dir build -L survey)
+#
+# To check that a change leaves every database byte-identical:
+#   scripts/survey.sh --keep /tmp/before; (change, rebuild)
+#   scripts/survey.sh --keep /tmp/after; scripts/survey.sh --compare /tmp/before /tmp/after
 #
 # Every pair is compiled with -c, so a source that draws warnings is still
 # written; the warnings are counted by number on the pair's line.
@@ -45,7 +50,15 @@ set -euo pipefail
 self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 repo=$(cd "$(dirname "$0")/.." && pwd)
 
-usage() { sed -n '2,/^set -euo/p' "$self" | sed '$d; s/^# \{0,1\}//' >&2; exit 2; }
+# The comment above as help: on stdout for --help, else on stderr with exit 2.
+usage() {
+    if [ "${1:-}" = help ]; then
+        sed -n '2,/^set -euo/p' "$self" | sed '$d; s/^# \{0,1\}//'
+        exit 0
+    fi
+    sed -n '2,/^set -euo/p' "$self" | sed '$d; s/^# \{0,1\}//' >&2
+    exit 2
+}
 
 # ---------------------------------------------------------------- compare mode
 compare_trees() {
@@ -220,7 +233,7 @@ while [ $# -gt 0 ]; do
                         echo "survey: takes minutes; set VX_SURVEY=1 to run it: skipped"
                         exit 77
                     fi ;;
-        -h|--help) usage ;;
+        -h|--help) usage help ;;
         *) echo "survey: unknown argument $1" >&2; usage ;;
     esac
     shift
