@@ -174,4 +174,27 @@ TEST_F(CollateTest, ReorderAfterATopLevelSymbolTable) {
     EXPECT_EQ(d.def->offset_names.size(), 7u);  // <U00C5> twice: by the range and its own line
 }
 
+TEST_F(CollateTest, ForwardReferencesTakeFinalValuesTable) {
+    const Case cases[] = {
+        {"across a shared UNDEFINED",
+         "order_start forward;forward\n<a> <b>;<a>\nUNDEFINED\n<b>\norder_end\n",
+         {{{L'a', 2}, {L'b', 4}}, {}, {{L'a', 4}}, "", false}},
+        {"to a definition moved after a top-level symbol",
+         "collating-symbol <s1>\n<s1>\norder_start forward\n<a> <b>\n<b>\nUNDEFINED\n"
+         "order_end\nreorder-after <s1>\n<b>\nreorder-end\n",
+         {{{L'b', 3}, {L'a', 4}}, {{"<s1>", 2}}, {{L'a', 3}}, "", false}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto c = compile(wrap(k.body));
+        check(*this, c, k, dir.file("src"));
+    }
+    // Across UNDEFINED with "...", which gives every other character a value
+    // of its own first.
+    auto c = compile(wrap("order_start forward\n<a> <c>\nUNDEFINED ...\n<c>\norder_end\n"));
+    ASSERT_FALSE(c.threw) << c.err;
+    EXPECT_GT(ch(c, L'c').coll_value, 100u);
+    EXPECT_EQ(level(ch(c, L'a').weights, 0), std::vector<std::uint32_t>{ch(c, L'c').coll_value});
+}
+
 }  // namespace
