@@ -17,7 +17,11 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
     : output_path(output_path_arg ? output_path_arg : ""),
       charmap(charmap_arg),
       no_position(no_position_arg) {
-    scanner.open(source_file ? source_file : "", '#', '\\');
+    scanner.set_known_name([this](const std::string& name) {
+        return charmap.get_w_cmap().count(name) != 0;
+    });
+    const std::string source = source_file ? source_file : "";
+    scanner.open(source, '#', '\\', find_source(source));
     scanner.enable_conditionals();
 }
 
@@ -164,9 +168,9 @@ char grouping_byte(const std::string& text) {
 }  // namespace
 
 void Def::read_text_value(std::string& narrow, std::wstring& wide) {
+    const std::string keyword = cur_tok.name;
     next_token();
-    narrow = convert_string(cur_tok.name);
-    wide = convert_wstring(cur_tok);
+    convert_value(cur_tok, keyword, narrow, wide);
 }
 
 std::string Def::read_grouping(const section_t& sec) {

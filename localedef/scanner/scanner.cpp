@@ -8,6 +8,7 @@
 
 #include "localedef/scanner/diag.h"
 #include "localedef/scanner/digits.h"
+#include "localedef/scanner/text_file.h"
 
 namespace {
 
@@ -129,14 +130,15 @@ std::size_t Scanner::keyword_count() { return n_keywords; }
 
 const Scanner::keyword_t& Scanner::keyword(std::size_t i) { return keywords[i]; }
 
-ScannerContext::ScannerContext(const char* file, char comment, char escape)
+ScannerContext::ScannerContext(const char* file, const char* opened, char comment, char escape)
     : path(file), comment_char(comment), escape_char(escape) {
     struct stat st;
-    if (::stat(file, &st) == 0 && S_ISDIR(st.st_mode))
+    if (::stat(opened, &st) == 0 && S_ISDIR(st.st_mode))
         issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
-    stream.open(file, std::ios::in | std::ios::binary);
-    if (!stream.is_open())
-        issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
+    input = open_text_file(opened);
+    if (!input) issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
+    stream.rdbuf(input.get());
+    if (std::strcmp(file, opened) != 0) set_echo_file(file, opened);
     issue_diag(802, false, nullptr, "reading %s\n", file);
 }
 
@@ -147,11 +149,13 @@ Scanner::~Scanner() {
     for (ScannerContext* c : context_stack) delete c;
 }
 
-void Scanner::open(std::string path, char comment, char escape) {
+void Scanner::open(std::string path, char comment, char escape, const std::string& opened) {
     std::replace(path.begin(), path.end(), '\\', '/');
     // Made before anything changes, so a file that cannot be opened leaves
     // the current one current.
-    ScannerContext* next = new ScannerContext(path.c_str(), comment, escape);
+    ScannerContext* next =
+        new ScannerContext(path.c_str(), opened.empty() ? path.c_str() : opened.c_str(), comment,
+                           escape);
     if (context) context_stack.push_back(context);
     context = next;
     lines = 0;
@@ -174,8 +178,45 @@ std::size_t Scanner::depth() const { return (context ? 1 : 0) + context_stack.si
 
 char Scanner::escape_char() const { return context ? context->escape_char : '\0'; }
 
+void Scanner::set_known_name(std::function<bool(const std::string&)> known) {
+    known_name = std::move(known);
+}
+
+void Scanner::resolve_name(std::string& text, std::size_t begin, std::size_t end) const {
+    // Only <U...> with hex digits, a lower-case one among them, can change.
+    if (!known_name || end - begin < 4 || text[begin + 1] != 'U' || text[end - 1] != '>') return;
+    bool lower = false;
+    for (std::size_t i = begin + 2; i + 1 < end; ++i) {
+        const char c = text[i];
+        if (c >= 'a' && c <= 'f')
+            lower = true;
+        else if (digit_in_base(c, 16) < 0)
+            return;
+    }
+    if (!lower) return;
+    std::string name = text.substr(begin, end - begin);
+    if (known_name(name)) return;
+    for (std::size_t i = 2; i + 1 < name.size(); ++i)
+        if (name[i] >= 'a' && name[i] <= 'f') name[i] = static_cast<char>(name[i] - 'a' + 'A');
+    if (known_name(name)) text.replace(begin, name.size(), name);
+}
+
+namespace {
+
+// A damaged compressed file ends its input early: that is an error, not
+// the end of the file.
+void check_input(const ScannerContext& cx) {
+    const std::string error = text_file_error(*cx.input);
+    if (!error.empty())
+        issue_diag(500, true, nullptr, "%s could not be read: %s\n", cx.path.c_str(),
+                   error.c_str());
+}
+
+}  // namespace
+
 void Scanner::read_line() {
     std::getline(context->stream, context->line_buf);
+    check_input(*context);
     context->line_buf += '\n';
     context->pos = 0;
     ++context->line_no;
@@ -186,7 +227,9 @@ namespace {
 
 // No further line: the final newline of a file does not start another one.
 bool exhausted(ScannerContext& cx) {
-    return cx.stream.peek() == std::ifstream::traits_type::eof();
+    if (cx.stream.peek() != std::istream::traits_type::eof()) return false;
+    check_input(cx);
+    return true;
 }
 
 void skip_blanks(const std::string& buf, std::size_t& pos) {
@@ -255,8 +298,10 @@ Scanner::token_t Scanner::read_token() {
                 pos = buf.size();
                 tok.name.clear();
                 tok.token = tok_nl;
-            } else
+            } else {
                 tok.token = tok_sym_name;
+                resolve_name(tok.name, 0, tok.name.size());
+            }
         } else if (c == ' ' || c == '\t' || c == ';') {
             while (buf[pos] == ' ' || buf[pos] == '\t' || buf[pos] == ';') ++pos;
             continue;
@@ -276,6 +321,7 @@ Scanner::token_t Scanner::read_token() {
                 if (ch == '\n') issue_diag(312, true, &tok, " unterminated grouping ");
                 if (ch == '<') {
                     // A ')' inside a name does not end the group.
+                    const std::size_t name_start = tok.name.size();
                     tok.name += ch;
                     ++pos;
                     for (;;) {
@@ -293,6 +339,7 @@ Scanner::token_t Scanner::read_token() {
                         }
                         if (nc == '>') break;
                     }
+                    resolve_name(tok.name, name_start, tok.name.size());
                     continue;
                 }
                 tok.name += ch;
@@ -319,6 +366,7 @@ Scanner::token_t Scanner::read_token() {
         } else if (c == '"') {
             tok.name = '"';
             ++pos;
+            std::size_t name_start = std::string::npos;  // of a '<' not yet closed
             for (;;) {
                 char ch = buf[pos];
                 if (ch == '\n') issue_diag(312, true, &tok, "unterminated string");
@@ -333,8 +381,13 @@ Scanner::token_t Scanner::read_token() {
                     pos += 2;
                     continue;
                 }
+                if (ch == '<') name_start = tok.name.size();
                 tok.name += ch;
                 ++pos;
+                if (ch == '>' && name_start != std::string::npos) {
+                    resolve_name(tok.name, name_start, tok.name.size());
+                    name_start = std::string::npos;
+                }
                 if (ch == '"') break;
             }
             tok.token = tok_string;

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <functional>
+#include <istream>
+#include <memory>
 #include <set>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -131,7 +134,9 @@ public:
     Scanner(const Scanner&) = delete;
     Scanner& operator=(const Scanner&) = delete;
 
-    void open(std::string path, char comment, char escape);
+    // `opened`, when given, is the file to read; tokens and messages still
+    // name `path` (the name the user gave, found elsewhere).
+    void open(std::string path, char comment, char escape, const std::string& opened = {});
     void close();
     // The next token. With conditional text on, the directives `define NAME`,
     // `ifdef NAME`, `ifndef NAME`, `else` and `endif` at the start of a line
@@ -146,6 +151,12 @@ public:
     // Number of files currently open (the current one plus the suspended).
     std::size_t depth() const;
 
+    // Tells whether the character map has a symbolic name. When set, a name
+    // of the form <U + hex digits + > that it lacks as written but has with
+    // its digits in upper case is read in that spelling: in name tokens, and
+    // in the names inside groups and strings.
+    void set_known_name(std::function<bool(const std::string&)> known);
+
     // The keyword table, sorted byte-wise for bisection.
     struct keyword_t {
         const char* name;
@@ -159,12 +170,15 @@ protected:
     token_t read_token();
     token_id process_token(const char* word);
     void read_line();
+    // Rewrites the name at text[begin, end) as set_known_name describes.
+    void resolve_name(std::string& text, std::size_t begin, std::size_t end) const;
 
     ScannerContext* context = nullptr;
     std::vector<ScannerContext*> context_stack;
     std::uint32_t lines = 0;
     std::uint32_t tokens = 0;
     bool continued = false;
+    std::function<bool(const std::string&)> known_name;
 
 private:
     void conditional_directive(const token_t& directive);
@@ -174,11 +188,12 @@ private:
 };
 
 struct ScannerContext {
-    ScannerContext(const char* path, char comment, char escape);
+    ScannerContext(const char* path, const char* opened, char comment, char escape);
     ScannerContext(const ScannerContext&) = delete;
     ScannerContext& operator=(const ScannerContext&) = delete;
 
-    std::ifstream stream;
+    std::unique_ptr<std::streambuf> input;
+    std::istream stream{nullptr};
     std::string path;
     char comment_char;
     char escape_char;
