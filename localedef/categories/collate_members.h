@@ -130,6 +130,7 @@ weights_array_t undefined_weights;
 // Characters (in map order) that had no element at the last UNDEFINED step.
 std::vector<wchar_t> undefined_pending;
 bool undefined_pending_built = false;
+bool prevalued_all = false;  // the pre-assignment pass met UNDEFINED with "..."
 
 // ---- Database tables -----------------------------------------------------
 
@@ -205,6 +206,7 @@ std::list<collate_section_t>::iterator find_section(const std::string& name);
 std::vector<wchar_t> walk_range(const std::string& start, const entry& range,
                                 const std::string& end, bool warn);
 void assign_list(collate_section_t* s, unsigned& value, bool main);
+void prevalue_undefined(const entry& e, unsigned& value);
 bool names_foreign_character(const std::string& name) const;
 bool expansion_is_foreign(const entry& e) const;
 weights_array_t* weights_slot(const std::string& name, std::uint32_t* own_value);

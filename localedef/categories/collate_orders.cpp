@@ -317,6 +317,33 @@ void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weig
     }
 }
 
+// The values an UNDEFINED line takes, for the pre-assignment pass: one for
+// the shared element, or with "..." one for each character that has none
+// yet, in map order, as the main pass gives them. So a weight that names a
+// character further down sees its final value.
+void Def::prevalue_undefined(const entry& e, unsigned& value) {
+    bool each = false;
+    std::size_t i = 0;
+    for (const auto& t : e.weights) {
+        if (i++ >= num_weights) break;
+        if (t.token == Scanner::tok_abs_ellipsis) each = true;
+    }
+    if (!each) {
+        ++value;
+        return;
+    }
+    // After the first such line every character has a value.
+    if (prevalued_all) return;
+    prevalued_all = true;
+    const auto& names = charmap.get_w_cmap();
+    for (const auto& n : charmap.get_symnames_list()) {
+        auto c = names.find(n);
+        if (c == names.end()) continue;
+        collate_info_t& rec = coll_map[c->second];
+        if (rec.coll_value == 0xFFFFFFFFu) rec.coll_value = value++;
+    }
+}
+
 void Def::process_order(collate_section_t& s, unsigned& value) { assign_list(&s, value, true); }
 
 // One pass over the entries of a section (none: the top level). The
@@ -378,6 +405,8 @@ void Def::assign_list(collate_section_t* s, unsigned& value, bool main) {
             if (!main)
                 issue_diag(713, false, &e.head,
                            "ellipsis not supported processing ellipsis during scan_ahead\n");
+        } else if (!main && e.head.token == Scanner::tok_UNDEFINED) {
+            prevalue_undefined(e, value);
         } else if (main && e.head.token == Scanner::tok_UNDEFINED) {
             undefined_optimization = 1;
             undefined_seen = true;
@@ -416,6 +445,7 @@ void Def::process_collate() {
         undefined_weights.clear();
         undefined_pending.clear();
         undefined_pending_built = false;
+        prevalued_all = false;
     }
     collate_defined = true;
     init_coll_map();

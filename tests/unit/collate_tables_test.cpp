@@ -33,8 +33,7 @@ struct Case {
     Expect want;
 };
 
-void check(CollateTest& t, Compiled& c, const Case& k, const std::string& src) {
-    (void)t;
+void check(const Compiled& c, const Case& k, const std::string& src) {
     ASSERT_FALSE(c.threw) << c.err;
     for (auto [wc, v] : k.want.chars) EXPECT_EQ(ch(c, wc).coll_value, v) << int(wc);
     for (auto [n, v] : k.want.symbols) {
@@ -49,7 +48,19 @@ void check(CollateTest& t, Compiled& c, const Case& k, const std::string& src) {
     EXPECT_EQ(c.def->warnings_issued, k.want.recorded);
 }
 
-TEST_F(CollateTest, BareTopLevelNamesTable) {
+class CollateTablesTest : public CollateTest {
+protected:
+    template <std::size_t N>
+    void run_cases(const Case (&cases)[N]) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(k.name);
+            auto c = compile(wrap(k.body));
+            check(c, k, dir.file("src"));
+        }
+    }
+};
+
+TEST_F(CollateTablesTest, BareTopLevelNamesTable) {
     const Case cases[] = {
         {"bare names declare symbols in their order",
          "<k1>\n<k2>\norder_start forward\n<a> <k2>\nUNDEFINED\norder_end\n",
@@ -67,11 +78,7 @@ TEST_F(CollateTest, BareTopLevelNamesTable) {
                                           "LC_COLLATE definition\n\t\t<zz>\n\t\t^^^^\n",
           true}},
     };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.name);
-        auto c = compile(wrap(k.body));
-        check(*this, c, k, dir.file("src"));
-    }
+    run_cases(cases);
     // A bare element name is the element's definition.
     auto c = compile(wrap("collating-element <ch> from \"<c><h>\"\n<k1>\n<ch>\n"
                           "order_start forward\n<a>\nUNDEFINED\norder_end\n"));
@@ -81,7 +88,7 @@ TEST_F(CollateTest, BareTopLevelNamesTable) {
     EXPECT_EQ(c.def->ce_map.at("<ch>").offset, 0u);
 }
 
-TEST_F(CollateTest, TablesForALargerMapTable) {
+TEST_F(CollateTablesTest, TablesForALargerMapTable) {
     // The map has U+0000-U+007F and U+00C0-U+00C5 only.
     const Case cases[] = {
         {"an entry of a character the map lacks keeps its place quietly",
@@ -126,14 +133,10 @@ TEST_F(CollateTest, TablesForALargerMapTable) {
          "order_start forward\n<U00C0> <U00C0>\n.. ..\n<U00C3> <U00C3>\nUNDEFINED\norder_end\n",
          {{{0xC1, 3}, {0xC3, 6}}, {}, {{0xC1, 3}, {0xC2, 4}, {0xC3, 6}}, "", false}},
     };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.name);
-        auto c = compile(wrap(k.body));
-        check(*this, c, k, dir.file("src"));
-    }
+    run_cases(cases);
 }
 
-TEST_F(CollateTest, ReorderAfterATopLevelSymbolTable) {
+TEST_F(CollateTablesTest, ReorderAfterATopLevelSymbolTable) {
     const Case cases[] = {
         {"definitions take their values between that symbol and the next",
          "collating-symbol <s1>\ncollating-symbol <s2>\ncollating-symbol <odd>\n<s1>\n<s2>\n"
@@ -155,11 +158,7 @@ TEST_F(CollateTest, ReorderAfterATopLevelSymbolTable) {
           "",
           false}},
     };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.name);
-        auto c = compile(wrap(k.body));
-        check(*this, c, k, dir.file("src"));
-    }
+    run_cases(cases);
     // The moved character has its element (first in the array), its weights
     // and the order types of the section it came from.
     auto c = compile(wrap(cases[0].body));
@@ -172,6 +171,25 @@ TEST_F(CollateTest, ReorderAfterATopLevelSymbolTable) {
     ASSERT_FALSE(d.threw);
     EXPECT_EQ(level(ch(d, 0xC3).weights, 1), std::vector<std::uint32_t>{0});
     EXPECT_EQ(d.def->offset_names.size(), 7u);  // <U00C5> twice: by the range and its own line
+}
+
+TEST_F(CollateTablesTest, ForwardReferencesTakeFinalValuesTable) {
+    const Case cases[] = {
+        {"across a shared UNDEFINED",
+         "order_start forward;forward\n<a> <b>;<a>\nUNDEFINED\n<b>\norder_end\n",
+         {{{L'a', 2}, {L'b', 4}}, {}, {{L'a', 4}}, "", false}},
+        {"to a definition moved after a top-level symbol",
+         "collating-symbol <s1>\n<s1>\norder_start forward\n<a> <b>\n<b>\nUNDEFINED\n"
+         "order_end\nreorder-after <s1>\n<b>\nreorder-end\n",
+         {{{L'b', 3}, {L'a', 4}}, {{"<s1>", 2}}, {{L'a', 3}}, "", false}},
+    };
+    run_cases(cases);
+    // Across UNDEFINED with "...", which gives every other character a value
+    // of its own first.
+    auto c = compile(wrap("order_start forward\n<a> <c>\nUNDEFINED ...\n<c>\norder_end\n"));
+    ASSERT_FALSE(c.threw) << c.err;
+    EXPECT_GT(ch(c, L'c').coll_value, 100u);
+    EXPECT_EQ(level(ch(c, L'a').weights, 0), std::vector<std::uint32_t>{ch(c, L'c').coll_value});
 }
 
 }  // namespace
