@@ -13,7 +13,8 @@
 #   --keep DIR        write the compiled tree into DIR and keep it (default: a
 #                     temporary directory, removed at the end)
 #   --host-cache DIR  the host-built locales, built where missing and reused
-#                     (default: /tmp/vx-survey-host)
+#                     (default: /tmp/vx-survey-host; remove it when the host's
+#                     data change)
 #   --no-values       skip the value comparison (and the host build)
 #   --build DIR       build directory holding localedef and locale (default: build)
 #   --jobs N          parallel runs (default: 6)
@@ -131,7 +132,10 @@ worker_ours() {
     secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')
     warn=$({ grep -o 'Warning [0-9]*' "$log" || true; } | sort | uniq -c |
            awk '{ printf "%s%sx%s", sep, $3, $1; sep = " " }')
-    if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+    # timeout exits with 124, or 137 when the run outlived the grace period
+    # too; a SIGKILL well before the limit (the kernel out of memory) is a
+    # crash.
+    if [ $rc -eq 124 ] || { [ $rc -eq 137 ] && [ "${secs%.*}" -ge "$VX_TIMEOUT" ]; }; then
         kind=timeout detail="after ${VX_TIMEOUT}s"
     elif [ $rc -gt 128 ]; then
         kind=crashed detail="signal $((rc - 128)): $(last_line "$log")"
