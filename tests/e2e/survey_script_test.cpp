@@ -239,6 +239,36 @@ TEST_F(Survey, ReportsEveryPairAndKeepsItsTree) {
     EXPECT_EQ(cmp.status, 0) << cmp.out;
 }
 
+TEST_F(Survey, TellsCrashesAndTimeoutsFromFailures) {
+    if (!have("gzip")) GTEST_SKIP() << "no gzip";
+    // A localedef that dies by a signal or hangs on two of the sources and
+    // is the real one otherwise.
+    ASSERT_EQ(mkdir(dir.file("bin").c_str(), 0755), 0);
+    write_file(dir.file("bin/localedef"),
+               "#!/bin/sh\n"
+               "case \"$*\" in\n"
+               "  */crash\\ *) kill -SEGV $$ ;;\n"
+               "  */hang\\ *) exec sleep 30 ;;\n"
+               "esac\n"
+               "exec '" + std::string(vxtest::localedef_path()) + "' \"$@\"\n");
+    write_file(dir.file("bin/locale"), "#!/bin/sh\nexec '" + std::string(vxtest::locale_path()) +
+                                           "' \"$@\"\n");
+    chmod(dir.file("bin/localedef").c_str(), 0755);
+    chmod(dir.file("bin/locale").c_str(), 0755);
+    for (const char* src : {"crash", "hang"}) write_file(dir.file(std::string("i18n/locales/") + src), "");
+    write_file(dir.file("i18n/SUPPORTED"), "crash ISO-8859-1\nhang ISO-8859-1\ngood ISO-8859-1\n");
+    auto r = survey({"--build", dir.file("bin"), "--timeout", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(pair_lines(r.out),
+              "crashed crash ISO-8859-1 | signal 11: \n"
+              "created good ISO-8859-1 | warnings: 701x1\n"
+              "timeout hang ISO-8859-1 | after 1s\n")
+        << r.out;
+    EXPECT_NE(r.out.find("summary: 3 pairs: 1 created, 0 failed, 1 crashed, 1 timed out\n"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST_F(Survey, SkipsWithoutHostDataAndKeepsForeignDirectories) {
     auto none = survey({"--i18n", dir.file("nosuch")});
     EXPECT_EQ(none.status, 77);
