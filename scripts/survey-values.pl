@@ -6,7 +6,7 @@
 # host writes raw bytes and one quoted string per list), so both sides are
 # decoded to bytes first, and eras to their fields.
 #
-# Usage: survey-values.pl NAME OURS HOST SOURCE CHARMAP
+# Usage: survey-values.pl [--wide] NAME OURS HOST SOURCE CHARMAP
 # (SOURCE: the locale source file, whose copy directives are followed to
 # find the statement of a keyword; CHARMAP: the character map, possibly
 # gzip-compressed)
@@ -18,6 +18,10 @@
 use strict;
 use warnings;
 
+# With --wide, OURS is the output of `locale -h -k ...` of a UTF-8 locale: the
+# wide strings as the map's <Uxxxx> names, compared as UTF-8 with the host's
+# bytes, and the keywords are reported as KEYWORD(wide).
+my $wide = @ARGV && $ARGV[0] eq '--wide' ? shift @ARGV : '';
 my ($name, $ours_file, $host_file, $source, $charmap) = @ARGV;
 die "usage: $0 NAME OURS HOST SOURCE CHARMAP\n" unless defined $charmap;
 (my $locales = $source) =~ s{/[^/]*$}{};
@@ -71,10 +75,18 @@ sub decode_ours {
             }
         }
         $pos++;    # closing quote
+        $s =~ s/<U([0-9A-Fa-f]+)>/utf8_bytes(hex($1))/ge if $wide;
         push @elems, $s;
         $pos++ if substr($text, $pos, 1) eq ';';
     }
     return \@elems;
+}
+
+sub utf8_bytes {
+    my ($cp) = @_;
+    my $c = chr($cp);
+    utf8::encode($c);
+    return $c;
 }
 
 # The host's notation: raw bytes; a name list is one quoted string joined by
@@ -234,13 +246,17 @@ sub read_charmap {
 
 my $ours = read_values($ours_file);
 my $host = read_values($host_file);
-print "COMPARED $name\n";
+print "COMPARED $name\n" unless $wide;
+# The numbers have no wide form.
+my %number = map { $_ => 1 } (@keywords[2, 7], @keywords[10 .. 23]);
 for my $kw (@keywords) {
+    next if $wide && $number{$kw};
     my $o = exists $ours->{$kw} ? canon($kw, decode_ours($ours->{$kw})) : '(missing)';
     my $h = exists $host->{$kw} ? canon($kw, decode_host($kw, $host->{$kw})) : '(missing)';
     next if $o eq $h;
     my $why = explain($kw, $o, $h);
-    my $line = sprintf('%s %s ours="%s" host="%s"', $name, $kw, show($o), show($h));
+    my $line = sprintf('%s %s%s ours="%s" host="%s"', $name, $kw, $wide ? '(wide)' : '', show($o),
+                       show($h));
     if (defined $why) {
         print "EXPLAINED $line [$why]\n";
     } else {

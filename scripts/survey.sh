@@ -3,7 +3,9 @@
 # /usr/share/i18n/SUPPORTED with our localedef, in parallel, and reports one
 # line per pair and a summary. Then compares the LC_NUMERIC, LC_MONETARY,
 # LC_TIME and LC_MESSAGES values of every created locale with the values the
-# host's locale prints for the same pair built by the host's localedef.
+# host's locale prints for the same pair built by the host's localedef; for
+# UTF-8 locales the wide strings too (`locale -h`, decoded from the map's
+# names), reported as KEYWORD(wide).
 #
 # Usage:
 #   scripts/survey.sh [options]            run the survey
@@ -207,8 +209,16 @@ worker_values() {
         LC_MONETARY LC_TIME LC_MESSAGES >"$ours" 2>"$ours.err" || true
     local cmap
     cmap=$(awk -v n="$name" '$1 == n { print $2; exit }' "$VX_OUT/.survey/pairs")
-    perl "$repo/scripts/survey-values.pl" "$name" "$ours" "$host" \
-        "$VX_I18N/locales/$(source_of "$name")" "$VX_I18N/charmaps/$cmap.gz" >"$VX_OUT/.survey/values/$name.diff"
+    local src=$VX_I18N/locales/$(source_of "$name") map=$VX_I18N/charmaps/$cmap.gz
+    local diff=$VX_OUT/.survey/values/$name.diff
+    perl "$repo/scripts/survey-values.pl" "$name" "$ours" "$host" "$src" "$map" >"$diff"
+    # The wide strings of a UTF-8 locale too, through the map's names (-h).
+    if [ "$cmap" = UTF-8 ] && [ -f "$VX_OUT/.survey/wide/charmaps/UTF-8" ]; then
+        VXSTD_SRC_ROOT=$VX_OUT/.survey/wide VXSTD_LOCALE_ROOT=$VX_OUT/$name LC_ALL=$name \
+            "$VX_BUILD/locale" -h -k LC_NUMERIC LC_MONETARY LC_TIME LC_MESSAGES \
+            >"$ours.wide" 2>>"$ours.err" || true
+        perl "$repo/scripts/survey-values.pl" --wide "$name" "$ours.wide" "$host" "$src" "$map" >>"$diff"
+    fi
 }
 
 case "${1:-}" in
@@ -347,6 +357,10 @@ ok=1
 [ "$created" -eq "$npairs" ] || ok=
 
 if [ -n "$values" ]; then
+    if awk '$2 == "UTF-8"' "$pairs" | grep -q .; then
+        mkdir -p "$out/.survey/wide/charmaps"
+        gzip -dc "$i18n/charmaps/UTF-8.gz" >"$out/.survey/wide/charmaps/UTF-8"
+    fi
     awk '{ print $1 }' "$pairs" | xargs -P "$jobs" -n 1 "$self" --worker-values || true
     report=$out/.survey/values.diff
     awk '{ print $1 }' "$pairs" | while read -r n; do

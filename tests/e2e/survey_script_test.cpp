@@ -111,6 +111,23 @@ TEST(SurveyValues, DecodesBothNotationsAndExplainsDocumentedDifferences) {
     }
 }
 
+TEST(SurveyValues, WideFormsAreComparedThroughTheMapsNames) {
+    if (!have("perl")) GTEST_SKIP() << "no perl";
+    TempDir dir;
+    write_file(dir.file("source"), "LC_TIME\nabmon \"M<U00E4>r\";\"x\"\nEND LC_TIME\n");
+    write_file(dir.file("UTF-8"), "CHARMAP\n<U0000>..<U00FF> /x00\nEND CHARMAP\n");
+    // What `locale -h -k` prints for a UTF-8 locale, and the host's bytes.
+    write_file(dir.file("ours"),
+               "# time data:\nabmon=\"<U004D><U00E4>r\";\"x\"\nabday=\"<U00E4>\"\n"
+               "frac_digits=2\n");
+    write_file(dir.file("host"), "abmon=\"M\xc3\xa4r;x\"\nabday=\"\xc3\xa5\"\nfrac_digits=3\n");
+    auto r = run({"perl", script("survey-values.pl"), "--wide", "t", dir.file("ours"),
+                  dir.file("host"), dir.file("source"), dir.file("UTF-8")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // No COMPARED line (the narrow run gives it), numbers left to that run.
+    EXPECT_EQ(r.out, "DIFF t abday(wide) ours=\"\xc3\xa4\" host=\"\xc3\xa5\"\n");
+}
+
 // ---------------------------------------------------------------- --compare
 
 TEST(SurveyCompare, ReportsEveryDifferingOrMissingFileAndIgnoresTheLogs) {
