@@ -21,7 +21,9 @@
 #   --build DIR       build directory holding localedef and locale (default: build)
 #   --jobs N          parallel runs (default: 6)
 #   --timeout SEC     time limit of one run (default: 300)
-#   --mem MB          address-space limit of one run (default: 4096)
+#   --mem MB          address-space limit of one run (default: 4096; 0: none,
+#                     the setting for a sanitizer build, which reserves far
+#                     more address space than it uses)
 #   --only REGEX      only the pairs whose SUPPORTED line matches (grep -E)
 #   --i18n DIR        the host locale data (default: /usr/share/i18n)
 #   --no-collate      compile every category but LC_COLLATE (through a source
@@ -126,7 +128,7 @@ worker_ours() {
     rm -rf "$root"; mkdir -p "$root"
     local t0 t1 rc=0
     t0=$(date +%s.%N)
-    (ulimit -v $((VX_MEM * 1024)); exec timeout -k 5 "$VX_TIMEOUT" \
+    (limit_memory; exec timeout -k 5 "$VX_TIMEOUT" \
         "$VX_BUILD/localedef" -c -f "$cmfile" -i "$input" "$root/$name") \
         >/dev/null 2>"$log" || rc=$?
     t1=$(date +%s.%N)
@@ -162,6 +164,8 @@ worker_ours() {
     printf '%-10s %-24s %-12s %6ss %s\n' "$kind" "$name" "$cmap" "$secs" "$detail"
 }
 
+limit_memory() { if [ "$VX_MEM" -gt 0 ]; then ulimit -v $((VX_MEM * 1024)); fi; }
+
 last_line() { { grep -v '^ *$' "$1" || true; } | tail -1 | cut -c1-200; }
 
 # Identical codeset files of different pairs become hard links of one copy.
@@ -183,7 +187,7 @@ worker_host() {
     [ -f "$done" ] && return 0
     rm -rf "$dir"
     local rc=0
-    (ulimit -v $((VX_MEM * 1024)); exec timeout -k 5 "$VX_TIMEOUT" \
+    (limit_memory; exec timeout -k 5 "$VX_TIMEOUT" \
         /usr/bin/localedef -c -f "$cmap" -i "$src" "$dir") \
         >"$VX_HOST/.log/$name.out" 2>"$VX_HOST/.log/$name.err" || rc=$?
     if [ -f "$dir/LC_TIME" ]; then
@@ -261,6 +265,10 @@ build=$(cd "$build" 2>/dev/null && pwd) || { echo "survey: no build directory: s
 if [ ! -x "$build/localedef" ] || [ ! -x "$build/locale" ]; then
     echo "survey: $build has no localedef and locale: skipped"
     exit 77
+fi
+if [ "$mem" -gt 0 ] && grep -q __asan_init "$build/localedef" 2>/dev/null; then
+    echo "survey: $build/localedef is a sanitizer build: no memory limit"
+    mem=0
 fi
 if [ -n "$values" ] && { [ ! -x /usr/bin/localedef ] || [ ! -x /usr/bin/locale ]; }; then
     echo "survey: no host localedef/locale: value comparison skipped"

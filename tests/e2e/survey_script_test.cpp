@@ -265,7 +265,7 @@ TEST_F(Survey, TellsCrashesAndTimeoutsFromFailures) {
                "#!/bin/sh\n"
                "case \"$*\" in\n"
                "  */crash\\ *) kill -SEGV $$ ;;\n"
-               "  */hang\\ *) exec sleep 30 ;;\n"
+               "  */hang\\ *) exec sleep 60 ;;\n"
                "esac\n"
                "exec '" + std::string(vxtest::localedef_path()) + "' \"$@\"\n");
     write_file(dir.file("bin/locale"), "#!/bin/sh\nexec '" + std::string(vxtest::locale_path()) +
@@ -274,12 +274,13 @@ TEST_F(Survey, TellsCrashesAndTimeoutsFromFailures) {
     chmod(dir.file("bin/locale").c_str(), 0755);
     for (const char* src : {"crash", "hang"}) write_file(dir.file(std::string("i18n/locales/") + src), "");
     write_file(dir.file("i18n/SUPPORTED"), "crash ISO-8859-1\nhang ISO-8859-1\ngood ISO-8859-1\n");
-    auto r = survey({"--build", dir.file("bin"), "--timeout", "1"});
+    // No memory limit: the wrapped localedef may be a sanitizer build.
+    auto r = survey({"--build", dir.file("bin"), "--timeout", "3", "--mem", "0"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(pair_lines(r.out),
               "crashed crash ISO-8859-1 | signal 11: \n"
               "created good ISO-8859-1 | warnings: 701x1\n"
-              "timeout hang ISO-8859-1 | after 1s\n")
+              "timeout hang ISO-8859-1 | after 3s\n")
         << r.out;
     EXPECT_NE(r.out.find("summary: 3 pairs: 1 created, 0 failed, 1 crashed, 1 timed out\n"),
               std::string::npos)
