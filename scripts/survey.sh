@@ -44,7 +44,7 @@
 # root of its own because the codeset database is shared by the locales of one
 # encoding and holds the transliteration tables of the locale that wrote it
 # first: in one shared root its bytes would depend on which parallel run
-# finished first. Identical codeset files are hard links of one another.
+# finished first. Identical files are hard links of one another.
 # DIR/.survey holds the logs and reports (left out by --compare).
 #
 # Exit status: 0 when every pair is created and no value differs beyond the
@@ -156,7 +156,7 @@ worker_ours() {
         kind=notwritten detail="exit 0 but no database written"
     fi
     if [ "$kind" = created ]; then
-        dedupe_codeset "$root"
+        dedupe_files "$root"
     else
         rm -rf "$root"
     fi
@@ -168,11 +168,11 @@ limit_memory() { if [ "$VX_MEM" -gt 0 ]; then ulimit -v $((VX_MEM * 1024)); fi; 
 
 last_line() { { grep -v '^ *$' "$1" || true; } | tail -1 | cut -c1-200; }
 
-# Identical codeset files of different pairs become hard links of one copy.
-dedupe_codeset() {
+# Identical files of different pairs (codeset databases, the collation most
+# locales share) become hard links of one copy.
+dedupe_files() {
     local f sum
-    for f in "$1"/*; do
-        [ -f "$f" ] || continue
+    find "$1" -type f | while IFS= read -r f; do
         sum=$(sha256sum "$f" | cut -c1-64)
         ln "$f" "$VX_OUT/.survey/store/$sum" 2>/dev/null ||
             ln -f "$VX_OUT/.survey/store/$sum" "$f"
