@@ -85,8 +85,6 @@ void Def::preprocess_collate() {
             preprocess_order();
             break;
         case Scanner::tok_sym_name: {
-            // Before any order block a bare name may declare a symbol.
-            if (sections.empty()) top_declared.push_back(t);
             entry e;
             e.head = t;
             add_entry(nullptr, top_definitions.end(), std::move(e));
@@ -297,11 +295,6 @@ void Def::register_collate_names() {
                        t.name.c_str());
         symbol_map.emplace(t.name, 0u);
     }
-
-    // A bare name before the first order block that names nothing else
-    // declares a symbol, as the standard tables write most of theirs.
-    for (const auto& t : top_declared)
-        if (!names.count(t.name) && !element_names.count(t.name)) symbol_map.emplace(t.name, 0u);
 
     for (const auto& e : collating_elements) {
         if (names.count(e.head.name))
