@@ -203,6 +203,23 @@ void Def::remove_entry(entry& e) {
 }
 
 bool Def::insert_entries(Scanner::token_t& reference, std::list<entry>& entries) {
+    // Moving the only definition of the reference after itself would lose
+    // it and everything moved with it: it stays where it is.
+    std::size_t definitions = 0;
+    auto found = entry_index.find(reference.name);
+    if (found != entry_index.end())
+        for (const auto& p : found->second) definitions += p.entries.size();
+    for (auto it = entries.begin(); definitions == 1 && it != entries.end();) {
+        if (it->head.name != reference.name) {
+            ++it;
+            continue;
+        }
+        issue_diag(705, false, &it->head,
+                   "requested reorder-after: %s is moved after itself, left in place\n",
+                   reference.name.c_str());
+        it = entries.erase(it);
+    }
+    if (entries.empty()) return true;
     for (auto& e : entries) remove_entry(e);
 
     entry_loc_t where;
