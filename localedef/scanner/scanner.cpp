@@ -330,7 +330,7 @@ void skip_blanks(const std::string& buf, std::size_t& pos) {
 
 }  // namespace
 
-Scanner::token_t Scanner::next_token() {
+Scanner::token_t Scanner::read_token() {
     token_t tok;
     if (!context) {
         tok.token = tok_end_tokens;
@@ -401,7 +401,18 @@ Scanner::token_t Scanner::next_token() {
             ++pos;
             tok.token = tok_nl;
         } else if (c == cx.comment_char) {
-            pos = buf.size();
+            // A comment after code that ends in the escape character
+            // continues the statement, as the escape ending a code line
+            // does: lists written one element a line with a note after each.
+            const bool after_code = buf.find_first_not_of(" \t;") < pos;
+            const std::size_t n = buf.size();
+            if (after_code && n >= 2 && buf[n - 1] == '\n' && buf[n - 2] == cx.escape_char &&
+                n - 2 > pos) {
+                pos = n;
+                continued = true;
+                continue;
+            }
+            pos = n;
             if (continued) continue;  // a comment inside a continued statement
             tok.name = "\n";
             tok.token = tok_nl;
@@ -524,6 +535,8 @@ Scanner::token_t Scanner::next_token() {
     }
 }
 
+// ignore_line drops a line of the text that is read, so it goes through the
+// conditional-text filter.
 void Scanner::ignore_line() {
     for (;;) {
         token_id t = next_token().token;

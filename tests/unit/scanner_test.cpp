@@ -93,6 +93,13 @@ TEST_F(ScannerTest, TokenKinds) {
         // continuations: no nl inside the statement, comment lines invisible
         {"upper <a>;\\\n# comment\n<b>\n", "kw17[upper] sym[<a>] sym[<b>] nl end"},
         {"abc\\\ndef\n", "word[abc] word[def] nl end"},
+        // a comment after code that ends in the escape character continues
+        // the statement; at the start of a line, or not at the very end, it
+        // does not
+        {"day \"a\"; # first \\\n  \"b\" # last\nx\n", "kw80[day] str[\"a\"] str[\"b\"] nl[\\n] word[x] nl end"},
+        {"a # \\ \nb\n", "word[a] nl[\\n] word[b] nl end"},
+        {"# \\\nb\n", "nl[\\n] word[b] nl end"},
+        {"a #\\\n\n", "word[a] nl end"},
         // an escaped word runs to the next blank, a trailing escape included
         {"\\x41\\\n\\x42\n", "cv[\\x41\\] nl cv[\\x42] nl end"},
         {"\\\\\n", "word[\\\\] nl end"},
