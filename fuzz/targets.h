@@ -1,7 +1,8 @@
 // What one fuzz input does, for each harness. The libFuzzer programs call
 // these, and the regression test replays the kept reproducers through the
 // very same functions. Only loc_exception (a reported error) is expected;
-// anything else escapes and counts as a finding.
+// anything else escapes and counts as a finding (vxlocale::error for the
+// runtime library).
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/runtime_exercise.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/query/locale_main.h"
@@ -307,6 +309,8 @@ inline void query_input(const std::uint8_t* data, std::size_t size) {
         run_locale_main(cm);
     }
     unsetenv("VXSTD_SRC_ROOT");
+    // The runtime library reads the same damaged files.
+    exercise_runtime(root + "/loc");
 }
 
 }  // namespace vxfuzz
