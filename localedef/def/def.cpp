@@ -17,7 +17,11 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
     : output_path(output_path_arg ? output_path_arg : ""),
       charmap(charmap_arg),
       no_position(no_position_arg) {
-    scanner.open(source_file ? source_file : "", '#', '\\');
+    // No source name: the source comes from the standard input.
+    if (source_file && *source_file)
+        scanner.open(source_file, '#', '\\');
+    else
+        scanner.open_stdin('#', '\\');
 }
 
 Def::~Def() = default;

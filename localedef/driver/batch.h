@@ -1,6 +1,8 @@
 // Compiles every (source, charmap) pair of a creation list.
 #pragma once
 
-void generate_locales(const char* list, const char* ignored, const char* charmap_dir,
+// Goes through the whole list; false when some locale was not created (the
+// standard error then ends with a summary naming them).
+bool generate_locales(const char* list, const char* ignored, const char* charmap_dir,
                       const char* source_dir, const char* output_dir, bool use_ucs,
                       bool no_position, bool aliases);

@@ -2,6 +2,7 @@
 // or a whole creation list.
 #include "localedef/driver/localedef_main.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,29 +10,89 @@
 
 #include "localedef/driver/batch.h"
 #include "localedef/driver/pipeline.h"
+#include "localedef/driver/version.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
 
 const char help_text[] =
-    "NAME\n\tlocaledef - generate a locale environment\n\nSYNOPSIS\n\tlocaledef "
-    "[-c][-w[###]][-f charmap_file][-i locale_defintion]\n\t\tlocale_name\n\n\tlocaledef -g "
-    "[-m creation_list]\n\t\t[-d output_dir][-r charmap_dir][-s src_dir][--ucs]\n\nDESCRIPTION\n"
-    "\tThe localedef utility sets up the language environment for the\n\tnamed locale. "
-    "localedef reads a locale definition file from\n\tstandard input or from locale_definition "
-    "file and creates a\n\tlocale database with the name specified on the command line.\n\n"
-    "OPTIONS\n\tThe localedef utility recognizes the following options:\n\n\t-c\tCreate output "
-    "irrespective of warnings.\n\n\t-f charmap_file\n\t\tIf the locale definition uses symbolic "
-    "names use charmap_file.\n\n\t-i locale_definition\n\t\tUse locale_definition as input, "
-    "instead of standard input\n\t\t(default).\n\n\t-g\tGenerate all the locales listed in the "
-    "creation list.\n\n\t--ucs\tUse UCS for the internal (wchar_t) encoding.\n\n\t-m "
-    "creation_list\n\t\tSpecify a file that lists what combinations of charmaps and\n\t\tsource "
-    "files should be used to create a locale.\n\n\t-r charmap_dir\n\t\tSpecify the directory "
-    "where the character maps are located.\n\n\t-s src_dir\n\t\tSpecify the directory where "
-    "the source files are located.\n\n\t-d output_dir\n\t\tSpecify the directory where the "
-    "generated locale database\n\t\tfiles should be placed.\n\n\t-w\tDisable all warning "
-    "messages.\n\n\t-w###\n\t\tDisable warning number ###.\n\n\t--notes\tEnable notes "
-    "(informational messages).\n\t-?\n\t--help\tPrint out this message.\n";
+    "NAME\n"
+    "\tlocaledef - generate a locale environment\n"
+    "\n"
+    "SYNOPSIS\n"
+    "\tlocaledef [-c][-w[###]][-f charmap_file][-i locale_defintion]\n"
+    "\t\t[--ucs][--no_position][--aliases][--notes] locale_name\n"
+    "\n"
+    "\tlocaledef -g [-m creation_list]\n"
+    "\t\t[-d output_dir][-r charmap_dir][-s src_dir][--ucs]\n"
+    "\t\t[--no_position][--aliases]\n"
+    "\n"
+    "\tlocaledef --version\n"
+    "\n"
+    "DESCRIPTION\n"
+    "\tThe localedef utility sets up the language environment for the\n"
+    "\tnamed locale. localedef reads a locale definition file from\n"
+    "\tstandard input or from locale_definition file and creates a\n"
+    "\tlocale database with the name specified on the command line.\n"
+    "\n"
+    "\tOption letters may be grouped (-cw is -c -w) and a letter's value\n"
+    "\tmay follow it directly (-fcharmap_file); -- ends the options.\n"
+    "\n"
+    "OPTIONS\n"
+    "\tThe localedef utility recognizes the following options:\n"
+    "\n"
+    "\t-c\tCreate output irrespective of warnings.\n"
+    "\n"
+    "\t-f charmap_file\n"
+    "\t\tIf the locale definition uses symbolic names use charmap_file.\n"
+    "\n"
+    "\t-i locale_definition\n"
+    "\t\tUse locale_definition as input, instead of standard input\n"
+    "\t\t(default).\n"
+    "\n"
+    "\t-g\tGenerate all the locales listed in the creation list.\n"
+    "\n"
+    "\t--ucs\tUse UCS for the internal (wchar_t) encoding.\n"
+    "\n"
+    "\t--no_position\n"
+    "\t\tTreat the collation direction position as forward.\n"
+    "\n"
+    "\t--aliases\n"
+    "\t\tLink the names of matching system locales (same language\n"
+    "\t\tand encoding) to each new locale.\n"
+    "\n"
+    "\t-m creation_list\n"
+    "\t\tSpecify a file that lists what combinations of charmaps and\n"
+    "\t\tsource files should be used to create a locale.\n"
+    "\n"
+    "\t-r charmap_dir\n"
+    "\t\tSpecify the directory where the character maps are located.\n"
+    "\n"
+    "\t-s src_dir\n"
+    "\t\tSpecify the directory where the source files are located.\n"
+    "\n"
+    "\t-d output_dir\n"
+    "\t\tSpecify the directory where the generated locale database\n"
+    "\t\tfiles should be placed.\n"
+    "\n"
+    "\t-a value\n"
+    "\t\tAccepted for compatibility; it has no effect.\n"
+    "\n"
+    "\t-w\tDisable all warning messages.\n"
+    "\n"
+    "\t-w###\n"
+    "\t\tDisable warning number ###.\n"
+    "\n"
+    "\t--notes\tEnable notes (informational messages).\n"
+    "\t-?\n"
+    "\t--help\tPrint out this message.\n"
+    "\t--version\n"
+    "\t\tPrint the program name and version.\n"
+    "\n"
+    "EXIT STATUS\n"
+    "\t0\tThe locale (every locale of the creation list) was created.\n"
+    "\t4\tAn error occurred, or warnings occurred and no output was\n"
+    "\t\tproduced, or a locale of the creation list was not created.\n";
 
 struct options_t {
     std::string prog;
@@ -52,46 +113,33 @@ struct options_t {
 
 void print_help() { std::fputs(help_text, stdout); }
 
-// Parses the options; returns false when the help was printed. `next`
-// receives the index of the first operand.
+// The value of an option letter: the rest of its argument, else the next
+// argument whatever it looks like. Null when there is neither.
+const char* option_value(const char* rest, int argc, char** argv, int& i) {
+    if (*rest) return rest;
+    if (i + 1 < argc) return argv[++i];
+    return nullptr;
+}
+
+// Parses the options; returns false when the help or the version was
+// printed. `next` receives the index of the first operand. Letters group
+// as in any POSIX utility: -cw is -c -w, -fcm is -f cm.
 bool parse_options(int argc, char** argv, options_t& opts, int& next) {
     int i = 1;
     while (i < argc && argv[i][0] == '-') {
         const char* arg = argv[i];
-        switch (arg[1]) {
-        case 'a': case 'd': case 'f': case 'i': case 'm': case 'r': case 's': {
-            if (i + 1 >= argc) {
-                ++i;  // no value: the option has no effect
+        if (arg[1] == '-') {
+            const char* word = arg + 2;
+            if (!*word) {  // "--" ends the options
+                ++i;
                 break;
             }
-            const char* value = argv[i + 1];
-            switch (arg[1]) {
-            case 'a': opts.ignored = value; break;
-            case 'd': opts.output_dir = value; break;
-            case 'f': opts.charmap = value; break;
-            case 'i': opts.source = value; break;
-            case 'm': opts.list = value; break;
-            case 'r': opts.charmap_dir = value; break;
-            case 's': opts.source_dir = value; break;
-            }
-            i += 2;
-            continue;
-        }
-        case 'c': opts.force = true; break;
-        case 'g': opts.batch = true; break;
-        case 'w':
-            if (arg[2] == '\0')
-                issue_diag(700, false, nullptr, nullptr);
-            else
-                issue_diag(std::atoi(arg + 2), false, nullptr, nullptr);
-            break;
-        case '?':
-            print_help();
-            return false;
-        case '-': {
-            const char* word = arg + 2;
             if (!std::strcmp(word, "help")) {
                 print_help();
+                return false;
+            }
+            if (!std::strcmp(word, "version")) {
+                print_version(opts.prog.c_str());
                 return false;
             }
             if (!std::strcmp(word, "ucs"))
@@ -104,10 +152,48 @@ bool parse_options(int argc, char** argv, options_t& opts, int& next) {
                 issue_diag(800, false, nullptr, nullptr);
             else
                 issue_diag(401, true, nullptr, "invalid option %s\n", arg);
-            break;
+            ++i;
+            continue;
         }
-        default:
-            issue_diag(401, true, nullptr, "invalid option %s\n", arg);
+        if (!arg[1]) issue_diag(401, true, nullptr, "invalid option %s\n", arg);
+        for (const char* p = arg + 1; *p;) {
+            const char letter = *p++;
+            switch (letter) {
+            case 'a': case 'd': case 'f': case 'i': case 'm': case 'r': case 's': {
+                // Without a value the option has no effect.
+                const char* value = option_value(p, argc, argv, i);
+                p = "";
+                if (!value) break;
+                switch (letter) {
+                case 'a': opts.ignored = value; break;
+                case 'd': opts.output_dir = value; break;
+                case 'f': opts.charmap = value; break;
+                case 'i': opts.source = value; break;
+                case 'm': opts.list = value; break;
+                case 'r': opts.charmap_dir = value; break;
+                case 's': opts.source_dir = value; break;
+                }
+                break;
+            }
+            case 'c': opts.force = true; break;
+            case 'g': opts.batch = true; break;
+            case 'w':
+                // -w alone silences every warning; digits name one code.
+                if (std::isdigit(static_cast<unsigned char>(*p))) {
+                    char* end = nullptr;
+                    const long code = std::strtol(p, &end, 10);
+                    p = end;
+                    issue_diag(static_cast<int>(code), false, nullptr, nullptr);
+                } else {
+                    issue_diag(700, false, nullptr, nullptr);
+                }
+                break;
+            case '?':
+                print_help();
+                return false;
+            default:
+                issue_diag(401, true, nullptr, "invalid option -%c\n", letter);
+            }
         }
         ++i;
     }
@@ -151,18 +237,20 @@ int localedef_main(int argc, char** argv) {
     } else if (!opts.batch)
         issue_diag(403, true, nullptr, "missing command line argument\n");
 
-    if (opts.batch) {
-        generate_locales(opts.list, opts.ignored, opts.charmap_dir.c_str(),
-                         opts.source_dir.c_str(), opts.output_dir.c_str(), opts.ucs,
-                         opts.no_position, opts.aliases);
-        return 0;
-    }
+    // Status 4 whenever output that was asked for was not produced.
+    if (opts.batch)
+        return generate_locales(opts.list, opts.ignored, opts.charmap_dir.c_str(),
+                                opts.source_dir.c_str(), opts.output_dir.c_str(), opts.ucs,
+                                opts.no_position, opts.aliases)
+                   ? 0
+                   : 4;
 
     const std::string name = opts.name;
     const std::size_t slash = name.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    create_locale(opts.source, opts.charmap, dir, base, opts.force, opts.ucs, opts.no_position,
-                  opts.aliases);
-    return 0;
+    return create_locale(opts.source, opts.charmap, dir, base, opts.force, opts.ucs,
+                         opts.no_position, opts.aliases)
+               ? 0
+               : 4;
 }

@@ -44,14 +44,16 @@ Charmap& cached_charmap(const std::string& path, const std::string& system_local
 
 void reset_charmap_cache() { charmap_cache().clear(); }
 
-void create_locale(const std::string& source, const std::string& charmap_path,
+bool create_locale(const std::string& source, const std::string& charmap_path,
                    const std::string& output_dir, const std::string& name, bool force,
                    bool use_ucs, bool no_position, bool aliases) {
     const std::string source_stem = stem(source);
     const std::string map_stem = stem(charmap_path);
 
+    // The candidates matter only for the links; their search probes every
+    // installed locale.
     std::vector<std::string> alias_names;
-    get_same_encoding_C_locale(source_stem, map_stem, alias_names);
+    if (aliases) get_same_encoding_C_locale(source_stem, map_stem, alias_names);
 
     const std::string system_locale = get_C_encoding_locale(map_stem);
     if (!system_locale.empty())
@@ -69,7 +71,8 @@ void create_locale(const std::string& source, const std::string& charmap_path,
 
     Charmap& charmap = cached_charmap(map_path, system_locale, utf8, use_ucs);
 
-    issue_diag(801, false, nullptr, "processing locale definition file %s\n", source.c_str());
+    issue_diag(801, false, nullptr, "processing locale definition file %s\n",
+               source.empty() ? Scanner::stdin_name : source.c_str());
     const std::string locale_dir = output_dir + name;
     Def def(source.c_str(), locale_dir.c_str(), charmap, no_position);
 
@@ -90,7 +93,7 @@ void create_locale(const std::string& source, const std::string& charmap_path,
 
     if (!force && def.warnings_issued) {
         std::fputs("Warnings occurred - No output produced\n", stderr);
-        return;
+        return false;
     }
 
     issue_diag(801, false, nullptr, "generating LC_CTYPE database\n");
@@ -111,4 +114,5 @@ void create_locale(const std::string& source, const std::string& charmap_path,
     if (aliases)
         for (const std::string& alias : alias_names)
             if (alias != name) create_symlink(output_dir, name, alias);
+    return true;
 }

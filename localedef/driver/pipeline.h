@@ -3,7 +3,9 @@
 
 #include <string>
 
-void create_locale(const std::string& source, const std::string& charmap,
+// An empty source reads the standard input. Returns false when warnings
+// kept the databases from being written.
+bool create_locale(const std::string& source, const std::string& charmap,
                    const std::string& output_dir, const std::string& name, bool force,
                    bool use_ucs, bool no_position, bool aliases);
 

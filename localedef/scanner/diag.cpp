@@ -59,6 +59,8 @@ bool same_file(const echo_mark_t& m, const struct stat& st) {
 // token's characters. Any line length is fine, so the line found is always
 // the one the scanner counted.
 void echo_line(const Scanner::token_t& where) {
+    // The standard input cannot be read again.
+    if (where.file == Scanner::stdin_name) return;
     std::FILE* f = std::fopen(where.file.c_str(), "r");
     if (!f) return;
 
@@ -99,6 +101,35 @@ void echo_line(const Scanner::token_t& where) {
     std::fclose(f);
 }
 
+std::string format_message(const char* fmt, va_list args) {
+    va_list again;
+    va_copy(again, args);
+    char small[256];
+    const int n = std::vsnprintf(small, sizeof small, fmt, args);
+    std::string text;
+    if (n < 0) {
+        text = fmt;
+    } else if (static_cast<std::size_t>(n) < sizeof small) {
+        text.assign(small, static_cast<std::size_t>(n));
+    } else {
+        text.resize(static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(text.data(), text.size(), fmt, again);
+        text.resize(static_cast<std::size_t>(n));
+    }
+    va_end(again);
+    return text;
+}
+
+// The first line of a message without its surrounding blanks: what a caller
+// that reports the failure again (the batch driver) names as the reason.
+std::string reason_of(const std::string& text) {
+    std::string line = text.substr(0, text.find('\n'));
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    const std::size_t last = line.find_last_not_of(" \t");
+    return line.substr(first, last - first + 1);
+}
+
 }  // namespace
 
 bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, const char* fmt, ...) {
@@ -135,13 +166,14 @@ bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, cons
 
     va_list args;
     va_start(args, fmt);
-    std::vfprintf(stderr, fmt, args);
+    const std::string text = format_message(fmt, args);
     va_end(args);
+    std::fwrite(text.data(), 1, text.size(), stderr);
 
     if (located && where->line >= 1) echo_line(*where);
     std::fflush(stderr);
 
-    if (kind == diag_kind::error) throw loc_exception();
+    if (kind == diag_kind::error) throw loc_exception(reason_of(text));
     return true;
 }
 

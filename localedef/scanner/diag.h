@@ -17,7 +17,9 @@ private:
     std::string msg_;
 };
 
-// code 800-899 note, 700-799 warning, anything else error (throws).
+// code 800-899 note, 700-799 warning, anything else error (throws a
+// loc_exception whose text is the message's first line, for callers that
+// report the failure once more, such as the batch driver).
 // With fmt null it is a control call (700: disable warnings, 800: enable
 // notes, other: suppress that code). Returns true when something printed
 // (or, for control calls, as documented per call).

@@ -2,7 +2,10 @@
 #include "localedef/scanner/scanner.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 #include <sys/stat.h>
 
@@ -129,15 +132,36 @@ std::size_t Scanner::keyword_count() { return n_keywords; }
 
 const Scanner::keyword_t& Scanner::keyword(std::size_t i) { return keywords[i]; }
 
+namespace {
+
+// Error 500; the exception also names the system's reason, which is what
+// the batch driver reports for the locale.
+[[noreturn]] void cannot_open(const char* file, int err) {
+    try {
+        issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
+    } catch (const loc_exception& e) {
+        throw loc_exception(std::string(e.what()) + ": " + std::strerror(err));
+    }
+    std::abort();  // not reached: an error always throws
+}
+
+}  // namespace
+
+const char Scanner::stdin_name[] = "<stdin>";
+
 ScannerContext::ScannerContext(const char* file, char comment, char escape)
-    : path(file), comment_char(comment), escape_char(escape) {
+    : stream(file_stream), path(file), comment_char(comment), escape_char(escape) {
     struct stat st;
-    if (::stat(file, &st) == 0 && S_ISDIR(st.st_mode))
-        issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
-    stream.open(file, std::ios::in | std::ios::binary);
-    if (!stream.is_open())
-        issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
+    if (::stat(file, &st) == 0 && S_ISDIR(st.st_mode)) cannot_open(file, EISDIR);
+    errno = 0;
+    file_stream.open(file, std::ios::in | std::ios::binary);
+    if (!file_stream.is_open()) cannot_open(file, errno ? errno : ENOENT);
     issue_diag(802, false, nullptr, "reading %s\n", file);
+}
+
+ScannerContext::ScannerContext(char comment, char escape)
+    : stream(std::cin), path(Scanner::stdin_name), comment_char(comment), escape_char(escape) {
+    issue_diag(802, false, nullptr, "reading %s\n", Scanner::stdin_name);
 }
 
 Scanner::Scanner() = default;
@@ -152,6 +176,14 @@ void Scanner::open(std::string path, char comment, char escape) {
     // Made before anything changes, so a file that cannot be opened leaves
     // the current one current.
     ScannerContext* next = new ScannerContext(path.c_str(), comment, escape);
+    if (context) context_stack.push_back(context);
+    context = next;
+    lines = 0;
+    tokens = 0;
+}
+
+void Scanner::open_stdin(char comment, char escape) {
+    ScannerContext* next = new ScannerContext(comment, escape);
     if (context) context_stack.push_back(context);
     context = next;
     lines = 0;
@@ -186,7 +218,7 @@ namespace {
 
 // No further line: the final newline of a file does not start another one.
 bool exhausted(ScannerContext& cx) {
-    return cx.stream.peek() == std::ifstream::traits_type::eof();
+    return cx.stream.peek() == std::istream::traits_type::eof();
 }
 
 void skip_blanks(const std::string& buf, std::size_t& pos) {

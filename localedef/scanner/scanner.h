@@ -131,6 +131,9 @@ public:
     Scanner& operator=(const Scanner&) = delete;
 
     void open(std::string path, char comment, char escape);
+    // The standard input as the next file; messages name it stdin_name.
+    void open_stdin(char comment, char escape);
+    static const char stdin_name[];
     void close();
     token_t next_token();
     void ignore_line();
@@ -161,10 +164,12 @@ protected:
 
 struct ScannerContext {
     ScannerContext(const char* path, char comment, char escape);
+    ScannerContext(char comment, char escape);  // the standard input
     ScannerContext(const ScannerContext&) = delete;
     ScannerContext& operator=(const ScannerContext&) = delete;
 
-    std::ifstream stream;
+    std::ifstream file_stream;
+    std::istream& stream;  // file_stream, or std::cin
     std::string path;
     char comment_char;
     char escape_char;

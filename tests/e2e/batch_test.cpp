@@ -53,7 +53,7 @@ TEST_F(Batch, CompilesEveryPairAndReportsFailures) {
     auto r = batch("good.src ISO-8859-1 bad\nISO-8859-1\n  warn UTF-8.cm nomap.src ISO-8859-1\n"
                    "good.src nosuch lonely\n",
                    {"--notes"});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 4) << r.err;
     EXPECT_EQ(r.out,
               "creating locale good.ISO-8859-1\n"
               "creating locale bad.ISO-8859-1\n"
@@ -68,16 +68,23 @@ TEST_F(Batch, CompilesEveryPairAndReportsFailures) {
     EXPECT_NE(r.err.find("Error 312: wrong section name in END directive\n"), std::string::npos);
     EXPECT_NE(r.err.find("Unable to create locale bad.ISO-8859-1 : abort.\n"), std::string::npos);
     // A source or map that cannot be opened fails before the source is
-    // read: the error passes through unchanged, with its empty message.
+    // read: the report names the error and the system's reason.
     EXPECT_NE(r.err.find("Error 500: " + dir.file("src/nomap.src") +
                          " could not be opened for reading\n"
-                         "Unable to create locale nomap.ISO-8859-1 : \n"),
+                         "Unable to create locale nomap.ISO-8859-1 : " + dir.file("src/nomap.src") +
+                         " could not be opened for reading: No such file or directory\n"),
               std::string::npos);
     EXPECT_NE(r.err.find("Error 500: " + dir.file("cm/nosuch") + " could not be opened for reading\n"
-                         "Unable to create locale good.nosuch : \n"),
+                         "Unable to create locale good.nosuch : " + dir.file("cm/nosuch") +
+                         " could not be opened for reading: No such file or directory\n"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(count(r.err, "Unable to create locale"), 3u);
+    // The whole list is done first; the summary ends the output.
+    const std::string summary =
+        "2 of 5 locales created; not created: bad.ISO-8859-1 nomap.ISO-8859-1 good.nosuch\n";
+    ASSERT_GE(r.err.size(), summary.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - summary.size()), summary) << r.err;
 
     EXPECT_TRUE(file_exists(dir.file("out/good.ISO-8859-1/LC_NUMERIC")));
     EXPECT_TRUE(file_exists(dir.file("out/bad.ISO-8859-1")));
@@ -89,6 +96,38 @@ TEST_F(Batch, CompilesEveryPairAndReportsFailures) {
     EXPECT_EQ(r.err.find("Warnings occurred"), std::string::npos);
     EXPECT_FALSE(file_exists(dir.file("out/nomap.ISO-8859-1")));
     EXPECT_FALSE(file_exists(dir.file("out/lonely")));
+}
+
+// Exit status and the exact standard error of a batch: 4 and a summary
+// whenever some pair was not created.
+TEST_F(Batch, StatusAndSummary) {
+    const std::string bad = dir.file("src/bad"), missing = dir.file("src/missing");
+    const std::string bad_report =
+        bad + ":2: Error 312: wrong section name in END directive\n"
+              "\t\tEND LC_TIME\n\t\t    ^^^^^^^\n"
+              "Unable to create locale bad.ISO-8859-1 : abort.\n";
+    const std::string missing_report =
+        "Error 500: " + missing + " could not be opened for reading\n"
+        "Unable to create locale missing.ISO-8859-1 : " + missing +
+        " could not be opened for reading: No such file or directory\n";
+    struct {
+        std::string list;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"good.src ISO-8859-1 C UTF-8.cm\n", 0, ""},
+        {"good.src ISO-8859-1 bad ISO-8859-1 missing ISO-8859-1\n", 4,
+         bad_report + missing_report +
+             "1 of 3 locales created; not created: bad.ISO-8859-1 missing.ISO-8859-1\n"},
+        {"missing ISO-8859-1\n", 4,
+         missing_report + "0 of 1 locales created; not created: missing.ISO-8859-1\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = batch(c.list, {"-w"});
+        EXPECT_EQ(r.status, c.status) << c.list;
+        EXPECT_EQ(r.err, c.err) << c.list;
+    }
+    EXPECT_TRUE(file_exists(dir.file("out/good.ISO-8859-1/LC_NUMERIC")));
 }
 
 TEST_F(Batch, EmptyAndMissingLists) {

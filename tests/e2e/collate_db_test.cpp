@@ -111,7 +111,7 @@ TEST_F(CollateDb, MissingUndefinedWarnsAndNeedsForce) {
     const std::string src =
         "LC_COLLATE\norder_start forward\n<b>\n<a>\norder_end\nEND LC_COLLATE\n";
     RunResult r = compile(src);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 4);  // no output: a failure
     EXPECT_EQ(r.err,
               "Warning 704: some characters in the codeset were not explicitly given a collation "
               "value\nWarnings occurred - No output produced\n");

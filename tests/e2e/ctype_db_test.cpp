@@ -145,7 +145,7 @@ TEST_F(CtypeDb, RebuildingALinkedLocaleReplacesTheLink) {
 TEST_F(CtypeDb, WarningsStopOutputUnlessForced) {
     const std::string src = "LC_CTYPE\nupper A;B\nEND LC_CTYPE\n";
     auto r = compile("w", src, "w");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 4);  // no output: a failure
     EXPECT_EQ(r.err,
               "w:2: Warning 707: non-symbolic character A found in ctype definition.\n"
               "\t\tupper A;B\n\t\t      ^\n"

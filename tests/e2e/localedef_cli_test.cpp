@@ -20,16 +20,22 @@ const std::string help =
     "\n"
     "SYNOPSIS\n"
     "\tlocaledef [-c][-w[###]][-f charmap_file][-i locale_defintion]\n"
-    "\t\tlocale_name\n"
+    "\t\t[--ucs][--no_position][--aliases][--notes] locale_name\n"
     "\n"
     "\tlocaledef -g [-m creation_list]\n"
     "\t\t[-d output_dir][-r charmap_dir][-s src_dir][--ucs]\n"
+    "\t\t[--no_position][--aliases]\n"
+    "\n"
+    "\tlocaledef --version\n"
     "\n"
     "DESCRIPTION\n"
     "\tThe localedef utility sets up the language environment for the\n"
     "\tnamed locale. localedef reads a locale definition file from\n"
     "\tstandard input or from locale_definition file and creates a\n"
     "\tlocale database with the name specified on the command line.\n"
+    "\n"
+    "\tOption letters may be grouped (-cw is -c -w) and a letter's value\n"
+    "\tmay follow it directly (-fcharmap_file); -- ends the options.\n"
     "\n"
     "OPTIONS\n"
     "\tThe localedef utility recognizes the following options:\n"
@@ -47,6 +53,13 @@ const std::string help =
     "\n"
     "\t--ucs\tUse UCS for the internal (wchar_t) encoding.\n"
     "\n"
+    "\t--no_position\n"
+    "\t\tTreat the collation direction position as forward.\n"
+    "\n"
+    "\t--aliases\n"
+    "\t\tLink the names of matching system locales (same language\n"
+    "\t\tand encoding) to each new locale.\n"
+    "\n"
     "\t-m creation_list\n"
     "\t\tSpecify a file that lists what combinations of charmaps and\n"
     "\t\tsource files should be used to create a locale.\n"
@@ -61,6 +74,9 @@ const std::string help =
     "\t\tSpecify the directory where the generated locale database\n"
     "\t\tfiles should be placed.\n"
     "\n"
+    "\t-a value\n"
+    "\t\tAccepted for compatibility; it has no effect.\n"
+    "\n"
     "\t-w\tDisable all warning messages.\n"
     "\n"
     "\t-w###\n"
@@ -68,7 +84,14 @@ const std::string help =
     "\n"
     "\t--notes\tEnable notes (informational messages).\n"
     "\t-?\n"
-    "\t--help\tPrint out this message.\n";
+    "\t--help\tPrint out this message.\n"
+    "\t--version\n"
+    "\t\tPrint the program name and version.\n"
+    "\n"
+    "EXIT STATUS\n"
+    "\t0\tThe locale (every locale of the creation list) was created.\n"
+    "\t4\tAn error occurred, or warnings occurred and no output was\n"
+    "\t\tproduced, or a locale of the creation list was not created.\n";
 
 vxtest::RunResult localedef(std::vector<std::string> args, const std::string& cwd = "") {
     args.insert(args.begin(), vxtest::localedef_path());
@@ -100,7 +123,8 @@ TEST(LocaledefCli, OptionAndOperandChecks) {
         {{"-?x"}, 0, help, ""},
         {{"--ucsx", "name"}, 4, "", "Error 401: invalid option --ucsx\n"},
         {{"--help2"}, 4, "", "Error 401: invalid option --help2\n"},
-        {{"--"}, 4, "", "Error 401: invalid option --\n"},
+        {{"--"}, 4, "", "Error 403: missing command line argument\n"},  // the end of the options
+        {{"-c", "--", "a", "b"}, 4, "", "Error 402: extra command line arguments after a\n"},
         {{"-x", "a", "b"}, 4, "", "Error 401: invalid option -x\n"},
         {{"-"}, 4, "", "Error 401: invalid option -\n"},
         {{"--bogus", "-?"}, 4, "", "Error 401: invalid option --bogus\n"},
@@ -122,31 +146,26 @@ TEST(LocaledefCli, OptionAndOperandChecks) {
         {{"-g", "-m", "list", "-r", "", "-s", "src", "-d", "out"}, 4, "", "Error 403: option -r requires a string argument\n"},
         {{"-g", "-m", "list", "-r", "cm", "-s", "src", "-d", "out", "a", "b"}, 4, "",
          "Error 402: extra command line arguments after a\n"},
-        {{"-gx", "-m", "list", "-r", "cm", "-s", "src"}, 4, "", "Error 403: option -d requires a string argument\n"},
+        // letters group; an unknown one anywhere is error 401 naming it
+        {{"-gx", "-m", "list", "-r", "cm", "-s", "src"}, 4, "", "Error 401: invalid option -x\n"},
+        {{"-cx", "name"}, 4, "", "Error 401: invalid option -x\n"},
+        {{"-xc", "name"}, 4, "", "Error 401: invalid option -x\n"},
+        {{"-wx", "name"}, 4, "", "Error 401: invalid option -x\n"},
+        {{"-w702q", "name"}, 4, "", "Error 401: invalid option -q\n"},
+        {{"-c?", "-x"}, 0, help, ""},
+        {{"-gm", "list", "-r", "cm", "-s", "src"}, 4, "", "Error 403: option -d requires a string argument\n"},
+        {{"-gmlist", "-rcm", "-ssrc"}, 4, "", "Error 403: option -d requires a string argument\n"},
+        {{"-g", "-m", "list", "-r", "cm", "-sd", "out"}, 4, "", "Error 403: option -d requires a string argument\n"},
+        // --version: the program's name (without its directories) and version
+        {{"--version", "x", "y"}, 0, std::string("localedef (vxlocale) ") + VX_VERSION + "\n", ""},
+        {{"-c", "--version", "--bogus"}, 0, std::string("localedef (vxlocale) ") + VX_VERSION + "\n", ""},
+        {{"--version2"}, 4, "", "Error 401: invalid option --version2\n"},
     };
     for (const auto& c : cases) {
         auto r = localedef(c.args);
         EXPECT_EQ(r.status, c.status) << joined(c.args);
         EXPECT_EQ(r.out, c.out) << joined(c.args);
         EXPECT_EQ(r.err, c.err) << joined(c.args);
-    }
-}
-
-// Extra letters after a single-letter option are ignored: -cx is -c.
-TEST(LocaledefCli, ExtraLettersAreIgnored) {
-    vxtest::TempDir dir;
-    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> pairs = {
-        {{"-cx", "-f", "cm", "-i", "src", "out/x"}, {"-c", "-f", "cm", "-i", "src", "out/x"}},
-        {{"-cx"}, {"-c"}},
-        {{"-fq", "cm", "-iz", "src", "x"}, {"-f", "cm", "-i", "src", "x"}},
-        {{"-gv", "-m", "l"}, {"-g", "-m", "l"}},
-    };
-    for (const auto& p : pairs) {
-        auto a = localedef(p.first, dir.path());
-        auto b = localedef(p.second, dir.path());
-        EXPECT_EQ(a.status, b.status) << joined(p.first);
-        EXPECT_EQ(a.out, b.out) << joined(p.first);
-        EXPECT_EQ(a.err, b.err) << joined(p.first);
     }
 }
 
@@ -187,11 +206,13 @@ TEST_F(LocaledefMain, DiagnosticsOptionsActWhileParsing) {
         {{"-w", "-?"}, {{702, false}, {705, false}, {801, false}}},
         {{"-w702", "-?"}, {{702, false}, {705, true}}},
         {{"-w702", "-w705", "-?"}, {{702, false}, {705, false}, {706, true}}},
-        {{"-w702x", "-?"}, {{702, false}, {703, true}}},
+        {{"-w702w703", "-?"}, {{702, false}, {703, false}, {704, true}}},
+        {{"-cw", "-?"}, {{702, false}, {705, false}, {801, false}}},
+        {{"-w702c?"}, {{702, false}, {703, true}}},
         {{"--notes", "-?"}, {{801, true}, {802, true}, {702, true}}},
         {{"-w700", "-?"}, {{702, false}, {713, false}}},
         {{"-w800", "-?"}, {{801, true}}},
-        {{"-wx", "-?"}, {{702, true}, {801, false}}},
+        {{"-gw?"}, {{702, false}, {801, false}}},
     };
     for (const auto& c : cases) {
         reset_diag_state();
@@ -245,6 +266,86 @@ protected:
 };
 
 }  // namespace
+
+// Grouped letters, attached values and "--" act as the separate options;
+// a run that writes nothing because of warnings exits with 4.
+TEST_F(LocaledefRun, GroupedOptionsAndTheWarningsOutcome) {
+    vxtest::write_file(dir.file("warn"), "LC_CTYPE\nupper A;B\nEND LC_CTYPE\n");
+    const std::string w702 =
+        "Warning 702: member of portable character set <A> not found in the character map\n";
+    const std::string w707 =
+        "warn:2: Warning 707: non-symbolic character A found in ctype definition.\n"
+        "\t\tupper A;B\n\t\t      ^\n";
+    const std::string refused = "Warnings occurred - No output produced\n";
+    struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+        const char* written;  // the database expected, or null for none
+    } cases[] = {
+        {{"-w701", "-f", "cm", "-i", "warn", "out/a"}, 4, w707 + refused, nullptr},
+        {{"-w701c", "-f", "cm", "-i", "warn", "out/b"}, 0, w707, "out/b/LC_CTYPE"},
+        {{"-cw701", "-fcm", "-iwarn", "out/c"}, 0, w707, "out/c/LC_CTYPE"},
+        {{"-cw", "-f", "cm", "-i", "warn", "out/d"}, 0, "", "out/d/LC_CTYPE"},
+        {{"-w701w707", "-f", "cm", "-i", "warn", "out/e"}, 0, "", "out/e/LC_CTYPE"},
+        {{"-w701", "-f", "cm-no-A", "-i", "good", "out/f"}, 0, w702, "out/f/LC_NUMERIC"},
+        {{"-w701", "-cf", "cm", "-i", "good", "--", "out/g"}, 0, "", "out/g/LC_NUMERIC"},
+        {{"-w701", "-cf", "cm", "-i", "good", "-z", "out/h"}, 4, "Error 401: invalid option -z\n",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        auto r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << joined(c.args);
+        EXPECT_EQ(r.out, "") << joined(c.args);
+        EXPECT_EQ(r.err, c.err) << joined(c.args);
+        const std::string locale = dir.file(c.args.back());
+        if (c.written)
+            EXPECT_TRUE(vxtest::file_exists(dir.file(c.written))) << joined(c.args);
+        else
+            EXPECT_FALSE(vxtest::file_exists(locale + "/LC_CTYPE")) << joined(c.args);
+    }
+}
+
+// Without -i the source is read from the standard input; messages name it
+// <stdin> and echo no line (it cannot be read twice).
+TEST_F(LocaledefRun, NoSourceOptionReadsStandardInput) {
+    struct {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"-w701", "-f", "cm", "out/in1"}, vxtest::read_file(dir.file("good")), 0, ""},
+        {{"-w701", "-f", "cm", "out/in2"}, vxtest::read_file(dir.file("bad")), 4,
+         "<stdin>:3: Error 312: unterminated string"},
+        {{"-w701", "-f", "cm", "out/in3"}, "LC_CTYPE\nupper A;B\nEND LC_CTYPE\n", 4,
+         "<stdin>:2: Warning 707: non-symbolic character A found in ctype definition.\n"
+         "Warnings occurred - No output produced\n"},
+        {{"-w701", "--notes", "-f", "cm", "out/in4"}, "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        vxtest::RunOptions opts;
+        opts.cwd = dir.path();
+        opts.input = c.input;
+        std::vector<std::string> argv = {vxtest::localedef_path()};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto r = vxtest::run(argv, opts);
+        EXPECT_EQ(r.status, c.status) << joined(c.args);
+        if (c.args[1] == "--notes") {
+            EXPECT_NE(r.err.find("Note 801: processing locale definition file <stdin>\n"
+                                 "Note 802: reading <stdin>\n"),
+                      std::string::npos)
+                << r.err;
+        } else {
+            EXPECT_EQ(r.err, c.err) << joined(c.args);
+        }
+    }
+    // The first source compiled exactly as from the file.
+    auto from_file = run({"-w701", "-f", "cm", "-i", "good", "out/file"});
+    ASSERT_EQ(from_file.status, 0) << from_file.err;
+    EXPECT_EQ(vxtest::read_file(dir.file("out/in1/LC_NUMERIC")),
+              vxtest::read_file(dir.file("out/file/LC_NUMERIC")));
+}
 
 TEST_F(LocaledefRun, DisabledWarningsPrintNothing) {
     auto r = run({"-w", "-f", "cm-no-A", "-i", "good", "out/de_DE"});

@@ -116,7 +116,8 @@ TEST_F(Pipeline, WarningsRule) {
         args.insert(args.end(), {"-f", dir.file("UTF-8"), "-i", dir.file("src"), loc});
         auto r = localedef(args);
         const std::string what = c.opts.empty() ? "(none)" : c.opts[0];
-        EXPECT_EQ(r.status, 0) << what << r.err;
+        // Exit status 4 exactly when nothing was written.
+        EXPECT_EQ(r.status, c.written ? 0 : 4) << what << r.err;
         EXPECT_EQ(r.err.find("Warning 707: ") != std::string::npos, c.warning_printed) << what;
         EXPECT_TRUE(is_dir(loc)) << what;
         EXPECT_EQ(file_exists(loc + "/LC_NUMERIC"), c.written) << what;

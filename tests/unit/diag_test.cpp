@@ -41,9 +41,8 @@ std::string error_output(int code, const Scanner::token_t* where, const char* ms
     bool thrown = false;
     try {
         issue_diag(code, false, where, "%s", msg);
-    } catch (const loc_exception& e) {
+    } catch (const loc_exception&) {
         thrown = true;
-        EXPECT_STREQ(e.what(), "");
     }
     std::string out = GetCapturedStderr();
     EXPECT_TRUE(thrown) << "code " << code;
@@ -204,6 +203,35 @@ TEST_F(Diag, LastLineWithoutNewlineStillEndsTheEchoLine) {
     EXPECT_EQ(error_output(312, &tok, "wrong section name in END directive\n"),
               src + ":2: Error 312: wrong section name in END directive\n\t\tEND LC_TIME\n\t\t    "
                     "^^^^^^^\n");
+}
+
+// The exception of an error carries the message's first line, trimmed, so
+// that a caller reporting the failure again can name its reason.
+TEST_F(Diag, ErrorExceptionCarriesTheFirstLineOfItsMessage) {
+    const std::string long_text(300, 'x');
+    struct {
+        const char* fmt;
+        const char* arg;
+        const char* what;
+    } cases[] = {
+        {"%s could not be opened for reading\n", "a b", "a b could not be opened for reading"},
+        {" unterminated symbolic name%s", "\n", "unterminated symbolic name"},
+        {"unterminated string%s", "", "unterminated string"},
+        {"%s: missing argument\n Try '%s --help'\n", "prog", "prog: missing argument"},
+        {"%s\n", long_text.c_str(), nullptr},  // longer than the first buffer
+        {"%s", "\n", ""},
+    };
+    for (const auto& c : cases) {
+        std::string what = "(not thrown)";
+        CaptureStderr();
+        try {
+            issue_diag(312, true, nullptr, c.fmt, c.arg, c.arg);
+        } catch (const loc_exception& e) {
+            what = e.what();
+        }
+        GetCapturedStderr();
+        EXPECT_EQ(what, c.what ? c.what : long_text) << c.fmt;
+    }
 }
 
 TEST(LocException, HoldsItsMessage) {

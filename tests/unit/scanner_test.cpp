@@ -412,10 +412,21 @@ TEST_F(ScannerTest, UnreadableFileIsError500AndKeepsTheCurrentFile) {
     Scanner s;
     s.open(put("ok", "a b\n"), '#', '\\');
     s.next_token();
-    for (const std::string& bad : {dir.file("missing"), dir.path()}) {
+    // The exception adds the system's reason to the message.
+    const std::pair<std::string, std::string> cases[] = {
+        {dir.file("missing"), "No such file or directory"},
+        {dir.path(), "Is a directory"},
+    };
+    for (const auto& [bad, reason] : cases) {
         CaptureStderr();
-        EXPECT_THROW(s.open(bad, '#', '\\'), loc_exception);
+        std::string what = "(not thrown)";
+        try {
+            s.open(bad, '#', '\\');
+        } catch (const loc_exception& e) {
+            what = e.what();
+        }
         EXPECT_EQ(GetCapturedStderr(), "Error 500: " + bad + " could not be opened for reading\n");
+        EXPECT_EQ(what, bad + " could not be opened for reading: " + reason);
         EXPECT_EQ(s.depth(), 1u);
     }
     EXPECT_EQ(render(s.next_token()), "word[b]");
