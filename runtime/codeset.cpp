@@ -69,10 +69,10 @@ int utf8_decode(const unsigned char* s, std::size_t n, std::uint32_t* value) {
 codeset::codeset(const std::string& path) {
     file_ = detail::map_file(path, sizeof(__vx_codecvt_t), false);
     __vx_codecvt_t h;
-    std::memcpy(&h, file_->data, sizeof h);
-    data_ = file_->data + sizeof h;
-    data_size_ = file_->size - sizeof h;
-    detail::area_t a{data_, data_size_, &file_->path};
+    std::memcpy(&h, file_->data(), sizeof h);
+    data_ = file_->data() + sizeof h;
+    data_size_ = file_->size() - sizeof h;
+    detail::area_t a{data_, data_size_, &file_->path()};
     // The areas lie back to back in this order; each table area holds whole
     // tables.
     const std::uint32_t bounds[] = {h.n_to_w_tab_off, h.w_to_n_tab_off, h.utf8_to_ext_tab_off,
@@ -179,7 +179,7 @@ std::size_t codeset::to_wide(wchar_t* out, const char* s, std::size_t n, mbstate
 }
 
 bool codeset::encoding_at(std::uint32_t data_off, std::string& out) const {
-    detail::area_t a{data_, data_size_, &file_->path};
+    detail::area_t a{data_, data_size_, &file_->path()};
     const char* s;
     std::size_t n;
     if (!a.try_string(data_off, &s, &n)) return false;
@@ -222,7 +222,7 @@ std::vector<std::string> codeset::transliterations(char32_t u) const {
     unsigned char key[6];
     std::size_t n = utf8_encode(v, key);
     if (!walk(xlit_, xlit_tabs_, key, n, &leaf)) return out;
-    detail::area_t a{data_, data_size_, &file_->path};
+    detail::area_t a{data_, data_size_, &file_->path()};
     for (std::uint64_t off = leaf;;) {
         const char* s;
         std::size_t len;

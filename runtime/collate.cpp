@@ -37,7 +37,7 @@ constexpr std::uint32_t unknown_weight = 0xFFFFFFFEu;
 void collator::load_family(family_t& f, std::uint32_t area, std::uint32_t area_end,
                            std::uint32_t idx, std::uint32_t count, std::uint32_t first,
                            std::uint32_t last) {
-    detail::area_t a{data_, data_size_, &file_->path};
+    detail::area_t a{data_, data_size_, &file_->path()};
     f.area = area;
     f.area_words = (area_end - area) / 4;
     f.idx = idx;
@@ -47,7 +47,7 @@ void collator::load_family(family_t& f, std::uint32_t area, std::uint32_t area_e
     f.trimmed_last = last != 0xFFFFFFFFu;
     if (!a.holds(idx, 4 * std::uint64_t(count)) || !a.holds(first, count) ||
         (f.trimmed_last && !a.holds(last, count)))
-        detail::damaged(file_->path, "table arrays outside the file");
+        detail::damaged(file_->path(), "table arrays outside the file");
     for (std::uint32_t t = 0; t < count; ++t) {
         std::uint64_t pos = a.word(idx + 4 * std::uint64_t(t));
         unsigned fb = data_[first + t];
@@ -57,7 +57,7 @@ void collator::load_family(family_t& f, std::uint32_t area, std::uint32_t area_e
             stored = lb >= fb ? lb - fb + 1 : 0;
         }
         if (pos > f.area_words || stored > f.area_words - pos)
-            detail::damaged(file_->path, "a table outside its area");
+            detail::damaged(file_->path(), "a table outside its area");
     }
 }
 
@@ -65,10 +65,10 @@ collator::collator(const std::string& path, std::shared_ptr<const codeset> chars
     : chars_(std::move(chars)) {
     file_ = detail::map_file(path, sizeof(__vx_collate_t), false);
     __vx_collate_t h;
-    std::memcpy(&h, file_->data, sizeof h);
-    data_ = file_->data + sizeof h;
-    data_size_ = file_->size - sizeof h;
-    detail::area_t a{data_, data_size_, &file_->path};
+    std::memcpy(&h, file_->data(), sizeof h);
+    data_ = file_->data() + sizeof h;
+    data_size_ = file_->size() - sizeof h;
+    detail::area_t a{data_, data_size_, &file_->path()};
 
     const std::uint32_t order[] = {h.n_ce_tab_off, h.w_ce_tab_off, h.coll_off,
                                    h.n_tab_off,    h.w_tab_off,    h.n_tab_idx_off,

@@ -33,10 +33,10 @@ bool find_pair(const unsigned char* pairs, std::uint32_t n, wchar_t wc, std::uin
 
 ctype_table::ctype_table(const std::string& path) {
     file_ = detail::map_file(path, sizeof(__vx_ctype_t), false);
-    head_ = file_->data;
+    head_ = file_->data();
     __vx_ctype_t h;
     std::memcpy(&h, head_, sizeof h);
-    detail::area_t a{file_->data + sizeof h, file_->size - sizeof h, &file_->path};
+    detail::area_t a{file_->data() + sizeof h, file_->size() - sizeof h, &file_->path()};
     if (h.wtoupper_off > h.wtolower_off || h.wtolower_off > h.wmask_off ||
         (h.wtolower_off - h.wtoupper_off) % 8 != 0 || (h.wmask_off - h.wtolower_off) % 8 != 0 ||
         !a.holds(h.wmask_off, 8 * std::uint64_t(h.wmask_s)))

@@ -8,45 +8,52 @@
 
 #include <cwchar>
 
-namespace vxlocale::detail {
+namespace vxlocale {
 
-mapped_file::~mapped_file() {
-    if (data) munmap(const_cast<unsigned char*>(data), size);
+std::shared_ptr<const database> database::map(const std::string& path) {
+    // Non-blocking: a FIFO in place of a database must not stall the open.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        close(fd);
+        return nullptr;
+    }
+    const std::size_t n = static_cast<std::size_t>(st.st_size);
+    void* p = mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (p == MAP_FAILED) return nullptr;
+    std::shared_ptr<database> db(new database());
+    db->data_ = static_cast<const unsigned char*>(p);
+    db->size_ = n;
+    db->path_ = path;
+    return db;
 }
+
+database::~database() {
+    if (data_) munmap(const_cast<unsigned char*>(data_), size_);
+}
+
+}  // namespace vxlocale
+
+namespace vxlocale::detail {
 
 void damaged(const std::string& path, const char* what) {
     throw error(path + ": damaged database: " + what);
 }
 
-std::shared_ptr<const mapped_file> map_file(const std::string& path, std::size_t header,
+std::shared_ptr<const database> map_file(const std::string& path, std::size_t header,
                                             bool optional) {
-    // Non-blocking: a FIFO in place of a database must not stall the open.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    std::shared_ptr<const database> db = database::map(path);
+    if (!db) {
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+            damaged(path, "shorter than its header");
         if (optional) return nullptr;
         throw error(path + ": cannot open");
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        if (optional) return nullptr;
-        throw error(path + ": not a regular file");
-    }
-    auto m = std::make_shared<mapped_file>();
-    m->path = path;
-    if (static_cast<std::uint64_t>(st.st_size) < header || st.st_size == 0) {
-        close(fd);
-        damaged(path, "shorter than its header");
-    }
-    m->size = static_cast<std::size_t>(st.st_size);
-    void* p = mmap(nullptr, m->size, PROT_READ, MAP_PRIVATE, fd, 0);
-    close(fd);
-    if (p == MAP_FAILED) {
-        m->size = 0;
-        throw error(path + ": cannot map");
-    }
-    m->data = static_cast<const unsigned char*>(p);
-    return m;
+    if (db->size() < header) damaged(path, "shorter than its header");
+    return db;
 }
 
 bool area_t::try_string(std::uint64_t off, const char** s, std::size_t* len) const {

@@ -1,4 +1,4 @@
-// A database file mapped read-only, and bounds-checked reads of it.
+// Opening a database for the library, and bounds-checked reads of it.
 #pragma once
 
 #include <cstddef>
@@ -7,23 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "vxlocale/database.h"
 #include "vxlocale/error.h"
 
 namespace vxlocale::detail {
 
-struct mapped_file {
-    const unsigned char* data = nullptr;
-    std::size_t size = 0;
-    std::string path;
-    mapped_file() = default;
-    mapped_file(const mapped_file&) = delete;
-    mapped_file& operator=(const mapped_file&) = delete;
-    ~mapped_file();
-};
-
-// Null when the path names no readable regular file; an empty file or one
-// shorter than `header` throws.
-std::shared_ptr<const mapped_file> map_file(const std::string& path, std::size_t header,
+// Null (when `optional`) or a throw when the path names no readable regular
+// file; an empty file or one shorter than `header` throws.
+std::shared_ptr<const database> map_file(const std::string& path, std::size_t header,
                                             bool optional);
 
 [[noreturn]] void damaged(const std::string& path, const char* what);

@@ -15,11 +15,11 @@ using detail::area_t;
 
 // The data area that follows a record of type R at file offset `at`.
 template <class R>
-R record_at(const detail::mapped_file& f, std::uint64_t at, area_t* area) {
-    if (at > f.size || f.size - at < sizeof(R)) detail::damaged(f.path, "record outside the file");
+R record_at(const database& f, std::uint64_t at, area_t* area) {
+    if (at > f.size() || f.size() - at < sizeof(R)) detail::damaged(f.path(), "record outside the file");
     R r;
-    std::memcpy(&r, f.data + at, sizeof r);
-    *area = area_t{f.data + at + sizeof(R), f.size - at - sizeof(R), &f.path};
+    std::memcpy(&r, f.data() + at, sizeof r);
+    *area = area_t{f.data() + at + sizeof(R), f.size() - at - sizeof(R), &f.path()};
     return r;
 }
 
@@ -33,7 +33,7 @@ struct punct_part {
     std::uint32_t ext_off;
 };
 
-punct_part read_punct(const detail::mapped_file& f) {
+punct_part read_punct(const database& f) {
     area_t a;
     __vx_punct_t p = record_at<__vx_punct_t>(f, 0, &a);
     return punct_part{text_at(a, p.decimal_point_off, "decimal point"),

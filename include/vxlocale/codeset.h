@@ -12,9 +12,7 @@
 
 namespace vxlocale {
 
-namespace detail {
-struct mapped_file;
-}
+class database;
 
 // Bytes of a multibyte character split across calls of codeset::to_wide.
 // Eight bytes, so that it fits in a std::mbstate_t.
@@ -75,7 +73,7 @@ private:
               std::size_t n, std::uint32_t* leaf) const;
     bool encoding_at(std::uint32_t data_off, std::string& out) const;
 
-    std::shared_ptr<const detail::mapped_file> file_;
+    std::shared_ptr<const database> file_;
     const unsigned char* data_ = nullptr;  // the data area
     std::size_t data_size_ = 0;
     std::uint32_t n_to_w_ = 0, n_to_w_tabs_ = 0;

@@ -10,9 +10,7 @@
 namespace vxlocale {
 
 class codeset;
-namespace detail {
-struct mapped_file;
-}
+class database;
 
 class collator {
 public:
@@ -53,7 +51,7 @@ private:
     void load_family(family_t& f, std::uint32_t area, std::uint32_t area_end, std::uint32_t idx,
                      std::uint32_t count, std::uint32_t first, std::uint32_t last);
 
-    std::shared_ptr<const detail::mapped_file> file_;
+    std::shared_ptr<const database> file_;
     std::shared_ptr<const codeset> chars_;
     const unsigned char* data_ = nullptr;
     std::size_t data_size_ = 0;

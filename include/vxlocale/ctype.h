@@ -7,9 +7,7 @@
 
 namespace vxlocale {
 
-namespace detail {
-struct mapped_file;
-}
+class database;
 
 // Class bits as the database stores them.
 enum class_mask : std::uint32_t {
@@ -45,7 +43,7 @@ public:
     unsigned char tolower_byte(unsigned char c) const;
 
 private:
-    std::shared_ptr<const detail::mapped_file> file_;
+    std::shared_ptr<const database> file_;
     const unsigned char* head_ = nullptr;
     const unsigned char* upper_ = nullptr;  // 8-byte pairs
     const unsigned char* lower_ = nullptr;

@@ -4,6 +4,7 @@
 #include "vxlocale/codeset.h"
 #include "vxlocale/collate.h"
 #include "vxlocale/ctype.h"
+#include "vxlocale/database.h"
 #include "vxlocale/error.h"
 #include "vxlocale/facets.h"
 #include "vxlocale/locale.h"
