@@ -4,6 +4,7 @@
 # (its own month, day and language names plus generated strings over its
 # alphabet) and compares the order of vxsort with that of the host's sort.
 #   VX_BUILD_DIR  build directory with localedef and vxsort (default: build)
+#   VX_LOCALEDEF  our localedef (default: the build directory's)
 #   VX_PEER_DIR   work directory (default: a fresh one under /tmp)
 #   VX_WORDS      generated words per locale (default: 20000)
 #   arguments     the locales (default: de_DE fr_FR fr_CA sv_SE cs_CZ hu_HU es_ES ja_JP th_TH)
@@ -31,7 +32,7 @@ for loc in "${locales[@]}"; do
             [ -f "$work/host/$name/LC_COLLATE" ] || { echo "$loc: host localedef failed" >&2; continue; }
     fi
     if [ ! -f "$work/vx/$name/LC_COLLATE" ]; then
-        "$build/localedef" -c -f "$work/UTF-8" -i "$src/locales/$loc" "$work/vx/$name" \
+        "${VX_LOCALEDEF:-$build/localedef}" -c -f "$work/UTF-8" -i "$src/locales/$loc" "$work/vx/$name" \
             >"$work/vx/$loc.log" 2>&1 || true
         if [ ! -f "$work/vx/$name/LC_COLLATE" ]; then
             printf '%-8s %8s %8s %10s %s\n' "$loc" - - - \

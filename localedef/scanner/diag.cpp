@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include "localedef/scanner/text_file.h"
+
 namespace {
 
 // Process-wide settings; the command line changes them before any file is read.
@@ -55,13 +57,22 @@ bool same_file(const echo_mark_t& m, const struct stat& st) {
            m.mtime.tv_sec == st.st_mtim.tv_sec && m.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
+std::map<std::string, std::string>& echo_files() {
+    static std::map<std::string, std::string> files;
+    return files;
+}
+
 // Prints the source line that holds the token and a caret under each of the
 // token's characters. Any line length is fine, so the line found is always
 // the one the scanner counted.
 void echo_line(const Scanner::token_t& where) {
     // The standard input cannot be read again.
     if (where.file == Scanner::stdin_name) return;
-    std::FILE* f = std::fopen(where.file.c_str(), "r");
+    auto opened = echo_files().find(where.file);
+    const std::string& file = opened == echo_files().end() ? where.file : opened->second;
+    // Finding a line would mean decompressing the file from its start.
+    if (is_compressed_name(file)) return;
+    std::FILE* f = std::fopen(file.c_str(), "r");
     if (!f) return;
 
     struct stat st;
@@ -131,6 +142,10 @@ std::string reason_of(const std::string& text) {
 }
 
 }  // namespace
+
+void set_echo_file(const std::string& shown, const std::string& opened) {
+    echo_files()[shown] = opened;
+}
 
 bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, const char* fmt, ...) {
     diag_state_t& st = diag_state();
