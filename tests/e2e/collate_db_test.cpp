@@ -152,11 +152,10 @@ TEST_F(CollateDb, ErrorsWithTheirLines) {
         {"order_start forward;sideways\n<a>\norder_end\n",
          "2: Error 133: unrecognized collating order\n"
          "\t\torder_start forward;sideways\n\t\t                    ^^^^^^^^\n"},
-        {"collating-symbol <s1>\n<s1>\norder_start forward\n<a>\norder_end\n"
-         "reorder-after <s1>\n<a> <s1>\nreorder-end\n",
-         "7: Error 291: requested reorder-after: reference symbol <s1> was found outside section "
-         "boundaries and the objects to be reordered are collation definitions\n"
-         "\t\treorder-after <s1>\n\t\t              ^^^^\n"},
+        {"order_start forward\n<a>\nelse\norder_end\n",
+         "4: Error 312: else without ifdef or ifndef\n\t\telse\n\t\t^^^^\n"},
+        {"ifdef X\norder_start forward\n<a>\norder_end\nelse\nelse\nendif\n",
+         "7: Error 312: second else for the ifdef of line 2\n\t\telse\n\t\t^^^^\n"},
         {"order_start forward\n<b>\n..\n<a>\norder_end\n",
          "4: Error 312: range from <b> to <a> never reaches its end\n\t\t..\n\t\t^^\n"},
         {"order_start forward\n<a> \"<a>b\"\norder_end\n",
