@@ -2,13 +2,11 @@
 // (or UTF-8), through the characters' UCS-4 values.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tools/common/read_input.h"
 #include "vxlocale/locale.h"
 
 namespace {
@@ -31,17 +29,6 @@ std::shared_ptr<const vxlocale::codeset> open_side(const std::string& name) {
     vxlocale::compiled_locale loc(dir);
     if (!loc.conv()) throw vxlocale::error(dir + ": no codeset database");
     return loc.conv();
-}
-
-bool read_input(const char* name, std::string& out) {
-    if (std::strcmp(name, "-") == 0) {
-        out.append(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
-    }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 }  // namespace
@@ -83,7 +70,7 @@ int main(int argc, char** argv) {
 
     std::string in;
     for (const char* f : files) {
-        if (!read_input(f, in)) {
+        if (!vxtools::read_input(f, in)) {
             std::fprintf(stderr, "vxconv: cannot read %s\n", f);
             return 2;
         }

@@ -4,14 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <numeric>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/common/read_input.h"
 #include "vxlocale/locale.h"
 
 namespace {
@@ -21,17 +18,6 @@ const char usage[] =
     "Writes the lines of the FILEs (standard input without FILE or for -) sorted by\n"
     "the collation of the locale that LC_ALL, LC_COLLATE or LANG names, compiled\n"
     "under VXSTD_LOCALE_ROOT. Lines that collate equal are ordered by their bytes.\n";
-
-bool read_input(const char* name, std::string& out) {
-    if (std::strcmp(name, "-") == 0) {
-        out.append(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
-    }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 }  // namespace
 
@@ -69,7 +55,7 @@ int main(int argc, char** argv) {
     std::string text;
     for (const char* f : files) {
         std::string one;
-        if (!read_input(f, one)) {
+        if (!vxtools::read_input(f, one)) {
             std::fprintf(stderr, "vxsort: cannot read %s\n", f);
             return 2;
         }
