@@ -31,12 +31,10 @@ compiled_locale::compiled_locale(const std::string& dir) : dir_(dir) {
 
     // The categories in the order whose first code set name is taken.
     std::vector<std::string> names;
-    std::shared_ptr<collator> coll_pending;
+    std::shared_ptr<collator> coll;
     if (is_file(file("LC_COLLATE"))) {
-        // The codeset is attached once known; the collator needs it only
-        // for characters without an element.
-        coll_pending = std::make_shared<collator>(file("LC_COLLATE"));
-        names.push_back(coll_pending->codeset_name());
+        coll = std::make_shared<collator>(file("LC_COLLATE"));
+        names.push_back(coll->codeset_name());
     }
     if (is_file(file("LC_CTYPE"))) {
         ctype_ = std::make_shared<ctype_table>(file("LC_CTYPE"));
@@ -78,9 +76,11 @@ compiled_locale::compiled_locale(const std::string& dir) : dir_(dir) {
         std::string path = (parent.back() == '/' ? parent : parent + "/") + candidate;
         if (is_file(path)) codeset_ = std::make_shared<codeset>(path);
     }
-    if (coll_pending)
-        collate_ = codeset_ ? std::make_shared<collator>(file("LC_COLLATE"), codeset_)
-                            : std::shared_ptr<const collator>(coll_pending);
+    if (coll) {
+        // Only for the length of a character without an element of its own.
+        coll->chars_ = codeset_;
+        collate_ = coll;
+    }
 }
 
 std::string locale_name_from_env(const char* category) {
@@ -95,7 +95,7 @@ std::string locale_name_from_env(const char* category) {
 
 std::string locale_dir_from_env(const char* category) {
     std::string name = locale_name_from_env(category);
-    if (name == "C" || name == "POSIX") return "";
+    if (name.empty() || name == "C" || name == "POSIX") return "";
     if (name.find('/') != std::string::npos) return name;
     const char* root = std::getenv("VXSTD_LOCALE_ROOT");
     return std::string(root ? root : ".") + "/" + name;

@@ -38,6 +38,8 @@ public:
     std::vector<std::uint32_t> elements(std::wstring_view s) const;
 
 private:
+    friend class compiled_locale;  // attaches the codeset once it is known
+
     struct family_t {
         std::uint32_t area = 0, area_words = 0;  // data offset, size in words
         std::uint32_t idx = 0, first = 0, last = 0;  // data offsets of the arrays

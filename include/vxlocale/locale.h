@@ -47,7 +47,8 @@ private:
 // not empty, else the category's variable when set, else LANG, else "C".
 std::string locale_name_from_env(const char* category);
 // Its directory: a name with a '/' is the directory itself, any other
-// lies under $VXSTD_LOCALE_ROOT (default "."). Empty for "C" and "POSIX".
+// lies under $VXSTD_LOCALE_ROOT (default "."). Empty for "C", "POSIX" and
+// the empty name, which have no databases.
 std::string locale_dir_from_env(const char* category);
 
 }  // namespace vxlocale

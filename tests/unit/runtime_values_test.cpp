@@ -136,6 +136,8 @@ TEST(RuntimeLocale, MissingCategoriesAndTheEnvironment) {
     EXPECT_EQ(vxlocale::locale_dir_from_env("LC_COLLATE"), "");
     setenv("LC_ALL", "", 1);
     EXPECT_EQ(vxlocale::locale_name_from_env("LC_COLLATE"), "/x/fr");
+    setenv("LC_COLLATE", "", 1);
+    EXPECT_EQ(vxlocale::locale_dir_from_env("LC_COLLATE"), "");
     unsetenv("LC_ALL");
     unsetenv("LC_COLLATE");
     unsetenv("LANG");
