@@ -64,6 +64,9 @@ TEST(Vxsort, FilesInOrderAndTiesBrokenByBytes) {
 }
 
 TEST(Vxsort, Errors) {
+    vxtest::TempDir dir;
+    const std::string numeric_only = runtime_test::compile(
+        dir, "LC_NUMERIC\nEND LC_NUMERIC\n", "ISO-8859-1", "numeric_only");
     struct case_t {
         std::vector<std::string> argv;
         std::vector<std::string> vars;
@@ -74,6 +77,8 @@ TEST(Vxsort, Errors) {
          "vxsort: " + runtime_test::bundled() + "/xx_YY: no such locale directory\n"},
         {{VX_VXSORT, "/nonexistent/file"}, {"LC_ALL=C"}, 2, "vxsort: cannot read /nonexistent/file\n"},
         {{VX_VXSORT, "-q"}, {"LC_ALL=C"}, 2, "vxsort: unknown option -q\n"},
+        {{VX_VXSORT}, {"LC_ALL=" + numeric_only}, 2,
+         "vxsort: " + numeric_only + ": no LC_COLLATE database\n"},
     };
     for (const case_t& c : cases) {
         RunResult r = vxtest::run(c.argv, env(c.vars));
