@@ -97,7 +97,8 @@ inline void run_locale_main(std::vector<std::string> args) {
 // byte 0: bit 0 -c, bit 1 --ucs, bit 2 the map is named UTF-8 (else
 // ISO-8859-1), bit 3 --no_position, bit 4 notes, bit 5 -w, bit 6
 // VXSTD_SRC_ROOT names the bundled tree (so that copy "de_DE" finds its
-// source), bit 7 a compiled locale is then printed back by the query mode;
+// source), bit 7 a compiled locale is then printed back by the query mode
+// and read by the runtime library;
 // then the character map, "\n%%%%\n", the locale source.
 
 inline void compiler_input(const std::uint8_t* data, std::size_t size) {
@@ -142,6 +143,7 @@ inline void compiler_input(const std::uint8_t* data, std::size_t size) {
         run_locale_main({"locale", "-h", "-l", "LC_ALL"});
         run_locale_main({"locale", "-ck", "LC_CTYPE", "LC_COLLATE", "charmap"});
         run_locale_main({"locale", "--charmap"});
+        exercise_runtime(dir + "/out/loc");
     }
     unsetenv("VXSTD_SRC_ROOT");
 }
