@@ -27,7 +27,12 @@ compiled_locale::compiled_locale(const std::string& dir) : dir_(dir) {
     struct stat st;
     if (stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw error(dir_ + ": no such locale directory");
-    auto file = [&](const char* category) { return dir_ + "/" + category; };
+    auto file = [&](const char* category) {
+        std::string path = dir_;
+        path += '/';
+        path += category;
+        return path;
+    };
 
     // The categories in the order whose first code set name is taken.
     std::vector<std::string> names;
@@ -71,9 +76,9 @@ compiled_locale::compiled_locale(const std::string& dir) : dir_(dir) {
     }
     if (have && plain_name(candidate)) {
         std::size_t slash = dir_.rfind('/');
-        std::string parent = slash == std::string::npos ? "." : dir_.substr(0, slash + 1);
-        if (slash == 0) parent = "/";
-        std::string path = (parent.back() == '/' ? parent : parent + "/") + candidate;
+        // The directory above, with its slash ("./" for a bare name).
+        std::string path = slash == std::string::npos ? std::string("./") : dir_.substr(0, slash + 1);
+        path += candidate;
         if (is_file(path)) codeset_ = std::make_shared<codeset>(path);
     }
     if (coll) {
@@ -98,7 +103,10 @@ std::string locale_dir_from_env(const char* category) {
     if (name.empty() || name == "C" || name == "POSIX") return "";
     if (name.find('/') != std::string::npos) return name;
     const char* root = std::getenv("VXSTD_LOCALE_ROOT");
-    return std::string(root ? root : ".") + "/" + name;
+    std::string dir = root ? root : ".";
+    dir += '/';
+    dir += name;
+    return dir;
 }
 
 }  // namespace vxlocale

@@ -37,9 +37,9 @@ public:
     std::size_t size() const { return chars_; }  // characters of the encoding
 
     // One character from s[0..n) after the bytes pending in st: the number
-    // of bytes of s it used (0 for the NUL character is not special: 1),
-    // `incomplete` when all n bytes were taken into st and more are needed,
-    // `invalid` when the bytes are no character (st is then reset).
+    // of bytes of s it used (at least 1; the NUL character counts like any
+    // other), `incomplete` when all n bytes were taken into st and more are
+    // needed, `invalid` when the bytes are no character (st is then reset).
     std::size_t to_wide(wchar_t* out, const char* s, std::size_t n, mbstate& st) const;
     // The length of the character at s[0..n) (0: incomplete, -1: invalid)
     // and its index in encoding order.
