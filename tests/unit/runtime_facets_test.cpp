@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <fstream>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -126,6 +127,32 @@ TEST(RuntimeFacets, CodecvtConvertsAsTheLibrary) {
     wchar_t* to_next;
     EXPECT_EQ(cvt.in(st, bad, bad + 2, next, buf, buf + 4, to_next), std::codecvt_base::error);
     EXPECT_EQ(next, bad + 1);
+}
+
+// The file streams cut the input wherever their buffers end, so characters
+// are split between calls of the facet.
+TEST(RuntimeFacets, WideFileStreamsReadAndWriteTheLocalesEncoding) {
+    auto compiled =
+        std::make_shared<const vxlocale::compiled_locale>(runtime_test::bundled("ja_JP.EUC-JP"));
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += compiled->conv()->from_utf8("日本語のテキストｱ abc\n");
+    const std::wstring wide = compiled->conv()->to_wstring(text);
+    vxtest::TempDir dir;
+    vxtest::write_file(dir.file("in"), text);
+
+    std::wifstream in;
+    in.imbue(vxlocale::make_std_locale(compiled));
+    in.open(dir.file("in"));
+    std::wstringstream got;
+    got << in.rdbuf();
+    EXPECT_TRUE(got.str() == wide) << got.str().size() << " wide characters";
+
+    std::wofstream out;
+    out.imbue(vxlocale::make_std_locale(compiled));
+    out.open(dir.file("out"));
+    out << wide;
+    out.close();
+    EXPECT_EQ(vxtest::read_file(dir.file("out")), text);
 }
 
 TEST(RuntimeFacets, CtypeNumpunctMoneypunctAndTimeNames) {
