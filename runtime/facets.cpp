@@ -442,6 +442,26 @@ const text* pattern_for(const time_values& v, char format, char modifier) {
     return nullptr;
 }
 
+// The era a date falls in (either end may be open, and an era may run
+// backwards), or null.
+const era* era_of(const time_values& v, const std::tm* t) {
+    const long long date =
+        (1900LL + t->tm_year) * 10000 + (t->tm_mon + 1) * 100 + t->tm_mday;
+    for (const era& e : v.eras) {
+        const long long start = static_cast<long long>(e.start_year) * 10000 +
+                                e.start_month * 100 + e.start_day;
+        long long end;
+        if (e.end_year == INT_MIN)
+            end = LLONG_MIN;
+        else if (e.end_year == INT_MAX)
+            end = LLONG_MAX;
+        else
+            end = static_cast<long long>(e.end_year) * 10000 + e.end_month * 100 + e.end_day;
+        if ((start <= date && date <= end) || (end <= date && date <= start)) return &e;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 template <class CharT>
@@ -499,6 +519,21 @@ typename time_put_facet<CharT>::iter_type time_put_facet<CharT>::do_put(
     }
     if (const text* p = pattern_for(v, format, modifier)) {
         if (!pick<CharT>(*p).empty()) return put_pattern(s, io, fill, t, pick<CharT>(*p), 1);
+    }
+    if (modifier == 'E' && (format == 'C' || format == 'y' || format == 'Y')) {
+        if (const era* e = era_of(v, t)) {
+            if (format == 'C') return text_out(e->name);
+            if (format == 'Y') {
+                if (!pick<CharT>(e->format).empty())
+                    return put_pattern(s, io, fill, t, pick<CharT>(e->format), 1);
+            } else {
+                const long long year = 1900LL + t->tm_year;
+                const long long n = e->offset + (e->direction == '-' ? e->start_year - year
+                                                                     : year - e->start_year);
+                for (char c : std::to_string(n)) *s++ = static_cast<CharT>(c);
+                return s;
+            }
+        }
     }
     if (modifier == 'O' && !v.alt_digits.empty()) {
         int n = -1;

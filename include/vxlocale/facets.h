@@ -148,8 +148,9 @@ private:
     std::time_base::dateorder order_;
 };
 
-// Names, AM/PM, the date and time formats and alternative digits (%O)
-// written by the locale's tables; other conversions as the base facet.
+// Names, AM/PM, the date and time formats, eras (%EC, %Ey, %EY and the
+// era formats of %Ec, %Ex, %EX) and alternative digits (%O) written by the
+// locale's tables; other conversions as the base facet.
 template <class CharT>
 class time_put_facet : public std::time_put<CharT> {
 public:

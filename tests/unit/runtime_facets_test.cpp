@@ -196,6 +196,25 @@ TEST(RuntimeFacets, CtypeNumpunctMoneypunctAndTimeNames) {
     j << std::put_time(&t, "%x %Od");
     EXPECT_EQ(j.str(), "2024\xe5\xb9\xb4" "03\xe6\x9c\x88" "05\xe6\x97\xa5 \xe4\xba\x94");
 
+    // Japanese eras: the era of the date, its name and its year.
+    struct era_case_t {
+        int year, mon, mday;
+        const char* format;
+        const char* out;
+    } eras[] = {{2024, 3, 5, "%EY", "令和6年"},   {2019, 6, 1, "%EY", "令和元年"},
+                {1990, 5, 5, "%EC %Ey", "平成 2"}, {1989, 1, 7, "%EC", "昭和"},
+                {1989, 1, 8, "%Ex", "平成元年01月08日"}};
+    for (const era_case_t& e : eras) {
+        std::tm d{};
+        d.tm_year = e.year - 1900;
+        d.tm_mon = e.mon - 1;
+        d.tm_mday = e.mday;
+        std::ostringstream o;
+        o.imbue(ja);
+        o << std::put_time(&d, e.format);
+        EXPECT_EQ(o.str(), e.out) << e.format << " " << e.year;
+    }
+
     std::wistringstream in(L"Mittwoch Dezember");
     in.imbue(de);
     std::tm got{};
