@@ -51,8 +51,10 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
     const std::string source_stem = stem(source);
     const std::string map_stem = stem(charmap_path);
 
+    // The candidates matter only for the links; their search probes every
+    // installed locale.
     std::vector<std::string> alias_names;
-    get_same_encoding_C_locale(source_stem, map_stem, alias_names);
+    if (aliases) get_same_encoding_C_locale(source_stem, map_stem, alias_names);
 
     const std::string system_locale = get_C_encoding_locale(map_stem);
     if (!system_locale.empty())
