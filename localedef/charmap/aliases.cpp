@@ -329,6 +329,32 @@ bool run_listing(std::string& output, std::string& why) {
     return false;
 }
 
+// The set of installed locales does not change during a run: the listing
+// program runs once per process (again only after the program is changed).
+struct listing_cache_t {
+    bool done = false;
+    std::string output;
+};
+
+listing_cache_t& listing_cache() {
+    static listing_cache_t cache;
+    return cache;
+}
+
+const std::string& listing_output() {
+    listing_cache_t& c = listing_cache();
+    if (!c.done) {
+        c.done = true;
+        std::string why;
+        if (!run_listing(c.output, why)) {
+            std::string cmd = "LC_ALL=C " + listing_program + " -a";
+            issue_diag(713, false, nullptr, "call to system(\"%s\") failed: %s\n", cmd.c_str(),
+                       why.c_str());
+        }
+    }
+    return c.output;
+}
+
 }  // namespace
 
 void get_cname_aliases(const std::string& name, std::vector<std::string>& out) {
@@ -389,12 +415,7 @@ const char* get_installed_locales(int category) {
     std::string saved = cur ? cur : "C";
     std::setlocale(LC_ALL, "C");
 
-    std::string output, why;
-    if (!run_listing(output, why)) {
-        std::string cmd = "LC_ALL=C " + listing_program + " -a";
-        issue_diag(713, false, nullptr, "call to system(\"%s\") failed: %s\n", cmd.c_str(),
-                   why.c_str());
-    }
+    const std::string& output = listing_output();
 
     std::string last_reported;
     bool have_last = false;
@@ -425,4 +446,5 @@ const char* get_installed_locales(int category) {
 
 void set_locale_listing_program(const std::string& path) {
     listing_program = path.empty() ? std::string("/usr/bin/locale") : path;
+    listing_cache() = listing_cache_t();
 }

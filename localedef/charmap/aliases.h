@@ -26,9 +26,10 @@ void get_same_encoding_C_locale(const std::string& locale, const std::string& co
                                 std::vector<std::string>& out);
 std::string get_C_encoding_locale(const std::string& codeset);
 // Consecutive NUL-terminated names ending with an empty one; valid until
-// the next call.
+// the next call. The listing program runs at the first call only; later
+// calls reuse its output (warning 713, when it fails, comes once).
 const char* get_installed_locales(int category);
 
 // Program run (with "-a") to list the installed locales; empty restores
-// /usr/bin/locale. For tests.
+// /usr/bin/locale. Drops the remembered listing. For tests.
 void set_locale_listing_program(const std::string& path);

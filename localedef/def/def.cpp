@@ -27,6 +27,7 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
         scanner.open(source_file, '#', '\\', find_source(source_file));
     else
         scanner.open_stdin('#', '\\');
+    scanner.enable_conditionals();
 }
 
 Def::~Def() = default;

@@ -160,3 +160,43 @@ std::string get_pathname(const std::string& name, const std::string& current_fil
         return out;
     return name;
 }
+
+void split_locale_path(const std::string& path, std::string& dir, std::string& name) {
+    const bool absolute = !path.empty() && path[0] == '/';
+    std::vector<std::string> parts;
+    for (std::string::size_type at = 0; at <= path.size();) {
+        std::string::size_type end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..")
+            parts.pop_back();
+        else if (part != ".." || !absolute)  // "/.." is "/"
+            parts.push_back(part);
+    }
+    if (parts.empty() || parts.back() == "..") {
+        // The directory has no name here: go up once more and name it.
+        std::string here = absolute ? "/" : "";
+        for (const std::string& p : parts) here += p + "/";
+        if (here.empty()) here = "./";
+        if (char* real = ::realpath(here.c_str(), nullptr)) {
+            const std::string r = real;
+            std::free(real);
+            const std::string::size_type slash = r.rfind('/');
+            if (r != "/" && slash != std::string::npos) {
+                parts.push_back("..");
+                parts.push_back(r.substr(slash + 1));
+            }
+        }
+    }
+    dir = absolute ? "/" : "";
+    name.clear();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i + 1 < parts.size())
+            dir += parts[i] + "/";
+        else
+            name = parts[i];
+    }
+    if (name.empty() && !absolute) name = ".";  // the root, or an unnamed directory
+}

@@ -18,3 +18,11 @@ std::string installed_data_dir();
 // under the name the user gave.
 std::string find_charmap(const std::string& name);
 std::string find_source(const std::string& name);
+
+// A locale operand as the directory that holds the locale (empty or ending
+// in '/') and the locale's name, so that the files beside the locale and
+// the links to them can be placed: "." and ".." components, repeated and
+// trailing slashes are resolved on the text ("a/../b" is "b"), and a path
+// that still ends in "." or ".." ends in the directory's own name instead
+// ("." in /w/x is "../x").
+void split_locale_path(const std::string& path, std::string& dir, std::string& name);

@@ -180,9 +180,7 @@ const char* disable_warnings(const char* digits) {
         return digits;
     }
     char* end = nullptr;
-    long code = std::strtol(digits, &end, 10);
-    // Only warning codes: -w800 must not turn notes on.
-    if (code >= 700 && code <= 799) issue_diag(static_cast<int>(code), false, nullptr, nullptr);
+    apply_warning_option(std::strtol(digits, &end, 10));
     return end;
 }
 

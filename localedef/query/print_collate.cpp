@@ -104,7 +104,10 @@ void print_weights(const uint32_t* element, unsigned num_weights, unsigned longe
     for (unsigned level = 0; level < num_weights; ++level) {
         for (unsigned k = 0; k < longest_weight; ++k, ++w) {
             if (*w == __vx_tab_invalid) continue;  // padding
-            out += *w == 0 ? "IGNORE" : format_char(*w);
+            if (*w == 0)
+                out += "IGNORE";
+            else
+                append_char(out, *w);
             out += ';';
         }
     }

@@ -60,32 +60,42 @@ int print_pairs(const Elm* tab, uint32_t n) {
         // Both layouts are {first member, second member} in print order.
         const wchar_t* members = reinterpret_cast<const wchar_t*>(&tab[i]);
         line += '(';
-        line += format_wide_char(members[0], charmap);
+        append_wide_char(line, members[0], charmap);
         line += ',';
-        line += format_wide_char(members[1], charmap);
+        append_wide_char(line, members[1], charmap);
         line += ')';
         if (i + 1 != n) line += (!opt_equals && line.size() > 49) ? ";\\" : ";";
         if (!opt_equals && line.size() > 50) {
-            std::fputs(line.c_str(), stdout);
-            std::fputc('\n', stdout);
-            line.clear();
+            line += '\n';
+            write_text(line);
+        } else if (opt_equals) {
+            write_if_full(line);
         }
     }
-    std::fputs(line.c_str(), stdout);
+    write_text(line);
     return static_cast<int>(n);
 }
 
 }  // namespace
 
-std::string format_wide_char(wchar_t wc, Charmap* charmap) {
+void append_wide_char(std::string& out, wchar_t wc, Charmap* charmap) {
     if (charmap) {
         const auto& names = charmap->get_rw_cmap();
         auto it = names.find(wc);
-        if (it != names.end()) return it->second;
+        if (it != names.end()) {
+            out += it->second;
+            return;
+        }
         issue_diag(708, false, nullptr, "wide character L'\\%x' not found in character map\n",
                    static_cast<unsigned>(wc));
     }
-    return format_char(static_cast<unsigned>(wc));
+    append_char(out, static_cast<unsigned>(wc));
+}
+
+std::string format_wide_char(wchar_t wc, Charmap* charmap) {
+    std::string out;
+    append_wide_char(out, wc, charmap);
+    return out;
 }
 
 int print_class(const char* name, int bit) {
@@ -103,10 +113,11 @@ int print_class(const char* name, int bit) {
             if (!(tab[i].mask & want)) continue;
             ++count;
             if (!keyword) continue;
-            out += format_wide_char(tab[i].ch, charmap);
+            append_wide_char(out, tab[i].ch, charmap);
             if (i + 1 != n) out += ';';
+            write_if_full(out);
         }
-        std::fputs(out.c_str(), stdout);
+        write_text(out);
     }
     if (keyword) std::fputc('\n', stdout);
     return count;

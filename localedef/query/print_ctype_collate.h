@@ -23,6 +23,8 @@ void print_ctype(const char* name);
 
 // One wide character in source notation (symbolic name when a map is given).
 std::string format_wide_char(wchar_t wc, Charmap* charmap);
+// format_wide_char appended to `out`.
+void append_wide_char(std::string& out, wchar_t wc, Charmap* charmap);
 
 // --charmap: the codeset database as a charmap source.
 void print_charmap();

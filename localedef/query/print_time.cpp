@@ -74,15 +74,19 @@ void print_era(Charmap* cm) {
         std::string line = "\"";
         line += off < 0 ? "-:" : "+:";
         line += std::to_string(off < 0 ? -off : off);
-        line += ":" + era_date(e.year[0], e.month[0], e.mday[0]) + ":";
+        line += ':';
+        line += era_date(e.year[0], e.month[0], e.mday[0]);
+        line += ':';
         if (e.year[1] == INT32_MIN)
             line += "-*";
         else if (e.year[1] == INT32_MAX)
             line += "+*";
         else
             line += era_date(e.year[1], e.month[1], e.mday[1]);
-        line += ":" + db_text(time_db, time_st->era_name(i, false), time_st->era_name(i, true), cm);
-        line += ":" + db_text(time_db, time_st->era_fmt(i, false), time_st->era_fmt(i, true), cm);
+        line += ':';
+        line += db_text(time_db, time_st->era_name(i, false), time_st->era_name(i, true), cm);
+        line += ':';
+        line += db_text(time_db, time_st->era_fmt(i, false), time_st->era_fmt(i, true), cm);
         line += "\"";
         std::printf("%s%s", line.c_str(), i + 1 < n ? ";" : "\n");
     }

@@ -116,6 +116,15 @@ void select_system_locale(int category, const std::string& locale_name,
 
 // ---- value notation ----
 std::string format_char(unsigned value);
+// format_char appended to `out` (the printers' fast path).
+void append_char(std::string& out, unsigned value);
+// Writes `out` to the standard output and empties it.
+void write_text(std::string& out);
+// write_text once `out` has grown to a large chunk: long lists are written
+// piece by piece instead of being built whole in memory.
+inline void write_if_full(std::string& out) {
+    if (out.size() >= 64 * 1024) write_text(out);
+}
 // narrow and wide are checked strings (wide may be null).
 std::string format_value(const char* narrow, const wchar_t* wide, Charmap* charmap);
 void print_category_line(const char* name, bool end);

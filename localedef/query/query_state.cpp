@@ -1,22 +1,21 @@
 // Query flags, the mapped databases of the current locale and the checked
 // access to them.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "localedef/def/db_records.h"
 #include "localedef/query/memchk.h"
 #include "localedef/query/query.h"
 #include "localedef/query/query_env.h"
 #include "localedef/scanner/diag.h"
+#include "vxlocale/database.h"
 
 bool opt_categories = false;
 bool opt_keywords = false;
@@ -38,13 +37,8 @@ const __vx_codecvt_t* codecvt_st = nullptr;
 
 namespace {
 
-struct mapping_t {
-    void* addr;
-    size_t size;
-    int fd;
-};
 // Everything mapped so far; kept until the process ends (or a test resets).
-std::vector<mapping_t> mappings;
+std::vector<std::shared_ptr<const vxlocale::database>> mappings;
 
 bool databases_loaded = false;
 
@@ -156,24 +150,13 @@ const void* init_struct(const std::string& root, const char* category, const cha
         path = file ? name.substr(0, slash) + "/" + file : name + "/" + category;
     }
 
-    // Non-blocking, so that a FIFO in place of a database cannot stall the
-    // query; only regular files are mapped.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-        close(fd);
-        return nullptr;
-    }
-    size_t n = static_cast<size_t>(st.st_size);
-    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
-    if (p == MAP_FAILED) {
-        close(fd);
-        return nullptr;
-    }
-    mappings.push_back({p, n, fd});
-    if (size) *size = n;
-    return p;
+    // The runtime library's loader: only non-empty regular files, mapped
+    // read-only; a FIFO in their place is not waited for.
+    std::shared_ptr<const vxlocale::database> db = vxlocale::database::map(path);
+    if (!db) return nullptr;
+    mappings.push_back(db);
+    if (size) *size = db->size();
+    return db->data();
 }
 
 const void* init_db(const std::string& root, const char* category, const char* file,
@@ -285,10 +268,6 @@ void load_databases() {
 }
 
 void reset_query_state_mappings() {
-    for (const mapping_t& m : mappings) {
-        munmap(m.addr, m.size);
-        close(m.fd);
-    }
     mappings.clear();
     databases_loaded = false;
     collate_db = ctype_db = monetary_db = numeric_db = time_db = messages_db = codecvt_db =

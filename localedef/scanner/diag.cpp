@@ -275,6 +275,10 @@ bool issue_vdiag(int code, const Scanner::token_t* where, const char* fmt, va_li
     return emit(code, where, format_message(fmt, args));
 }
 
+void apply_warning_option(long code) {
+    if (code >= 700 && code <= 799) issue_diag(static_cast<int>(code), false, nullptr, nullptr);
+}
+
 void reset_diag_state() {
     diag_state() = diag_state_t{};
     echo_marks().clear();

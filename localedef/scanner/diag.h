@@ -39,6 +39,10 @@ bool issue_vdiag(int code, const Scanner::token_t* where, const char* fmt, va_li
 // Compressed files are not echoed.
 void set_echo_file(const std::string& shown, const std::string& opened);
 
+// The -w### option: a warning code 700-799 is suppressed (700 silences
+// every warning). Other numbers do nothing: 800 would turn the notes on.
+void apply_warning_option(long code);
+
 // Back to the process start state (warnings on, notes off, nothing
 // suppressed). Only tests and fuzz harnesses call this.
 void reset_diag_state();

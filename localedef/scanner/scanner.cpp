@@ -277,10 +277,35 @@ void check_input(const ScannerContext& cx) {
                    error.c_str());
 }
 
+// Far above any real source line; without a bound an endless line
+// (/dev/zero) would take all memory before anything could be said.
+constexpr std::size_t max_line_bytes = std::size_t(64) << 20;
+
+// One line without its newline; false when it exceeds max_line_bytes.
+bool read_bounded_line(std::istream& in, std::string& line) {
+    line.clear();
+    char chunk[16384];
+    for (;;) {
+        in.getline(chunk, sizeof chunk);
+        const auto got = static_cast<std::size_t>(in.gcount());
+        // Neither flag: the newline ended the line (and was counted). Only
+        // failbit: the chunk filled up and the line goes on.
+        const bool newline = !in.fail() && !in.eof();
+        const bool more = in.fail() && !in.eof();
+        line.append(chunk, newline ? got - 1 : got);
+        if (line.size() > max_line_bytes) return false;
+        if (!more) return true;
+        in.clear();
+    }
+}
+
 }  // namespace
 
 void Scanner::read_line() {
-    std::getline(context->stream, context->line_buf);
+    if (!read_bounded_line(context->stream, context->line_buf))
+        issue_diag(312, true, nullptr, "line %u of %s is longer than %lu bytes\n",
+                   static_cast<unsigned>(context->line_no + 1), context->path.c_str(),
+                   static_cast<unsigned long>(max_line_bytes));
     check_input(*context);
     // A CRLF line end is a line end.
     if (!context->line_buf.empty() && context->line_buf.back() == '\r') context->line_buf.pop_back();
@@ -305,7 +330,7 @@ void skip_blanks(const std::string& buf, std::size_t& pos) {
 
 }  // namespace
 
-Scanner::token_t Scanner::next_token() {
+Scanner::token_t Scanner::read_token() {
     token_t tok;
     if (!context) {
         tok.token = tok_end_tokens;
@@ -376,7 +401,18 @@ Scanner::token_t Scanner::next_token() {
             ++pos;
             tok.token = tok_nl;
         } else if (c == cx.comment_char) {
-            pos = buf.size();
+            // A comment after code that ends in the escape character
+            // continues the statement, as the escape ending a code line
+            // does: lists written one element a line with a note after each.
+            const bool after_code = buf.find_first_not_of(" \t;") < pos;
+            const std::size_t n = buf.size();
+            if (after_code && n >= 2 && buf[n - 1] == '\n' && buf[n - 2] == cx.escape_char &&
+                n - 2 > pos) {
+                pos = n;
+                continued = true;
+                continue;
+            }
+            pos = n;
             if (continued) continue;  // a comment inside a continued statement
             tok.name = "\n";
             tok.token = tok_nl;
@@ -440,6 +476,11 @@ Scanner::token_t Scanner::next_token() {
                 if (ch == cx.escape_char) {
                     if (buf[pos + 1] == '\n') {
                         if (exhausted(cx)) issue_diag(312, true, &tok, "unterminated string");
+                        if (tok.name.size() > max_line_bytes)
+                            issue_diag(312, true, nullptr,
+                                       "string at line %u of %s is longer than %lu bytes\n",
+                                       static_cast<unsigned>(tok.line), cx.path.c_str(),
+                                       static_cast<unsigned long>(max_line_bytes));
                         read_line();
                         continue;
                     }
@@ -494,6 +535,8 @@ Scanner::token_t Scanner::next_token() {
     }
 }
 
+// ignore_line drops a line of the text that is read, so it goes through the
+// conditional-text filter.
 void Scanner::ignore_line() {
     for (;;) {
         token_id t = next_token().token;

@@ -65,8 +65,17 @@ bool executable(const std::string& path) {
 
 TEST_F(Install, PutsProgramsDataAndManualPagesInPlace) {
     EXPECT_EQ(install_.err, "");
-    for (const char* p : {"localedef", "locale", "vx_mkcharmap"})
+    for (const char* p : {"localedef", "locale", "vx_mkcharmap", "vxsort", "vxconv"})
         EXPECT_TRUE(executable(bin(p))) << bin(p);
+    // The runtime library: its headers, both builds and the package files.
+    for (const auto& e : fs::directory_iterator(fs::path(vxtest::source_dir()) / "include/vxlocale"))
+        EXPECT_EQ(vxtest::read_file(prefix_ + "/include/vxlocale/" + e.path().filename().string()),
+                  vxtest::read_file(e.path().string()))
+            << e.path();
+    for (const char* p : {"lib/libvxlocale.a", "lib/libvxlocale.so", "lib/cmake/vxlocale/vxlocaleConfig.cmake",
+                          "lib/cmake/vxlocale/vxlocaleConfigVersion.cmake",
+                          "lib/cmake/vxlocale/vxlocaleTargets.cmake"})
+        EXPECT_TRUE(vxtest::file_exists(prefix_ + "/" + p)) << p;
 
     // The whole bundled tree, byte for byte.
     const fs::path nls = fs::path(vxtest::source_dir()) / "nls";
@@ -198,6 +207,53 @@ TEST_F(Install, ManFindsTheInstalledPages) {
         std::string title = page;
         for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(r.out.rfind(title + "(1)", 0), 0u) << page << ":\n" << r.out.substr(0, 200);
+    }
+}
+
+// A program built against the installed package with find_package, once
+// with the shared and once with the static library, sorts and converts
+// through a bundled locale compiled by the installed localedef.
+TEST_F(Install, ConsumerBuildsAgainstThePackage) {
+    TempDir work;
+    const std::string project = work.file("consumer");
+    fs::create_directories(project);
+    vxtest::write_file(project + "/CMakeLists.txt",
+                       "cmake_minimum_required(VERSION 3.20)\n"
+                       "project(consumer CXX)\n"
+                       "find_package(vxlocale 1 REQUIRED)\n"
+                       "add_executable(shared main.cpp)\n"
+                       "target_link_libraries(shared PRIVATE vxlocale::vxlocale)\n"
+                       "add_executable(static main.cpp)\n"
+                       "target_link_libraries(static PRIVATE vxlocale::vxlocale_static)\n");
+    vxtest::write_file(project + "/main.cpp",
+                       "#include <vxlocale/vxlocale.h>\n"
+                       "#include <algorithm>\n#include <cstdio>\n#include <vector>\n"
+                       "int main(int, char** argv) {\n"
+                       "    auto loc = std::make_shared<const vxlocale::compiled_locale>(argv[1]);\n"
+                       "    std::vector<std::string> w = {\"Zebra\", \"\\xc3\\xa4hre\", \"Apfel\", \"abc\"};\n"
+                       "    std::sort(w.begin(), w.end(), vxlocale::make_std_locale(loc));\n"
+                       "    for (auto& s : w) std::printf(\"%s\\n\", s.c_str());\n"
+                       "    std::printf(\"%s %zu\\n\", loc->numeric()->decimal_point.narrow.c_str(),\n"
+                       "                loc->conv()->to_wstring(w[1]).size());\n"
+                       "}\n");
+    const std::string out = work.file("out");
+    fs::create_directories(out);
+    RunResult c = vxtest::run({bin("localedef"), "-f", share() + "/charmaps/UTF-8", "-i",
+                               share() + "/src/de_DE", out + "/de_DE.UTF-8"});
+    ASSERT_EQ(c.status, 0) << c.err;
+
+    const std::string b = work.file("build");
+    RunResult cfg = vxtest::run({"cmake", "-S", project, "-B", b, "-G", "Ninja",
+                                 "-DCMAKE_PREFIX_PATH=" + prefix_,
+                                 std::string("-DCMAKE_CXX_FLAGS=") + VX_CONSUMER_FLAGS,
+                                 std::string("-DCMAKE_EXE_LINKER_FLAGS=") + VX_CONSUMER_FLAGS});
+    ASSERT_EQ(cfg.status, 0) << cfg.out << cfg.err;
+    RunResult bld = vxtest::run({"cmake", "--build", b});
+    ASSERT_EQ(bld.status, 0) << bld.out << bld.err;
+    for (const char* prog : {"shared", "static"}) {
+        RunResult r = vxtest::run({b + "/" + prog, out + "/de_DE.UTF-8"});
+        EXPECT_EQ(r.status, 0) << prog << ": " << r.err;
+        EXPECT_EQ(r.out, "abc\n\xc3\xa4hre\nApfel\nZebra\n, 4\n") << prog;
     }
 }
 

@@ -166,7 +166,13 @@ TEST_F(LocaledefMain, DiagnosticsOptionsActWhileParsing) {
         {{"-w702c?"}, {{702, false}, {703, true}}},
         {{"--notes", "-?"}, {{801, true}, {802, true}, {702, true}}},
         {{"-w700", "-?"}, {{702, false}, {713, false}}},
-        {{"-w800", "-?"}, {{801, true}}},
+        // Only warning codes: -w800 must not turn the notes on.
+        {{"-w800", "-?"}, {{801, false}, {702, true}}},
+        {{"-w899", "-?"}, {{899, false}, {702, true}}},
+        {{"-w699", "-?"}, {{702, true}, {799, true}}},
+        {{"-w1702", "-?"}, {{702, true}}},
+        {{"-w99999999999999999999", "-?"}, {{702, true}, {801, false}}},
+        {{"-w799", "-?"}, {{799, false}, {702, true}}},
         {{"-gw?"}, {{702, false}, {801, false}}},
     };
     for (const auto& c : cases) {
@@ -319,6 +325,19 @@ TEST_F(LocaledefRun, SuppressedWarningStaysSilentForTheWholeRun) {
     auto quiet = run({"-w701", "-w702", "-f", "cm-no-A", "-i", "good", "out/b"});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
+}
+
+TEST_F(LocaledefRun, WarningOptionOutsideTheWarningsDoesNothing) {
+    for (const char* w : {"-w800", "-w802", "-w0", "-w900"}) {
+        auto r = run({"-w701", w, "-f", "cm", "-i", "good", std::string("out/w") + (w + 2)});
+        EXPECT_EQ(r.status, 0) << w;
+        EXPECT_EQ(r.err, "") << w;  // no notes
+    }
+    // And a warning code next to them still silences its warning.
+    auto r = run({"-w800", "-w701", "-w702", "-f", "cm-no-A", "-i", "good", "out/w702"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(vxtest::file_exists(dir.file("out/w702/LC_NUMERIC")));
 }
 
 TEST_F(LocaledefRun, NotesShowTheFilesRead) {

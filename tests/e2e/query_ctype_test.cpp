@@ -171,4 +171,29 @@ TEST_F(QueryCtype, OffsetsOutsideTheFileEndTheRunWith399) {
     EXPECT_NE(r.err.find("invalid address"), std::string::npos) << r.err;
 }
 
+TEST(QueryCtypeLarge, ClassListLongerThanAnOutputChunkIsWhole) {
+    // 20,992 ideographs print about 290 KB on one line: the printers write
+    // such a list in pieces, which must join without a byte lost or doubled.
+    q2::LocaleRoot root;
+    std::string cm = root.charmap("UTF-8", "cjk.cm", {"--ranges", "--range", "0-7F",
+                                                      "--range", "4E00-9FFF"});
+    root.compile(cm, q2::fixture("cjk_alpha.src"), "xx_XX");
+    std::string list;
+    const char* hex = "0123456789abcdef";
+    for (unsigned c = 0x4E00; c <= 0x9FFF; ++c) {
+        if (c != 0x4E00) list += ';';
+        list += "\"\\x";
+        list += hex[c >> 12];
+        list += hex[(c >> 8) & 0xF];
+        list += "\\x";
+        list += hex[(c >> 4) & 0xF];
+        list += hex[c & 0xF];
+        list += '"';
+    }
+    vxtest::RunResult r = root.query("xx_XX", {"-k", "alpha", "upper"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "alpha=" + list + "\nupper=\n");
+    EXPECT_EQ(r.err, "");
+}
+
 }  // namespace

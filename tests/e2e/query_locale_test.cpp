@@ -99,6 +99,14 @@ TEST_F(QueryLocale, KeywordValues) {
     for (const Case& c : cases) expect_ok(query(c.args), c.out);
 }
 
+// The memory probe needs no writable directory: a TMPDIR that cannot hold
+// a file changes nothing.
+TEST_F(QueryLocale, UnusableTmpdirChangesNothing) {
+    const std::string want = "decimal_point=\"\\xa0\"\ncharmap=\"ISO-8859-1\"\n";
+    for (const char* tmp : {"TMPDIR=/nonexistent-vx", "TMPDIR=/proc", "TMPDIR="})
+        expect_ok(query({"-k", "decimal_point", "charmap"}, {"LANG=xx_XX", tmp}), want);
+}
+
 TEST_F(QueryLocale, CLocaleWhateverTheFilesSay) {
     for (const char* env : {"LC_ALL=C", "LC_ALL=POSIX"}) {
         expect_ok(query({"decimal_point", "grouping", "abday", "charmap"}, {"LANG=xx_XX", env}),

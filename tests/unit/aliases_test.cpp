@@ -208,6 +208,28 @@ TEST_F(Aliases, FailingListingWarns) {
     GetCapturedStderr();
 }
 
+TEST_F(Aliases, ListingRunsOncePerProcess) {
+    // Every search of a run reuses the first listing; so does its warning.
+    const std::string runs = dir.file("runs");
+    fake_listing("echo run >> '" + runs + "'; echo C; echo C.utf8");
+    EXPECT_EQ(listed(), (names{"C", "C.utf8"}));
+    EXPECT_EQ(listed(LC_CTYPE), (names{"C", "C.utf8"}));
+    EXPECT_EQ(get_C_encoding_locale("UTF-8"), "C.utf8");
+    names same;
+    get_same_encoding_C_locale("C", "UTF-8", same);
+    EXPECT_EQ(same, names{"C.utf8"});
+    EXPECT_EQ(vxtest::read_file(runs), "run\n");
+
+    fake_listing("echo run >> '" + runs + "'; echo C", 1);  // a new program runs anew
+    CaptureStderr();
+    EXPECT_EQ(listed(), names{"C"});
+    EXPECT_EQ(get_C_encoding_locale("UTF-8"), "");
+    const std::string err = GetCapturedStderr();
+    EXPECT_EQ(err, "Warning 713: call to system(\"LC_ALL=C " + dir.file("listing") +
+                       " -a\") failed: exit status 1\n");
+    EXPECT_EQ(vxtest::read_file(runs), "run\nrun\n");
+}
+
 TEST_F(Aliases, SameEncodingSearch) {
     fake_listing("echo C; echo C.utf8; echo c.UTF-8; echo POSIX; echo de_DE.utf8");
     names same;

@@ -321,6 +321,36 @@ TEST(Ctype, CaseMapsWithUnknownNamesWarn707) {
     EXPECT_EQ(c.def->wtoupper_map.size(), 1u);
 }
 
+TEST(Ctype, CaseMapPairsOutsideTheMapByCodePointArePassedOverSilently) {
+    // A table written for every Unicode map, compiled with Latin-1: pairs
+    // naming a character by its code point that this map lacks, on either
+    // side and in either case of hex digits, are left out without a word.
+    struct Case {
+        const char* pairs;
+        std::size_t wide_entries;
+        const char* warning;  // empty: none
+    };
+    const Case cases[] = {
+        {"(<a>,<A>);(<U00B5>,<U039C>);(<U0101>,<U0100>)", 1, ""},
+        {"(<U03c0>,<U03a0>);(<b>,<B>)", 1, ""},
+        {"(<U0061>,<U0041>);(<Uzz>,<A>)", 1, "unknown symbol name <Uzz> found"},
+        {"(<a>,<A>);(<U00B5>,<Ux39C>)", 1, "unknown symbol name <Ux39C> found"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.pairs);
+        Compiled c(section(std::string("toupper ") + k.pairs + "\n"), latin1_map());
+        const std::string err = stderr_of([&] { c.process(); });
+        EXPECT_EQ(c.def->wtoupper_map.size(), k.wide_entries);
+        if (*k.warning) {
+            EXPECT_NE(err.find(k.warning), std::string::npos) << err;
+            EXPECT_TRUE(c.def->warnings_issued);
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_FALSE(c.def->warnings_issued);
+        }
+    }
+}
+
 TEST(Ctype, MalformedPairIsError111) {
     Compiled c(section("toupper (<a>;<A>)\n"), latin1_map());
     const std::string err = error_of([&] { c.process(); });

@@ -238,3 +238,38 @@ TEST_F(FsHelpers, CommandLineNamesAreLookedUp) {
 }
 
 }  // namespace
+
+TEST_F(FsHelpers, LocalePathsAreSplitAfterNormalising) {
+    ASSERT_EQ(vxtest::run({"mkdir", "-p", dir.file("w/x")}).status, 0);
+    ASSERT_EQ(chdir(dir.file("w/x").c_str()), 0);
+    struct {
+        const char* path;
+        const char* dir;
+        const char* name;
+    } cases[] = {
+        {"loc", "", "loc"},
+        {"out/loc", "out/", "loc"},
+        {"out/loc/.", "out/", "loc"},
+        {"out/loc/", "out/", "loc"},
+        {"out//loc//", "out/", "loc"},
+        {"./out/./loc/./", "out/", "loc"},
+        {"a/../b", "", "b"},
+        {"out/a/b/../../loc", "out/", "loc"},
+        {"../y", "../", "y"},
+        {"../../w/y/../z", "../../w/", "z"},
+        {"/abs/./x/", "/abs/", "x"},
+        {"/../abs", "/", "abs"},
+        // Nothing names the directory: it is named from above.
+        {".", "../", "x"},
+        {"./", "../", "x"},
+        {"a/..", "../", "x"},
+        {"..", "../../", "w"},
+        {"../.", "../../", "w"},
+    };
+    for (const auto& c : cases) {
+        std::string d = "?", n = "?";
+        split_locale_path(c.path, d, n);
+        EXPECT_EQ(d, c.dir) << c.path;
+        EXPECT_EQ(n, c.name) << c.path;
+    }
+}

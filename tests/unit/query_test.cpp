@@ -90,6 +90,11 @@ TEST_F(Query, CharacterNotation) {
         {1, "\\x01", "\\x01"},
         {0x7f, "\\x7f", "\\x7f"},
         {0xe4, "\\xe4", "\\xe4"},
+        {0x80, "\\x80", "\\x80"},
+        {0xff, "\\xff", "\\xff"},
+        {'!', "!", "<exclamation-mark>"},
+        {0x100, "\"\\x01\\x00\"", "\"\\x01\\x00\""},
+        {0x1000000, "\"\\x01\\x00\\x00\\x00\"", "\"\\x01\\x00\\x00\\x00\""},
         {0x20ac, "\"\\x20\\xac\"", "\"\\x20\\xac\""},
         {0x10000, "\"\\x01\\x00\\x00\"", "\"\\x01\\x00\\x00\""},
         {0xffffffff, "\"\\xff\\xff\\xff\\xff\"", "\"\\xff\\xff\\xff\\xff\""},
@@ -101,6 +106,10 @@ TEST_F(Query, CharacterNotation) {
         EXPECT_EQ(format_char(c.value), c.portable) << c.value;
     }
     opt_portable = false;
+    // The printers append many characters to one buffer.
+    std::string out = "x";
+    for (unsigned v : {0x41u, 0x3bu, 0x9u, 0x20acu, 0x10ffffu}) append_char(out, v);
+    EXPECT_EQ(out, "xA\\;\\x09\"\\x20\\xac\"\"\\x10\\xff\\xff\"");
     EXPECT_EQ(format_value("a;\xa0", nullptr, nullptr), "a\\;\\xa0");
     EXPECT_EQ(format_value(nullptr, nullptr, nullptr), "");
 }

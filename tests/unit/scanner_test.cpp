@@ -93,6 +93,13 @@ TEST_F(ScannerTest, TokenKinds) {
         // continuations: no nl inside the statement, comment lines invisible
         {"upper <a>;\\\n# comment\n<b>\n", "kw17[upper] sym[<a>] sym[<b>] nl end"},
         {"abc\\\ndef\n", "word[abc] word[def] nl end"},
+        // a comment after code that ends in the escape character continues
+        // the statement; at the start of a line, or not at the very end, it
+        // does not
+        {"day \"a\"; # first \\\n  \"b\" # last\nx\n", "kw80[day] str[\"a\"] str[\"b\"] nl[\\n] word[x] nl end"},
+        {"a # \\ \nb\n", "word[a] nl[\\n] word[b] nl end"},
+        {"# \\\nb\n", "nl[\\n] word[b] nl end"},
+        {"a #\\\n\n", "word[a] nl end"},
         // an escaped word runs to the next blank, a trailing escape included
         {"\\x41\\\n\\x42\n", "cv[\\x41\\] nl cv[\\x42] nl end"},
         {"\\\\\n", "word[\\\\] nl end"},
@@ -529,6 +536,74 @@ TEST_F(ScannerTest, LongLinesAreOneLine) {
     t = s.next_token();
     EXPECT_EQ(t.name, "x");
     EXPECT_EQ(t.line, 2u);
+}
+
+// Lines are read in pieces: a line that fills a piece exactly, or ends the
+// file right after one, keeps every byte (NULs included).
+TEST_F(ScannerTest, LinesAroundThePieceSizeKeepEveryByte) {
+    for (std::size_t n : {16382u, 16383u, 16384u, 16385u, 32766u, 32767u, 32768u, 49151u}) {
+        for (bool final_newline : {true, false}) {
+            std::string word(n, 'w');
+            word[n / 2] = '\0';
+            word[n - 1] = 'z';
+            Scanner s;
+            s.open(put("piece", "a\n" + word + (final_newline ? "\n" : "")), '#', '\\');
+            EXPECT_EQ(s.next_token().name, "a");
+            EXPECT_EQ(s.next_token().token, Scanner::tok_nl);
+            Scanner::token_t t = s.next_token();
+            EXPECT_EQ(t.name.size(), n) << n;
+            EXPECT_TRUE(t.name == word) << n;
+            EXPECT_EQ(t.line, 2u);
+            EXPECT_EQ(s.next_token().token, Scanner::tok_nl) << n;
+            EXPECT_EQ(s.next_token().token, Scanner::tok_end_tokens) << n;
+        }
+    }
+}
+
+// An endless line (/dev/zero as a source) ends with a message instead of
+// taking all memory; 64 MiB is the most a line or a string may hold.
+TEST_F(ScannerTest, OverlongLinesAndStringsAreErrors) {
+    const std::size_t max = std::size_t(64) << 20;
+    auto scan_error = [&](const std::string& path) {
+        Scanner s;
+        s.open(path, '#', '\\');
+        CaptureStderr();
+        bool threw = false;
+        std::string last;
+        try {
+            for (;;) {
+                Scanner::token_t t = s.next_token();
+                if (t.token == Scanner::tok_end_tokens) break;
+                if (t.token != Scanner::tok_nl) last = t.name.substr(0, 8);
+            }
+        } catch (const loc_exception&) {
+            threw = true;
+        }
+        std::string err = GetCapturedStderr();
+        EXPECT_TRUE(threw || err.empty()) << path;
+        return threw ? err : "read up to " + last;
+    };
+    {
+        // A comment, so that the long line costs no tokenizing.
+        const std::string path = put("max", "x\n#" + std::string(max - 1, 'm') + "\ny\n");
+        EXPECT_EQ(scan_error(path), "read up to y");
+    }
+    {
+        const std::string path = put("over", "x\n" + std::string(max + 1, 'o') + "\ny\n");
+        EXPECT_EQ(scan_error(path),
+                  "Error 312: line 2 of " + path + " is longer than 67108864 bytes\n");
+    }
+    EXPECT_EQ(scan_error("/dev/zero"),
+              "Error 312: line 1 of /dev/zero is longer than 67108864 bytes\n");
+    {
+        // Five lines of 16 MiB joined into one string.
+        std::string text = "x\nname \"";
+        for (int i = 0; i < 5; ++i) text += std::string(16 << 20, 's') + "\\\n";
+        text += "\"\n";
+        const std::string path = put("string", text);
+        EXPECT_EQ(scan_error(path),
+                  "Error 312: string at line 2 of " + path + " is longer than 67108864 bytes\n");
+    }
 }
 
 namespace {
