@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bytes.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -17,11 +18,7 @@ using vxtest::run;
 using vxtest::TempDir;
 using vxtest::write_file;
 
-std::uint32_t u32_at(const std::string& f, std::size_t off) {
-    std::uint32_t v = 0;
-    if (off + 4 <= f.size()) std::memcpy(&v, f.data() + off, 4);
-    return v;
-}
+using vxtest::u32_at;
 
 std::string utf8(std::uint32_t v) {
     std::string s;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,5 +48,12 @@ struct Bytes {
     }
     std::size_t size() const { return s.size(); }
 };
+
+// The 32-bit word at `off` of a file's bytes; 0 past its end.
+inline std::uint32_t u32_at(const std::string& file, std::size_t off) {
+    std::uint32_t v = 0;
+    if (off + 4 <= file.size()) std::memcpy(&v, file.data() + off, 4);
+    return v;
+}
 
 }  // namespace vxtest

@@ -24,11 +24,7 @@ namespace ctype_test {
 
 using vxtest::Bytes;
 
-inline std::uint32_t u32_at(const std::string& file, std::size_t off) {
-    std::uint32_t v = 0;
-    if (off + 4 <= file.size()) std::memcpy(&v, file.data() + off, 4);
-    return v;
-}
+using vxtest::u32_at;
 
 inline std::string hex2(unsigned v) {
     char buf[8];
