@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "localedef/def/db_writer.h"
+#include "localedef/driver/fs_helpers.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/query/memchk.h"
 #include "localedef/query/print_ctype_collate.h"
@@ -75,6 +76,7 @@ void reset_process_state() {
     reset_query_state();
     reset_memchk_state();
     reset_element_counter();
+    set_system_data_search(false);
     DbWriter::fail_at_write = 0;
     DbWriter::fail_at_commit = false;
     std::setlocale(LC_ALL, "C");

@@ -53,12 +53,18 @@ bool found_in(const std::vector<std::string>& dirs, const std::string& name, std
     return false;
 }
 
+bool system_search = true;
+
+// The host's data directory of one kind, unless the search is off.
+std::string host_dir(const char* dir) { return system_search ? std::string(dir) : std::string(); }
+
 std::string src_root_dir(const char* sub) {
     const char* root = std::getenv("VXSTD_SRC_ROOT");
     return root && *root ? std::string(root) + "/" + sub + "/" : std::string();
 }
 
 std::string installed_dir(const char* sub) {
+    if (!system_search) return std::string();
     const std::string data = installed_data_dir();
     return data.empty() ? data : data + "/" + sub + "/";
 }
@@ -125,15 +131,19 @@ std::string installed_data_dir() {
     return dir;
 }
 
+void set_system_data_search(bool on) { system_search = on; }
+
 std::string find_charmap(const std::string& name) {
     return find_named(name,
-                      {src_root_dir("charmaps"), installed_dir("charmaps"), "/usr/share/i18n/charmaps/"},
+                      {src_root_dir("charmaps"), installed_dir("charmaps"),
+                       host_dir("/usr/share/i18n/charmaps/")},
                       true);
 }
 
 std::string find_source(const std::string& name) {
-    return find_named(name, {src_root_dir("src"), installed_dir("src"), "/usr/share/i18n/locales/"},
-                      false);
+    return find_named(
+        name, {src_root_dir("src"), installed_dir("src"), host_dir("/usr/share/i18n/locales/")},
+        false);
 }
 
 std::string get_pathname(const std::string& name, const std::string& current_file) {
@@ -156,7 +166,7 @@ std::string get_pathname(const std::string& name, const std::string& current_fil
     candidate += dirpart;
     std::string out;
     if (found_in({candidate, src_root_dir("src")}, name, out) || found_file(name, out) ||
-        found_in({installed_dir("src"), "/usr/share/i18n/locales/"}, name, out))
+        found_in({installed_dir("src"), host_dir("/usr/share/i18n/locales/")}, name, out))
         return out;
     return name;
 }

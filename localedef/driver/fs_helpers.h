@@ -11,6 +11,11 @@ std::string get_pathname(const std::string& name, const std::string& current_fil
 // directory); empty when the program's location is unknown.
 std::string installed_data_dir();
 
+// Whether names are also looked for in the installed and the host's data
+// directories (on by default). The fuzzers turn it off: a mutated input
+// must not pull in the host's full tables.
+void set_system_data_search(bool on);
+
 // The file to read for the character map (-f) or source (-i) the user
 // named: the name itself when it is a file; a name without a '/' is then
 // looked for in the directories of its kind. Everywhere NAME.gz stands in
