@@ -84,3 +84,11 @@ std::string get_pathname(const std::string& name, const std::string& current_fil
     }
     return name;
 }
+
+int unnamed_temp_file() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string name = std::string(dir && *dir ? dir : "/tmp") + "/vx-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd >= 0) unlink(name.c_str());
+    return fd;
+}
