@@ -13,8 +13,10 @@
 std::string codeset_file_name(const std::string& codeset) {
     std::string name = codeset;
     std::replace(name.begin(), name.end(), '/', '_');
-    if (name.empty() || name == "." || name == "..") name.insert(0, "_");
-    return name;
+    if (!name.empty() && name != "." && name != "..") return name;
+    std::string safe = "_";
+    safe += name;
+    return safe;
 }
 
 namespace {
