@@ -14,6 +14,9 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -79,6 +82,15 @@ struct worker_t {
     int status = 0;
 };
 
+// After a map was read or dropped: glibc keeps small freed blocks aside and
+// merges them at a later large allocation, writing into pages all over the
+// heap. Merged here once, so that no child copies those pages to do it.
+void settle_heap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 std::string base_name(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -99,6 +111,8 @@ std::vector<bool> run_batch_workers(const std::vector<batch_item_t>& items, unsi
     // file after the map's file name.
     turn_chain_t codeset_turns, ctype_turns;
     std::size_t next_start = 0, next_print = 0, running = 0;
+    const Charmap* last_map = nullptr;
+    bool heap_changed = false;
 
     // Runs item i here, as the sequential run would; only when no child can
     // be started and none is running, so every earlier item is done.
@@ -115,6 +129,8 @@ std::vector<bool> run_batch_workers(const std::vector<batch_item_t>& items, unsi
             const std::size_t i = next_start;
             const std::string& path = items[i].charmap_path;
             const Charmap* cm = read_ahead_charmap(path, use_ucs);
+            if (cm != last_map) heap_changed = true;
+            last_map = cm;
 
             int cs_wait = -1, cs_end = -1, cs_keep = -1, ct_wait = -1, ct_end = -1, ct_keep = -1;
             const std::string cs_key = cm ? codeset_file_name(cm->get_code_set_name()) : "";
@@ -130,6 +146,8 @@ std::vector<bool> run_batch_workers(const std::vector<batch_item_t>& items, unsi
                 w.err = unnamed_temp_file();
             }
             flush_all();
+            if (heap_changed) settle_heap();
+            heap_changed = false;
             pid_t pid = ok && w.out >= 0 && w.err >= 0 ? fork() : -1;
             if (pid == 0) {
                 dup2(w.out, 1);
@@ -177,7 +195,11 @@ std::vector<bool> run_batch_workers(const std::vector<batch_item_t>& items, unsi
             codeset_turns.started(cs_key, cs_wait, cs_end, cs_keep);
             ctype_turns.started(ct_key, ct_wait, ct_end, ct_keep);
             forget_charmap_report(path);  // that child prints it
-            if (last_use[path] == i) drop_charmap(path);
+            if (last_use[path] == i) {
+                drop_charmap(path);
+                heap_changed = true;
+                last_map = nullptr;
+            }
         }
 
         worker_t& head = workers[next_print];
