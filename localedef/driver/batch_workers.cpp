@@ -24,6 +24,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <set>
 
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/shared_files.h"
@@ -111,7 +112,7 @@ std::vector<bool> run_batch_workers(const std::vector<batch_item_t>& items, unsi
     // file after the map's file name.
     turn_chain_t codeset_turns, ctype_turns;
     std::size_t next_start = 0, next_print = 0, running = 0;
-    const Charmap* last_map = nullptr;
+    std::set<const Charmap*> read_maps;  // to tell a map just read
     bool heap_changed = false;
 
     // Runs item i here, as the sequential run would; only when no child can
@@ -129,8 +130,7 @@ std::vector<bool> run_batch_workers(const std::vector<batch_item_t>& items, unsi
             const std::size_t i = next_start;
             const std::string& path = items[i].charmap_path;
             const Charmap* cm = read_ahead_charmap(path, use_ucs);
-            if (cm != last_map) heap_changed = true;
-            last_map = cm;
+            if (cm && read_maps.insert(cm).second) heap_changed = true;
 
             int cs_wait = -1, cs_end = -1, cs_keep = -1, ct_wait = -1, ct_end = -1, ct_keep = -1;
             const std::string cs_key = cm ? codeset_file_name(cm->get_code_set_name()) : "";
@@ -186,7 +186,11 @@ std::vector<bool> run_batch_workers(const std::vector<batch_item_t>& items, unsi
                 if (next_print != i) break;  // printed below first
                 run_here(i);
                 ++next_start;
-                if (last_use[path] == i) drop_charmap(path);
+                if (last_use[path] == i) {
+                    read_maps.erase(cm);
+                    drop_charmap(path);
+                    heap_changed = true;
+                }
                 continue;
             }
             w.pid = pid;
@@ -196,9 +200,9 @@ std::vector<bool> run_batch_workers(const std::vector<batch_item_t>& items, unsi
             ctype_turns.started(ct_key, ct_wait, ct_end, ct_keep);
             forget_charmap_report(path);  // that child prints it
             if (last_use[path] == i) {
+                read_maps.erase(cm);
                 drop_charmap(path);
                 heap_changed = true;
-                last_map = nullptr;
             }
         }
 

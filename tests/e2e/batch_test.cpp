@@ -38,13 +38,14 @@ protected:
         write_file(dir.file("src/C"), "LC_NUMERIC\nEND LC_NUMERIC\n");
     }
 
-    vxtest::RunResult batch(const std::string& list, std::vector<std::string> extra = {}) {
+    vxtest::RunResult batch(const std::string& list, std::vector<std::string> extra = {},
+                            const vxtest::RunOptions& opts = {}) {
         write_file(dir.file("list"), list);
         std::vector<std::string> argv = {vxtest::localedef_path()};
         argv.insert(argv.end(), extra.begin(), extra.end());
         argv.insert(argv.end(), {"-g", "-m", dir.file("list"), "-r", dir.file("cm"), "-s",
                                  dir.file("src"), "-d", dir.file("out")});
-        return run(argv);
+        return run(argv, opts);
     }
 
     TempDir dir;
@@ -201,10 +202,18 @@ TEST_F(Batch, ParallelRunMatchesOneAfterAnother) {
     const auto files = tree(dir.file("out"));
     EXPECT_EQ(files.count("lib.ctype.UTF-8.cm"), 1u);
     EXPECT_EQ(files.at("copy2.UTF-8/LC_CTYPE"), "-> " + dir.file("out/lib.ctype.UTF-8.cm"));
-    for (const char* jobs : {"2", "3", "16"}) {
+    // Without scratch files for the workers' output every pair runs in this
+    // process, one after another.
+    vxtest::RunOptions no_scratch;
+    no_scratch.set_env = {"TMPDIR=" + dir.file("no-such-dir")};
+    struct {
+        const char* jobs;
+        vxtest::RunOptions opts;
+    } cases[] = {{"2", {}}, {"3", {}}, {"16", {}}, {"4", no_scratch}};
+    for (const auto& [jobs, opts] : cases) {
         std::filesystem::remove_all(dir.file("out"));
         mkdir(dir.file("out").c_str(), 0755);
-        auto par = batch(list, {"--notes", "-j", jobs});
+        auto par = batch(list, {"--notes", "-j", jobs}, opts);
         EXPECT_EQ(par.status, seq.status) << jobs;
         EXPECT_EQ(par.out, seq.out) << jobs;
         EXPECT_EQ(par.err, seq.err) << jobs;
