@@ -116,6 +116,7 @@ std::list<Def::collate_section_t>::iterator Def::find_section(const std::string&
 void Def::preprocess_order() {
     if (cur_tok.token == Scanner::tok_order_end) return;
     for (;;) {
+        refresh_ranks();
         sections.emplace_back();
         collate_section_t& s = sections.back();
         s.rank = sections.size();
@@ -208,7 +209,7 @@ bool Def::insert_entries(Scanner::token_t& reference, std::list<entry>& entries)
     std::size_t definitions = 0;
     auto found = entry_index.find(reference.name);
     if (found != entry_index.end())
-        for (const auto& p : found->second) definitions += p.entries.size();
+        for (const auto& p : found->second) definitions += p.second.entries.size();
     for (auto it = entries.begin(); definitions == 1 && it != entries.end();) {
         if (it->head.name != reference.name) {
             ++it;
@@ -264,7 +265,7 @@ void Def::preprocess_reorder_section() {
                 issue_diag(312, true, &cur_tok, "missing sections %s %s requested\n",
                            reference.c_str(), s.name.c_str());
             sections.splice(std::next(r_it), sections, s_it);
-            rank_sections();
+            sections_moved();
             reference = s.name;
         }
     }

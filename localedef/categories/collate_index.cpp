@@ -3,8 +3,9 @@
 // logarithmic time even when one name is defined many times.
 //
 // Every entry carries a label that increases along its list; the index
-// keeps, per name and list, the entries of that name ordered by label, so
-// the first one is at hand. Labels are handed out with room between them;
+// keeps, per name, its lists by their place (the top level, then the
+// sections by rank) and in each the entries of that name ordered by label,
+// so the first one is at hand. Labels are handed out with room between them;
 // when an insertion finds none, the smallest window around it whose label
 // range is roomy enough for its size is spread out again (the usual list
 // labelling scheme: amortised O(log^2 n) relabels per insertion, and the
@@ -69,30 +70,25 @@ std::list<Def::entry>& Def::entries_of(collate_section_t* section) {
 }
 
 Def::entry_it_t Def::add_entry(collate_section_t* section, entry_it_t before, entry e) {
+    refresh_ranks();
     auto& list = entries_of(section);
     entry_it_t it = list.insert(before, std::move(e));
     place_label(list, it);
-    auto& places = entry_index[it->head.name];
-    for (auto& p : places) {
-        if (p.section == section) {
-            p.entries.insert(it);
-            return it;
-        }
-    }
-    places.push_back(name_places_t{section, {}});
-    places.back().entries.insert(it);
+    auto& place = entry_index[it->head.name][section ? section->rank : 0];
+    place.section = section;
+    place.entries.insert(it);
     return it;
 }
 
 void Def::erase_entry(const entry_loc_t& where) {
+    refresh_ranks();
     auto found = entry_index.find(where.it->head.name);
     if (found != entry_index.end()) {
         auto& places = found->second;
-        for (auto p = places.begin(); p != places.end(); ++p) {
-            if (p->section != where.section) continue;
-            p->entries.erase(where.it);
-            if (p->entries.empty()) places.erase(p);
-            break;
+        auto p = places.find(where.section ? where.section->rank : 0);
+        if (p != places.end()) {
+            p->second.entries.erase(where.it);
+            if (p->second.entries.empty()) places.erase(p);
         }
         if (places.empty()) entry_index.erase(found);
     }
@@ -101,24 +97,36 @@ void Def::erase_entry(const entry_loc_t& where) {
 
 bool Def::find_entry(const std::string& name, bool top, bool in_sections, bool top_first,
                      entry_loc_t& where) {
+    refresh_ranks();
     auto found = entry_index.find(name);
     if (found == entry_index.end()) return false;
-    // Few lists hold one name: take the earliest allowed one.
-    const name_places_t* best = nullptr;
-    auto key = [&](const name_places_t& p) -> std::size_t {
-        if (p.section) return p.section->rank;
-        return top_first ? 0 : static_cast<std::size_t>(-1);
-    };
-    for (const auto& p : found->second) {
-        if (p.section ? !in_sections : !top) continue;
-        if (!best || key(p) < key(*best)) best = &p;
-    }
-    if (!best) return false;
-    where = entry_loc_t{best->section, *best->entries.begin()};
+    const auto& places = found->second;
+    const name_places_t* pick = nullptr;
+    auto at_top = places.find(0);
+    auto first_section = places.upper_bound(0);
+    if (top && at_top != places.end() && (top_first || !in_sections))
+        pick = &at_top->second;
+    if (!pick && in_sections && first_section != places.end()) pick = &first_section->second;
+    if (!pick && top && at_top != places.end()) pick = &at_top->second;
+    if (!pick) return false;
+    where = entry_loc_t{pick->section, *pick->entries.begin()};
     return true;
 }
 
-void Def::rank_sections() {
+void Def::sections_moved() { ranks_stale = true; }
+
+void Def::refresh_ranks() {
+    if (!ranks_stale) return;
+    ranks_stale = false;
     std::size_t rank = 0;
     for (auto& s : sections) s.rank = ++rank;
+    for (auto& [name, places] : entry_index) {
+        (void)name;
+        std::map<std::size_t, name_places_t> rekeyed;
+        for (auto& [old_rank, place] : places) {
+            (void)old_rank;
+            rekeyed.emplace(place.section ? place.section->rank : 0, std::move(place));
+        }
+        places = std::move(rekeyed);
+    }
 }

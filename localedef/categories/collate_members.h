@@ -107,7 +107,11 @@ struct name_places_t {
     collate_section_t* section;  // none: the top level
     std::set<std::list<entry>::iterator, by_label_t> entries;
 };
-std::map<std::string, std::vector<name_places_t>> entry_index;
+// Keyed by the list's place: 0 the top level, then the section's rank.
+std::map<std::string, std::map<std::size_t, name_places_t>> entry_index;
+// A section moved since the ranks were given: ranks and index keys wait
+// for the next lookup, so a run of section moves costs one renumbering.
+bool ranks_stale = false;
 std::map<std::string, std::vector<std::list<collate_section_t>::iterator>> section_index;
 
 // ---- Collation values ----------------------------------------------------
@@ -199,7 +203,8 @@ void erase_entry(const entry_loc_t& where);
 // the top level first or last.
 bool find_entry(const std::string& name, bool top, bool in_sections, bool top_first,
                 entry_loc_t& where);
-void rank_sections();
+void sections_moved();
+void refresh_ranks();
 std::list<collate_section_t>::iterator find_section(const std::string& name);
 std::vector<wchar_t> walk_range(const std::string& start, const entry& range,
                                 const std::string& end, bool warn);

@@ -325,4 +325,34 @@ TEST_F(CollateTest, DuplicatesReorderedOneByOneStayCheap) {
     EXPECT_TRUE(got == want) << got.substr(0, 300);
 }
 
+TEST_F(CollateTest, OneNameInManyMovedSectionsStaysCheap) {
+    // One name in thousands of sections, the sections chained anew, then
+    // moved one by one: each move finds the first section holding the name
+    // without walking them (a walk would make this quadratic).
+    const int n = 30000;
+    std::string body;
+    for (int i = 0; i < n; ++i)
+        body += "order_start <s" + std::to_string(i) + ">;forward\n<a> w" + std::to_string(i) +
+                "\n";
+    body += "order_start <last>;forward\n<c>\nUNDEFINED\norder_end\nreorder-section-after <s0>\n";
+    for (int i = n - 1; i > 0; --i) body += "<x> <s" + std::to_string(i) + ">\n";
+    body += "reorder-section-end\n";
+    for (int i = 0; i < n; ++i) body += "reorder-after <c>\n<a> moved\nreorder-end\n";
+    issue_diag(700, false, nullptr, nullptr);  // the words as weights warn 709
+    auto c = compile(wrap(body));
+    ASSERT_FALSE(c.threw) << c.err.substr(0, 500);
+    ASSERT_EQ(c.def->sections.size(), std::size_t(n) + 1);
+    EXPECT_EQ(c.def->sections.front().name, "<s0>");
+    EXPECT_EQ(std::next(c.def->sections.begin())->name, "<s" + std::to_string(n - 1) + ">");
+    for (const auto& s : c.def->sections) {
+        if (s.name != "<last>") {
+            EXPECT_TRUE(s.entries.empty()) << s.name;
+        }
+    }
+    // Every <a> moved after <c>, the last one moved right after it.
+    const auto& last = c.def->sections.back().entries;
+    ASSERT_EQ(last.size(), std::size_t(n) + 2);
+    EXPECT_EQ(std::next(last.begin())->weights.front().name, "moved");
+}
+
 }  // namespace
