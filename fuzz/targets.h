@@ -1,7 +1,8 @@
 // What one fuzz input does, for each harness. The libFuzzer programs call
 // these, and the regression test replays the kept reproducers through the
 // very same functions. Only loc_exception (a reported error) is expected;
-// anything else escapes and counts as a finding.
+// anything else escapes and counts as a finding (vxlocale::error for the
+// runtime library).
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 
 #include "fuzz/fuzz_support.h"
+#include "fuzz/runtime_exercise.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/query/locale_main.h"
@@ -95,7 +97,8 @@ inline void run_locale_main(std::vector<std::string> args) {
 // byte 0: bit 0 -c, bit 1 --ucs, bit 2 the map is named UTF-8 (else
 // ISO-8859-1), bit 3 --no_position, bit 4 notes, bit 5 -w, bit 6
 // VXSTD_SRC_ROOT names the bundled tree (so that copy "de_DE" finds its
-// source), bit 7 a compiled locale is then printed back by the query mode;
+// source), bit 7 a compiled locale is then printed back by the query mode
+// and read by the runtime library;
 // then the character map, "\n%%%%\n", the locale source.
 
 inline void compiler_input(const std::uint8_t* data, std::size_t size) {
@@ -140,6 +143,7 @@ inline void compiler_input(const std::uint8_t* data, std::size_t size) {
         run_locale_main({"locale", "-h", "-l", "LC_ALL"});
         run_locale_main({"locale", "-ck", "LC_CTYPE", "LC_COLLATE", "charmap"});
         run_locale_main({"locale", "--charmap"});
+        exercise_runtime(dir + "/out/loc");
     }
     unsetenv("VXSTD_SRC_ROOT");
 }
@@ -307,6 +311,8 @@ inline void query_input(const std::uint8_t* data, std::size_t size) {
         run_locale_main(cm);
     }
     unsetenv("VXSTD_SRC_ROOT");
+    // The runtime library reads the same damaged files.
+    exercise_runtime(root + "/loc");
 }
 
 }  // namespace vxfuzz

@@ -2,7 +2,8 @@
 //
 // Everything is passed on untouched: the arguments go straight to the
 // child's argv (no shell), stdio and the environment are inherited, and the
-// child's exit status becomes ours.
+// child's exit status becomes ours. The child's argv[0] is our own, so that
+// its messages name the program the user ran.
 
 #include <cerrno>
 #include <csignal>
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
 
     std::vector<char*> args;
     args.reserve(static_cast<size_t>(argc) + 2);
-    args.push_back(const_cast<char*>(program.c_str()));
+    std::string self = argc > 0 && argv[0] ? argv[0] : "locale";
+    args.push_back(self.data());
     args.push_back(const_cast<char*>("--locale-mode"));
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
     args.push_back(nullptr);

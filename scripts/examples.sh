@@ -15,10 +15,11 @@ cmake --build "$build" -j "${VX_JOBS:-$(nproc 2>/dev/null || echo 2)}" --target 
 mkdir -p "$out"
 errs=$(mktemp)
 trap 'rm -f "$errs"' EXIT
-"$build/localedef" -g -m nls/creation_list -r nls/charmaps -s nls/src -d "$out" 2>"$errs"
+status=0
+"$build/localedef" -g -m nls/creation_list -r nls/charmaps -s nls/src -d "$out" 2>"$errs" || status=$?
 cat "$errs" >&2
-# A failing locale does not change localedef's exit status; its report does.
-if grep -qE '^(Unable to create locale|I/O exception|ERROR: )' "$errs"; then
+# A locale that was not created makes the batch exit with 4.
+if [ "$status" -ne 0 ]; then
     echo "examples: some locales failed" >&2
     exit 1
 fi

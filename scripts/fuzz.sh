@@ -3,12 +3,13 @@
 #   scripts/fuzz.sh [SECONDS] [HARNESS...]
 # SECONDS per harness (default 60); harnesses default to all of fuzz/*_fuzz.cpp
 # (scanner_fuzz, charmap_fuzz, compiler_fuzz, query_fuzz). They run one after
-# another unless VX_FUZZ_PARALLEL=1. VX_FUZZ_BUILD_DIR (default build-fuzz)
-# holds the build, the corpora (corpus/<harness>), a snapshot of the source
-# files the harnesses read while they run (snapshot/), each harness's log
-# (<harness>.log, ending with libFuzzer's final statistics) and the findings
-# (findings/<harness>/crash-*, timeout-*, leak-*, oom-*). The script exits
-# non-zero when any harness found something. Keep a reproducer under
+# another unless VX_FUZZ_PARALLEL=1. VX_FUZZ_BUILD_DIR (default build-fuzz;
+# relative to the tree, or absolute) holds the build, the corpora
+# (corpus/<harness>), a snapshot of the source files the harnesses read while
+# they run (snapshot/), each harness's log (<harness>.log, ending with
+# libFuzzer's final statistics) and the findings (findings/<harness>/crash-*,
+# timeout-*, leak-*, oom-*). The script exits non-zero when any harness found
+# something or ran no input at all. Keep a reproducer under
 # fuzz/seeds/<harness>/: the next runs start from it and the unit test
 # fuzz_regressions_test replays it. Findings of an earlier run are moved to
 # findings-before/<harness>/ when a run starts. VX_FUZZ_KEEP_GOING=1 runs
@@ -18,6 +19,8 @@ cd "$(dirname "$0")/.."
 secs=${1:-60}
 shift || true
 build=${VX_FUZZ_BUILD_DIR:-build-fuzz}
+# Absolute from here on: the harnesses run in directories of their own.
+case $build in /*) ;; *) build="$PWD/$build" ;; esac
 jobs=${VX_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVX_FUZZ=ON -DVX_TESTS=OFF >/dev/null
@@ -34,7 +37,7 @@ rm -rf "$snap"
 mkdir -p "$snap/tests"
 cp -r nls "$snap/"
 cp -r tests/fixtures "$snap/tests/"
-export VX_FUZZ_SOURCE="$PWD/$snap"
+export VX_FUZZ_SOURCE="$snap"
 
 # One compiler input: flags byte, map, "\n%%%%\n", source.
 compiler_seed() {
@@ -79,8 +82,18 @@ seed() {
         ;;
     query_fuzz)
         # The harness writes them itself from its compiled seed locales.
-        export VX_FUZZ_QUERY_CORPUS="$PWD/$corpus" ;;
+        export VX_FUZZ_QUERY_CORPUS="$corpus" ;;
     esac
+}
+
+# Inputs a harness ran, from its log: the final statistics, fork mode's
+# summary, or the last status line; empty when there is none of them.
+executed_units() {
+    local n
+    n=$(sed -n 's/^stat::number_of_executed_units: *\([0-9][0-9]*\).*/\1/p' "$1" | tail -1)
+    [ -n "$n" ] || n=$(sed -n 's/^Done \([0-9][0-9]*\) runs.*/\1/p' "$1" | tail -1)
+    [ -n "$n" ] || n=$(sed -n 's/^#\([0-9][0-9]*\)[^0-9].*/\1/p' "$1" | tail -1)
+    echo "$n"
 }
 
 run_one() {
@@ -102,12 +115,12 @@ run_one() {
     local extra=()
     [ "${VX_FUZZ_KEEP_GOING:-0}" = 1 ] &&
         extra=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
-    TMPDIR="$PWD/$tmp" \
+    TMPDIR="$tmp" \
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$build/$h" "${extra[@]}" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 \
         -max_len="${VX_FUZZ_MAX_LEN:-65536}" \
-        -dict=fuzz/locale.dict -artifact_prefix="$PWD/$findings/" -print_final_stats=1 \
+        -dict=fuzz/locale.dict -artifact_prefix="$findings/" -print_final_stats=1 \
         -close_fd_mask=${VX_FUZZ_CLOSE_FD_MASK:-3} \
         "$corpus" >"$build/$h.log" 2>&1 </dev/null || true
     rm -rf "$tmp"
@@ -115,6 +128,14 @@ run_one() {
         grep -E '^#[0-9]+: cov' "$build/$h.log" | tail -1; } | sed "s/^/$h /"
     if ls "$findings"/* >/dev/null 2>&1; then
         echo "$h: findings in $findings" >&2
+        return 1
+    fi
+    # A harness that never started (a wrong path, a missing corpus) must not
+    # pass for one that found nothing.
+    local runs
+    runs=$(executed_units "$build/$h.log")
+    if [ "${runs:-0}" -eq 0 ]; then
+        echo "$h: ran no input (see $build/$h.log)" >&2
         return 1
     fi
 }

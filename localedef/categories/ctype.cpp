@@ -52,6 +52,18 @@ std::string format_number(unsigned long n, std::size_t width, bool decimal) {
     return s;
 }
 
+// A name of the form <U + hex digits + >: a character named by its code
+// point, as tables written for every map of Unicode name them.
+bool is_code_point_name(const std::string& name) {
+    if (name.size() < 4 || name.compare(0, 2, "<U") != 0 || name.back() != '>') return false;
+    for (std::size_t i = 2; i + 1 < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void Def::process_ctype() {
@@ -399,6 +411,10 @@ void Def::process_upper_lower(Scanner::token_id which) {
         auto wa = w.find(a), wb = w.find(b);
         const std::string& unknown = wa == w.end() ? (a.empty() ? cur_tok.name : a) : b;
         if (wa == w.end() || wb == w.end()) {
+            // A pair whose character the map lacks, named by its code point,
+            // comes from a table written for a larger map: passed over
+            // silently, as such names are in class lists.
+            if (is_code_point_name(unknown)) continue;
             if (issue_diag(707, false, &cur_tok, "unknown symbol name %s found in %s definition\n",
                            unknown.c_str(), "LC_CTYPE"))
                 warnings_issued = true;

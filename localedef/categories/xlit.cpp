@@ -1,7 +1,13 @@
 // Transliteration: the translit_start ... translit_end block with its
 // included files, and the lookup tables built from it.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "localedef/def/def.h"
 #include "localedef/driver/fs_helpers.h"
@@ -9,8 +15,7 @@
 
 namespace {
 
-// A file that includes itself (directly or in a cycle) would otherwise open
-// files until the descriptors run out.
+// Bounds the files open at once along one chain of includes.
 constexpr unsigned max_include_depth = 64;
 
 [[noreturn]] void xlit_eof(const Scanner::token_t& tok) {
@@ -19,39 +24,82 @@ constexpr unsigned max_include_depth = 64;
     throw loc_exception();  // not reached: an error always throws
 }
 
+// Device and inode: one file under any of its names.
+using file_id_t = std::pair<dev_t, ino_t>;
+
+bool identify(const std::string& path, file_id_t& id) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
 }  // namespace
 
+// Included files are read in source order: an include line's files one
+// after the other, each with everything it includes, before the rest of the
+// file that named them. The first statement for a character wins, so a file
+// read once already adds nothing when it is named again and is passed over
+// (a lattice of includes then costs one reading per file); a file that is
+// still open further up the chain is a cycle.
 void Def::process_xlit() {
     issue_diag(801, false, nullptr, "processing transliteration\n");
-    // Include names not yet opened, next first, each with the file whose
-    // include line named it (relative names are found beside that file).
-    std::deque<std::pair<std::string, std::string>> pending;
-    unsigned depth = 0;
+    // For every include line being worked through, innermost last: its
+    // names not yet opened (the name tokens, which also locate messages).
+    std::vector<std::deque<Scanner::token_t>> lines;
+    // The files of the chain that are open (the block's own file first;
+    // a file that cannot be identified has no entry).
+    std::vector<file_id_t> chain;
+    // A finished file with the directory it was named in: its own includes
+    // are found from there, so only the pair is sure to add nothing again.
+    std::set<std::pair<file_id_t, std::string>> finished;
+    // The included files open now, innermost last.
+    struct open_include_t {
+        bool in_chain;    // identified, so the last entry of `chain`
+        std::string dir;  // the directory part of its path
+    };
+    std::vector<open_include_t> open_files;
     unsigned long count = 0;
 
-    auto open_next = [&]() {
-        if (depth >= max_include_depth)
-            issue_diag(312, true, &cur_tok, "include files nested more than %u deep\n",
-                       max_include_depth);
-        const std::string name = strip_quotes(pending.front().first);
-        const std::string path = get_pathname(name, pending.front().second);
-        pending.pop_front();
-        scanner.open(path, '#', '\\');
-        ++depth;
-        for (;;) {
-            next_token();
-            if (cur_tok.token == Scanner::tok_translit_start) return;
-            if (cur_tok.token == Scanner::tok_end_tokens)
-                issue_diag(312, true, nullptr, "no translit_start found in included file %s\n",
+    file_id_t id;
+    if (identify(cur_tok.file, id)) chain.push_back(id);
+
+    // Opens the next name of the innermost include line; false when the
+    // line has none left (reading goes on in the file that holds it).
+    auto open_next = [&]() -> bool {
+        std::deque<Scanner::token_t>& names = lines.back();
+        while (!names.empty()) {
+            const Scanner::token_t where = names.front();
+            names.pop_front();
+            if (open_files.size() >= max_include_depth)
+                issue_diag(312, true, &where, "include files nested more than %u deep\n",
+                           max_include_depth);
+            std::string path = get_pathname(strip_quotes(where.name), where.file);
+            std::replace(path.begin(), path.end(), '\\', '/');  // as Scanner::open does
+            const bool known = identify(path, id);
+            if (known && std::find(chain.begin(), chain.end(), id) != chain.end())
+                issue_diag(312, true, &where, "include cycle: %s is already being read\n",
                            path.c_str());
+            const std::string dir = path.substr(0, path.rfind('/') + 1);
+            if (known && finished.count({id, dir})) continue;
+            scanner.open(path, '#', '\\');
+            if (known) chain.push_back(id);
+            open_files.push_back({known, dir});
+            for (next_token(); cur_tok.token != Scanner::tok_translit_start; next_token())
+                if (cur_tok.token == Scanner::tok_end_tokens)
+                    issue_diag(312, true, nullptr, "no translit_start found in included file %s\n",
+                               path.c_str());
+            return true;
         }
+        lines.pop_back();
+        return false;
     };
 
     for (;;) {
         next_token();
         switch (cur_tok.token) {
         case Scanner::tok_include: {
-            std::vector<std::pair<std::string, std::string>> names;
+            std::deque<Scanner::token_t> names;
             for (;;) {
                 next_token();
                 if (cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens)
@@ -60,11 +108,11 @@ void Def::process_xlit() {
                 // open the part before the NUL): passed over like a word.
                 if (cur_tok.token == Scanner::tok_string && cur_tok.name.size() > 2 &&
                     cur_tok.name.find('\0') == std::string::npos)
-                    names.emplace_back(cur_tok.name, cur_tok.file);
+                    names.push_back(cur_tok);
             }
             if (cur_tok.token == Scanner::tok_end_tokens) xlit_eof(cur_tok);
             if (names.empty()) break;  // nothing to include
-            pending.insert(pending.begin(), names.begin(), names.end());
+            lines.push_back(std::move(names));
             open_next();
             break;
         }
@@ -73,10 +121,14 @@ void Def::process_xlit() {
             if (cur_tok.token == Scanner::tok_end_tokens) xlit_eof(cur_tok);
             break;
         case Scanner::tok_translit_end:
-            if (depth == 0) return;
+            if (open_files.empty()) return;
             scanner.close();
-            --depth;
-            if (!pending.empty()) open_next();
+            if (open_files.back().in_chain) {
+                finished.insert({chain.back(), open_files.back().dir});
+                chain.pop_back();
+            }
+            open_files.pop_back();
+            open_next();  // the include line that named this file may name more
             break;
         case Scanner::tok_end_tokens: xlit_eof(cur_tok);
         default: break;

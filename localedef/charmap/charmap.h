@@ -11,6 +11,9 @@
 
 #include "localedef/scanner/scanner.h"
 
+// The UTF-8 form of a value, in the form that allows up to six bytes.
+std::string encode_utf8(std::uint32_t value);
+
 class Charmap : public Scanner {
 public:
     Charmap(const char* locale_name, const char* path, bool utf8, bool forward_tables,
@@ -46,12 +49,22 @@ public:
 
     static const char* const portable_charset[128];
 
+    // The longest encoding accepted, and the largest <mb_cur_max>. Far above
+    // any real code set (UTF-8 needs 6 bytes at most), it keeps every trie
+    // of the databases shallow and every header's one-byte field exact.
+    static constexpr int max_encoding_length = 16;
+
 private:
     void read_file();
     void add_to_cmaps(const std::string& name, const std::string& encoding, bool raw);
+    // Error 399 for an encoding longer than <mb_cur_max> (or the cap).
+    void check_encoding_length(const std::string& name, const std::string& bytes);
     void process_chars();
     unsigned long process_ellipsis(const Scanner::token_t& first, int kind);
     wchar_t decode_utf8(const unsigned char* bytes, std::size_t length) const;
+    // True when the code set is UTF-8, by the map's file name or its
+    // <code_set_name>.
+    bool code_set_is_utf8() const;
     // Location for diagnostics: the current token while the file is read,
     // none afterwards (later callers are not at a charmap line).
     const Scanner::token_t* diag_where() const { return reading ? &cur_tok : nullptr; }
@@ -66,6 +79,9 @@ private:
     std::map<std::string, wchar_t> ucs4_cmap;
     std::map<wchar_t, std::string> rucs4_cmap;
     int mb_cur_max = 1;
+    // <mb_cur_max> was given; without it the longest encoding decides.
+    bool mb_cur_max_given = false;
+    std::size_t longest_encoding = 0;
     std::list<std::string> symnames_list;
     std::string path;
     std::string locale_name;

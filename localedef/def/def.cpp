@@ -17,11 +17,15 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
     : output_path(output_path_arg ? output_path_arg : ""),
       charmap(charmap_arg),
       no_position(no_position_arg) {
+    scanner.set_known_name([this](const std::string& name) {
+        return charmap.get_w_cmap().count(name) != 0;
+    });
     // No source name: the source comes from the standard input.
     if (source_file && *source_file)
-        scanner.open(source_file, '#', '\\');
+        scanner.open(source_file, '#', '\\', find_source(source_file));
     else
         scanner.open_stdin('#', '\\');
+    scanner.enable_conditionals();
 }
 
 Def::~Def() = default;
@@ -32,8 +36,12 @@ const Scanner::token_t& Def::next_token() {
 }
 
 void Def::process_input() {
+    // A section of a category compiled here or of one passed over.
+    bool any_section = false;
     next_token();
     while (cur_tok.token != Scanner::tok_end_tokens) {
+        if (cur_tok.token >= Scanner::tok_LC_COLLATE && cur_tok.token <= Scanner::tok_LC_TELEPHONE)
+            any_section = true;
         switch (cur_tok.token) {
         case Scanner::tok_LC_COLLATE: process_collate(); break;
         case Scanner::tok_LC_CTYPE: process_ctype(); break;
@@ -54,6 +62,11 @@ void Def::process_input() {
         if (cur_tok.token == Scanner::tok_end_tokens) break;
         next_token();
     }
+    // Junk, an empty file or a file of another kind would otherwise give an
+    // empty locale without a word.
+    if (!any_section &&
+        issue_diag(716, false, nullptr, "no category section found in %s\n", cur_tok.file.c_str()))
+        warnings_issued = true;
     auto_fill();
 }
 
@@ -167,9 +180,9 @@ char grouping_byte(const std::string& text) {
 }  // namespace
 
 void Def::read_text_value(std::string& narrow, std::wstring& wide) {
+    const std::string keyword = cur_tok.name;
     next_token();
-    narrow = convert_string(cur_tok.name);
-    wide = convert_wstring(cur_tok);
+    convert_value(cur_tok, keyword, narrow, wide);
 }
 
 std::string Def::read_grouping(const section_t& sec) {

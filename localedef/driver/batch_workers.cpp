@@ -109,7 +109,7 @@ std::vector<bool> run_batch_workers(const std::vector<batch_item_t>& items, unsi
     for (std::size_t i = 0; i < n; ++i) last_use[items[i].charmap_path] = i;
 
     // The codeset database is named after the code set, the shared LC_CTYPE
-    // file after the map's file name.
+    // file after the map's name.
     turn_chain_t codeset_turns, ctype_turns;
     std::size_t next_start = 0, next_print = 0, running = 0;
     std::set<const Charmap*> read_maps;  // to tell a map just read
@@ -134,7 +134,8 @@ std::vector<bool> run_batch_workers(const std::vector<batch_item_t>& items, unsi
 
             int cs_wait = -1, cs_end = -1, cs_keep = -1, ct_wait = -1, ct_end = -1, ct_keep = -1;
             const std::string cs_key = cm ? codeset_file_name(cm->get_code_set_name()) : "";
-            const std::string ct_key = base_name(path.empty() ? "ISO-8859-1" : path);
+            const std::string ct_key =
+                cm ? cm->get_charmap_name() : base_name(path.empty() ? "ISO-8859-1" : path);
             worker_t& w = workers[i];
             bool ok = codeset_turns.next(cs_key, cs_wait, cs_end, cs_keep);
             if (ok && !ctype_turns.next(ct_key, ct_wait, ct_end, ct_keep)) {

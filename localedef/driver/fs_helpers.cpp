@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +31,58 @@ bool current_dir(std::string& out) {
 bool is_regular_file(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// `path` or, when that is missing, its compressed form: the one that is a
+// file, if any.
+bool found_file(const std::string& path, std::string& out) {
+    for (const std::string& p : {path, path + ".gz"}) {
+        if (is_regular_file(p)) {
+            out = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+// `name` in the first directory of `dirs` (each ending in '/', empty ones
+// skipped) that has it.
+bool found_in(const std::vector<std::string>& dirs, const std::string& name, std::string& out) {
+    for (const std::string& d : dirs)
+        if (!d.empty() && found_file(d + name, out)) return true;
+    return false;
+}
+
+std::string src_root_dir(const char* sub) {
+    const char* root = std::getenv("VXSTD_SRC_ROOT");
+    return root && *root ? std::string(root) + "/" + sub + "/" : std::string();
+}
+
+std::string installed_dir(const char* sub) {
+    const std::string data = installed_data_dir();
+    return data.empty() ? data : data + "/" + sub + "/";
+}
+
+// True when the start of a plain file holds a NUL byte: a compiled
+// database, never a text file.
+bool is_binary_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char buf[4096];
+    in.read(buf, sizeof buf);
+    return std::memchr(buf, '\0', std::size_t(in.gcount())) != nullptr;
+}
+
+// The search for a file the user named on the command line. A plain name
+// found in the working directory may be the codeset database that an
+// earlier run wrote there under the map's name: such a file is passed over.
+std::string find_named(const std::string& name, const std::vector<std::string>& dirs,
+                       bool skip_binary) {
+    std::string out;
+    const bool plain = name.find('/') == std::string::npos;
+    if (found_file(name, out) && !(plain && skip_binary && out == name && is_binary_file(out)))
+        return out;
+    if (plain && found_in(dirs, name, out)) return out;
+    return name;
 }
 
 }  // namespace
@@ -59,8 +112,35 @@ void create_symlink(const std::string& dir, const std::string& target, const std
                    std::strerror(err));
 }
 
+std::string installed_data_dir() {
+    static const std::string dir = [] {
+        std::vector<char> buf(4096);
+        const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+        if (n <= 0 || std::size_t(n) >= buf.size() - 1) return std::string();
+        std::string exe(buf.data(), std::size_t(n));
+        const std::string::size_type slash = exe.rfind('/');
+        if (slash == std::string::npos) return std::string();
+        return exe.substr(0, slash + 1) + VX_BIN_TO_DATA;
+    }();
+    return dir;
+}
+
+std::string find_charmap(const std::string& name) {
+    return find_named(name,
+                      {src_root_dir("charmaps"), installed_dir("charmaps"), "/usr/share/i18n/charmaps/"},
+                      true);
+}
+
+std::string find_source(const std::string& name) {
+    return find_named(name, {src_root_dir("src"), installed_dir("src"), "/usr/share/i18n/locales/"},
+                      false);
+}
+
 std::string get_pathname(const std::string& name, const std::string& current_file) {
-    if (!name.empty() && name[0] == '/') return name;
+    if (!name.empty() && name[0] == '/') {
+        std::string out;
+        return found_file(name, out) ? out : name;
+    }
 
     std::string::size_type slash = current_file.rfind('/');
     std::string dirpart =
@@ -74,15 +154,51 @@ std::string get_pathname(const std::string& name, const std::string& current_fil
         if (candidate.empty() || candidate.back() != '/') candidate += '/';
     }
     candidate += dirpart;
-    candidate += name;
-    if (is_regular_file(candidate)) return candidate;
-
-    const char* root = std::getenv("VXSTD_SRC_ROOT");
-    if (root && *root) {
-        candidate = std::string(root) + "/" + "src" + "/" + name;
-        if (is_regular_file(candidate)) return candidate;
-    }
+    std::string out;
+    if (found_in({candidate, src_root_dir("src")}, name, out) || found_file(name, out) ||
+        found_in({installed_dir("src"), "/usr/share/i18n/locales/"}, name, out))
+        return out;
     return name;
+}
+
+void split_locale_path(const std::string& path, std::string& dir, std::string& name) {
+    const bool absolute = !path.empty() && path[0] == '/';
+    std::vector<std::string> parts;
+    for (std::string::size_type at = 0; at <= path.size();) {
+        std::string::size_type end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..")
+            parts.pop_back();
+        else if (part != ".." || !absolute)  // "/.." is "/"
+            parts.push_back(part);
+    }
+    if (parts.empty() || parts.back() == "..") {
+        // The directory has no name here: go up once more and name it.
+        std::string here = absolute ? "/" : "";
+        for (const std::string& p : parts) here += p + "/";
+        if (here.empty()) here = "./";
+        if (char* real = ::realpath(here.c_str(), nullptr)) {
+            const std::string r = real;
+            std::free(real);
+            const std::string::size_type slash = r.rfind('/');
+            if (r != "/" && slash != std::string::npos) {
+                parts.push_back("..");
+                parts.push_back(r.substr(slash + 1));
+            }
+        }
+    }
+    dir = absolute ? "/" : "";
+    name.clear();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i + 1 < parts.size())
+            dir += parts[i] + "/";
+        else
+            name = parts[i];
+    }
+    if (name.empty() && !absolute) name = ".";  // the root, or an unnamed directory
 }
 
 int unnamed_temp_file() {

@@ -6,6 +6,27 @@
 int makedir(const char* path);
 void create_symlink(const std::string& dir, const std::string& target, const std::string& link);
 std::string get_pathname(const std::string& name, const std::string& current_file);
+
+// The bundled data of an installed program (share/vxlocale beside its bin
+// directory); empty when the program's location is unknown.
+std::string installed_data_dir();
+
+// The file to read for the character map (-f) or source (-i) the user
+// named: the name itself when it is a file; a name without a '/' is then
+// looked for in the directories of its kind. Everywhere NAME.gz stands in
+// for a missing NAME. Nothing found gives `name`, which then fails to open
+// under the name the user gave.
+std::string find_charmap(const std::string& name);
+std::string find_source(const std::string& name);
+
+// A locale operand as the directory that holds the locale (empty or ending
+// in '/') and the locale's name, so that the files beside the locale and
+// the links to them can be placed: "." and ".." components, repeated and
+// trailing slashes are resolved on the text ("a/../b" is "b"), and a path
+// that still ends in "." or ".." ends in the directory's own name instead
+// ("." in /w/x is "../x").
+void split_locale_path(const std::string& path, std::string& dir, std::string& name);
+
 // A new file without a name (already unlinked) under $TMPDIR or /tmp, open
 // for reading and writing; -1 when none can be made.
 int unnamed_temp_file();

@@ -210,7 +210,7 @@ bool parse_options(int argc, char** argv, options_t& opts, int& next) {
                     char* end = nullptr;
                     const long code = std::strtol(p, &end, 10);
                     p = end;
-                    issue_diag(static_cast<int>(code), false, nullptr, nullptr);
+                    apply_warning_option(code);
                 } else {
                     issue_diag(700, false, nullptr, nullptr);
                 }

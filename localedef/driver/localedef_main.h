@@ -1,3 +1,5 @@
 #pragma once
 
+// Returns 0, or 4 when the output asked for was not produced (warnings
+// without -c, a locale of the creation list not created).
 int localedef_main(int argc, char** argv);

@@ -1,13 +1,10 @@
 // Entry point of localedef: picks the compiler or the query personality and
 // turns every escaped exception into exit status 4.
-#include <cstdio>
 #include <cstring>
-#include <exception>
-#include <ios>
 
+#include "localedef/driver/exception_report.h"
 #include "localedef/driver/localedef_main.h"
 #include "localedef/query/locale_main.h"
-#include "localedef/scanner/diag.h"
 
 namespace {
 
@@ -24,14 +21,8 @@ int dispatch(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         return dispatch(argc, argv);
-    } catch (const std::ios_base::failure& e) {
-        std::fprintf(stderr, "Error: I/O exception: %s\n", e.what());
-    } catch (const loc_exception&) {
-        // already reported
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "Error: %s\n", e.what());
     } catch (...) {
-        std::fputs("Error: unknown exception\n", stderr);
+        report_current_exception();
     }
     return 4;
 }

@@ -12,6 +12,7 @@
 #include "localedef/charmap/aliases.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/def.h"
+#include "localedef/driver/exception_report.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
 
@@ -155,14 +156,21 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
 
     issue_diag(801, false, nullptr, "processing locale definition file %s\n",
                source.empty() ? Scanner::stdin_name : source.c_str());
-    const std::string locale_dir = output_dir + name;
+    // "out/loc/." is the locale "loc" in "out/": the files beside the locale
+    // and the links to them are placed from the directory's real name.
+    std::string locale_parent, locale_name;
+    split_locale_path(output_dir + name, locale_parent, locale_name);
+    const std::string locale_dir = locale_parent + locale_name;
     Def def(source.c_str(), locale_dir.c_str(), charmap, no_position);
 
     bool failed = false;
     try {
         def.process_input();
     } catch (...) {
-        failed = true;  // the diagnostic, if any, is already printed
+        // A diagnostic is already printed; anything else (out of memory, a
+        // stream failure) says here what ended the source.
+        report_current_exception();
+        failed = true;
     }
 
     makedir(locale_dir.c_str());
@@ -195,6 +203,6 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
 
     if (aliases)
         for (const std::string& alias : alias_names)
-            if (alias != name) create_symlink(output_dir, name, alias);
+            if (alias != locale_name) create_symlink(locale_parent, locale_name, alias);
     return true;
 }

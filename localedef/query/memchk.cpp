@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -11,9 +13,10 @@
 
 namespace {
 
-const char scratch_template[] = "/var/tmp//vxmemchk-XXXXXX";
 int scratch_fd = -1;
 size_t page_size = 0;
+bool memfd_allowed = true;
+std::string scratch_failure;  // why the scratch file could not be made
 
 // The raw system call: the probe reads memory on purpose, and the
 // sanitizers' write interceptor would report the bytes it may not read.
@@ -23,15 +26,38 @@ ssize_t raw_write(int fd, const void* buf, size_t n) {
 
 memchk_write_fn write_fn = raw_write;
 
+// A memory-backed file needs no directory; where there is none, a file in
+// $TMPDIR (or /tmp), unlinked at once.
 bool open_scratch() {
     if (scratch_fd != -1) return true;
-    char name[sizeof scratch_template];
-    std::memcpy(name, scratch_template, sizeof name);
-    int fd = mkstemp(name);
-    if (fd == -1) return false;
-    unlink(name);
+    std::string why;
+    if (memfd_allowed) {
+        int fd = memfd_create("vxmemchk", MFD_CLOEXEC);
+        if (fd != -1) {
+            scratch_fd = fd;
+            return true;
+        }
+        why = std::string("memfd_create: ") + std::strerror(errno) + "; ";
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = tmp && *tmp ? tmp : "/tmp";
+    std::string name = dir + "/vxmemchk-XXXXXX";
+    int fd = mkstemp(name.data());
+    if (fd == -1) {
+        scratch_failure = why + dir + ": " + std::strerror(errno);
+        return false;
+    }
+    unlink(name.c_str());
     scratch_fd = fd;
     return true;
+}
+
+// Without a scratch file every probe fails: say so rather than call the
+// memory invalid.
+void require_scratch() {
+    if (!open_scratch())
+        issue_diag(506, true, nullptr, "memory check cannot run: no scratch file (%s)\n",
+                   scratch_failure.c_str());
 }
 
 const size_t npos = static_cast<size_t>(-1);
@@ -89,6 +115,7 @@ size_t memchk(const void* addr, size_t n) {
 size_t strchk(const char* s) { return memchk(s, npos); }
 
 int validate(const void* addr, size_t n) {
+    require_scratch();
     if (memchk(addr, n) == n) return 0;
     issue_diag(399, true, nullptr, "invalid address: %p (%u bytes)\n", addr,
                static_cast<unsigned>(n));
@@ -96,6 +123,7 @@ int validate(const void* addr, size_t n) {
 }
 
 int validate(const char* s) {
+    require_scratch();
     if (strchk(s) != npos) return 0;
     if (memchk(s, 1) == 1)
         issue_diag(399, true, nullptr, "invalid string at %p: no terminating NUL\n",
@@ -108,6 +136,8 @@ int validate(const char* s) {
 
 void set_memchk_write(memchk_write_fn fn) { write_fn = fn ? fn : raw_write; }
 
+void set_memchk_memfd(bool allowed) { memfd_allowed = allowed; }
+
 int memchk_scratch_fd() { return scratch_fd; }
 
 void reset_memchk_state() {
@@ -115,4 +145,6 @@ void reset_memchk_state() {
     scratch_fd = -1;
     page_size = 0;
     write_fn = raw_write;
+    memfd_allowed = true;
+    scratch_failure.clear();
 }

@@ -1,5 +1,6 @@
-// Probing memory without touching it: the kernel copies the bytes into an
-// unlinked scratch file and reports EFAULT instead of the process faulting.
+// Probing memory without touching it: the kernel copies the bytes into a
+// scratch file (memory-backed, else unlinked in $TMPDIR or /tmp) and reports
+// EFAULT instead of the process faulting.
 #pragma once
 
 #include <cstddef>
@@ -10,14 +11,17 @@ size_t memchk(const void* addr, size_t n);
 // Length of the string at s including its NUL, or (size_t)-1.
 size_t strchk(const char* s);
 
-// 0 when the check passes; else error 399 (which throws).
+// 0 when the check passes; else error 399 (which throws). Error 506 when
+// no scratch file can be made, so that nothing can be checked.
 int validate(const void* addr, size_t n);
 int validate(const char* s);
 
 // Test hooks: the write used for probing (null restores the real one),
+// whether a memory-backed file may be used (else a file in the directory),
 // the scratch descriptor (-1 before the first call), and a reset that
-// closes the scratch file.
+// closes the scratch file and undoes the other hooks.
 using memchk_write_fn = ssize_t (*)(int fd, const void* buf, size_t n);
 void set_memchk_write(memchk_write_fn fn);
+void set_memchk_memfd(bool allowed);
 int memchk_scratch_fd();
 void reset_memchk_state();

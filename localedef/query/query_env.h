@@ -20,6 +20,19 @@ query_env_t& query_env();
 // LC_ALL when set and not empty, else the category's variable when set,
 // else LANG when set, else `fallback`.
 std::string locale_name_for(const char* category, const char* fallback);
+// The variable that names the locale of `category`, as an index into
+// names, or -1 when none does.
+int locale_variable_for(const char* category);
+
+// The six categories in the order they are loaded.
+extern const char* const query_categories[6];
+// VXSTD_LOCALE_ROOT (or ".") followed by "/".
+std::string locale_root();
+// A compiled locale: a directory holding at least one category database.
+bool holds_a_database(const std::string& dir);
+// Warning 714 for every variable in use that names a locale which is not
+// there; `program` starts the message.
+void warn_missing_locales(const char* program);
 
 // Drops the mappings and the remembered environment (reset_query_state).
 void reset_query_state_mappings();

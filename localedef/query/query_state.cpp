@@ -1,22 +1,21 @@
 // Query flags, the mapped databases of the current locale and the checked
 // access to them.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "localedef/def/db_records.h"
 #include "localedef/query/memchk.h"
 #include "localedef/query/query.h"
 #include "localedef/query/query_env.h"
 #include "localedef/scanner/diag.h"
+#include "vxlocale/database.h"
 
 bool opt_categories = false;
 bool opt_keywords = false;
@@ -38,13 +37,8 @@ const __vx_codecvt_t* codecvt_st = nullptr;
 
 namespace {
 
-struct mapping_t {
-    void* addr;
-    size_t size;
-    int fd;
-};
 // Everything mapped so far; kept until the process ends (or a test resets).
-std::vector<mapping_t> mappings;
+std::vector<std::shared_ptr<const vxlocale::database>> mappings;
 
 bool databases_loaded = false;
 
@@ -93,14 +87,52 @@ int query_env_t::index(const char* name) {
     return -1;
 }
 
-std::string locale_name_for(const char* category, const char* fallback) {
+int locale_variable_for(const char* category) {
     query_env_t& env = query_env();
     if (env.set[query_env_t::lc_all] && !env.value[query_env_t::lc_all].empty())
-        return env.value[query_env_t::lc_all];
+        return query_env_t::lc_all;
     int i = query_env_t::index(category);
-    if (i >= 0 && env.set[i]) return env.value[i];
-    if (env.set[query_env_t::lang]) return env.value[query_env_t::lang];
-    return fallback;
+    if (i >= 0 && env.set[i]) return i;
+    if (env.set[query_env_t::lang]) return query_env_t::lang;
+    return -1;
+}
+
+std::string locale_name_for(const char* category, const char* fallback) {
+    const int i = locale_variable_for(category);
+    return i < 0 ? std::string(fallback) : query_env().value[i];
+}
+
+const char* const query_categories[6] = {"LC_COLLATE", "LC_CTYPE", "LC_MONETARY",
+                                        "LC_NUMERIC", "LC_TIME",  "LC_MESSAGES"};
+
+std::string locale_root() {
+    const char* env_root = std::getenv("VXSTD_LOCALE_ROOT");
+    return std::string(env_root ? env_root : ".") + "/";
+}
+
+bool holds_a_database(const std::string& dir) {
+    for (const char* category : query_categories) {
+        struct stat st;
+        if (::stat((dir + "/" + category).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    }
+    return false;
+}
+
+void warn_missing_locales(const char* program) {
+    bool checked[query_env_t::count] = {};
+    for (const char* category : query_categories) {
+        const int var = locale_variable_for(category);
+        if (var < 0 || checked[var]) continue;
+        checked[var] = true;
+        const std::string& name = query_env().value[var];
+        // An empty name selects no locale; C and POSIX need no files.
+        if (name.empty() || name == "C" || name == "POSIX") continue;
+        const std::string dir = name.find('/') == std::string::npos ? locale_root() + name : name;
+        if (!holds_a_database(dir))
+            issue_diag(714, false, nullptr,
+                       "%s: locale %s named by %s not found, the C values are printed\n",
+                       program, name.c_str(), query_env_t::names[var]);
+    }
 }
 
 // ---- mapping ----
@@ -118,24 +150,13 @@ const void* init_struct(const std::string& root, const char* category, const cha
         path = file ? name.substr(0, slash) + "/" + file : name + "/" + category;
     }
 
-    // Non-blocking, so that a FIFO in place of a database cannot stall the
-    // query; only regular files are mapped.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-        close(fd);
-        return nullptr;
-    }
-    size_t n = static_cast<size_t>(st.st_size);
-    void* p = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
-    if (p == MAP_FAILED) {
-        close(fd);
-        return nullptr;
-    }
-    mappings.push_back({p, n, fd});
-    if (size) *size = n;
-    return p;
+    // The runtime library's loader: only non-empty regular files, mapped
+    // read-only; a FIFO in their place is not waited for.
+    std::shared_ptr<const vxlocale::database> db = vxlocale::database::map(path);
+    if (!db) return nullptr;
+    mappings.push_back(db);
+    if (size) *size = db->size();
+    return db->data();
 }
 
 const void* init_db(const std::string& root, const char* category, const char* file,
@@ -200,8 +221,7 @@ void load_databases() {
     if (databases_loaded) return;
     databases_loaded = true;
 
-    const char* env_root = std::getenv("VXSTD_LOCALE_ROOT");
-    std::string root = std::string(env_root ? env_root : ".") + "/";
+    const std::string root = locale_root();
 
     collate_st = init_section<__vx_collate_t>(root, "LC_COLLATE", nullptr, collate_db);
     ctype_st = init_section<__vx_ctype_t>(root, "LC_CTYPE", nullptr, ctype_db);
@@ -248,10 +268,6 @@ void load_databases() {
 }
 
 void reset_query_state_mappings() {
-    for (const mapping_t& m : mappings) {
-        munmap(m.addr, m.size);
-        close(m.fd);
-    }
     mappings.clear();
     databases_loaded = false;
     collate_db = ctype_db = monetary_db = numeric_db = time_db = messages_db = codecvt_db =

@@ -11,6 +11,7 @@
 
 #include "localedef/scanner/diag.h"
 #include "localedef/scanner/digits.h"
+#include "localedef/scanner/text_file.h"
 
 namespace {
 
@@ -126,6 +127,14 @@ static_assert(keywords_sorted(), "bisection needs the keywords in strcmp order")
 
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == ';' || c == '\n'; }
 
+// Every context with an open file, for the diagnostic echo. Never
+// destroyed: scanners owned by static objects (the character map cache)
+// close their files while the statics are destroyed.
+std::vector<const ScannerContext*>& open_contexts() {
+    static auto* all = new std::vector<const ScannerContext*>;
+    return *all;
+}
+
 }  // namespace
 
 std::size_t Scanner::keyword_count() { return n_keywords; }
@@ -149,19 +158,44 @@ namespace {
 
 const char Scanner::stdin_name[] = "<stdin>";
 
-ScannerContext::ScannerContext(const char* file, char comment, char escape)
-    : stream(file_stream), path(file), comment_char(comment), escape_char(escape) {
+ScannerContext::ScannerContext(const char* file, const char* opened, char comment, char escape)
+    : path(file), comment_char(comment), escape_char(escape) {
     struct stat st;
-    if (::stat(file, &st) == 0 && S_ISDIR(st.st_mode)) cannot_open(file, EISDIR);
+    if (::stat(opened, &st) == 0 && S_ISDIR(st.st_mode)) cannot_open(file, EISDIR);
     errno = 0;
-    file_stream.open(file, std::ios::in | std::ios::binary);
-    if (!file_stream.is_open()) cannot_open(file, errno ? errno : ENOENT);
+    input = open_text_file(opened);
+    if (!input) cannot_open(file, errno ? errno : ENOENT);
+    stream.rdbuf(input.get());
+    if (std::strcmp(file, opened) != 0) set_echo_file(file, opened);
+    // A compressed file is never read again for the echo.
+    regular = ::stat(opened, &st) == 0 && S_ISREG(st.st_mode) && !is_compressed_name(opened);
+    open_contexts().push_back(this);
     issue_diag(802, false, nullptr, "reading %s\n", file);
 }
 
 ScannerContext::ScannerContext(char comment, char escape)
-    : stream(std::cin), path(Scanner::stdin_name), comment_char(comment), escape_char(escape) {
+    : path(Scanner::stdin_name), comment_char(comment), escape_char(escape) {
+    stream.rdbuf(std::cin.rdbuf());
+    regular = false;
+    open_contexts().push_back(this);
     issue_diag(802, false, nullptr, "reading %s\n", Scanner::stdin_name);
+}
+
+ScannerContext::~ScannerContext() {
+    auto& all = open_contexts();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::string* Scanner::held_line(const std::string& file, std::uint32_t line,
+                                      bool& streamed) {
+    streamed = false;
+    const std::string* held = nullptr;
+    for (const ScannerContext* cx : open_contexts()) {
+        if (cx->path != file) continue;
+        if (!cx->regular) streamed = true;
+        if (cx->line_no == line && !cx->line_buf.empty()) held = &cx->line_buf;
+    }
+    return held;
 }
 
 Scanner::Scanner() = default;
@@ -171,11 +205,13 @@ Scanner::~Scanner() {
     for (ScannerContext* c : context_stack) delete c;
 }
 
-void Scanner::open(std::string path, char comment, char escape) {
+void Scanner::open(std::string path, char comment, char escape, const std::string& opened) {
     std::replace(path.begin(), path.end(), '\\', '/');
     // Made before anything changes, so a file that cannot be opened leaves
     // the current one current.
-    ScannerContext* next = new ScannerContext(path.c_str(), comment, escape);
+    ScannerContext* next =
+        new ScannerContext(path.c_str(), opened.empty() ? path.c_str() : opened.c_str(), comment,
+                           escape);
     if (context) context_stack.push_back(context);
     context = next;
     lines = 0;
@@ -206,8 +242,73 @@ std::size_t Scanner::depth() const { return (context ? 1 : 0) + context_stack.si
 
 char Scanner::escape_char() const { return context ? context->escape_char : '\0'; }
 
+void Scanner::set_known_name(std::function<bool(const std::string&)> known) {
+    known_name = std::move(known);
+}
+
+void Scanner::resolve_name(std::string& text, std::size_t begin, std::size_t end) const {
+    // Only <U...> with hex digits, a lower-case one among them, can change.
+    if (!known_name || end - begin < 4 || text[begin + 1] != 'U' || text[end - 1] != '>') return;
+    bool lower = false;
+    for (std::size_t i = begin + 2; i + 1 < end; ++i) {
+        const char c = text[i];
+        if (c >= 'a' && c <= 'f')
+            lower = true;
+        else if (digit_in_base(c, 16) < 0)
+            return;
+    }
+    if (!lower) return;
+    std::string name = text.substr(begin, end - begin);
+    if (known_name(name)) return;
+    for (std::size_t i = 2; i + 1 < name.size(); ++i)
+        if (name[i] >= 'a' && name[i] <= 'f') name[i] = static_cast<char>(name[i] - 'a' + 'A');
+    if (known_name(name)) text.replace(begin, name.size(), name);
+}
+
+namespace {
+
+// A damaged compressed file ends its input early: that is an error, not
+// the end of the file.
+void check_input(const ScannerContext& cx) {
+    if (!cx.input) return;  // the standard input
+    const std::string error = text_file_error(*cx.input);
+    if (!error.empty())
+        issue_diag(500, true, nullptr, "%s could not be read: %s\n", cx.path.c_str(),
+                   error.c_str());
+}
+
+// Far above any real source line; without a bound an endless line
+// (/dev/zero) would take all memory before anything could be said.
+constexpr std::size_t max_line_bytes = std::size_t(64) << 20;
+
+// One line without its newline; false when it exceeds max_line_bytes.
+bool read_bounded_line(std::istream& in, std::string& line) {
+    line.clear();
+    char chunk[16384];
+    for (;;) {
+        in.getline(chunk, sizeof chunk);
+        const auto got = static_cast<std::size_t>(in.gcount());
+        // Neither flag: the newline ended the line (and was counted). Only
+        // failbit: the chunk filled up and the line goes on.
+        const bool newline = !in.fail() && !in.eof();
+        const bool more = in.fail() && !in.eof();
+        line.append(chunk, newline ? got - 1 : got);
+        if (line.size() > max_line_bytes) return false;
+        if (!more) return true;
+        in.clear();
+    }
+}
+
+}  // namespace
+
 void Scanner::read_line() {
-    std::getline(context->stream, context->line_buf);
+    if (!read_bounded_line(context->stream, context->line_buf))
+        issue_diag(312, true, nullptr, "line %u of %s is longer than %lu bytes\n",
+                   static_cast<unsigned>(context->line_no + 1), context->path.c_str(),
+                   static_cast<unsigned long>(max_line_bytes));
+    check_input(*context);
+    // A CRLF line end is a line end.
+    if (!context->line_buf.empty() && context->line_buf.back() == '\r') context->line_buf.pop_back();
     context->line_buf += '\n';
     context->pos = 0;
     ++context->line_no;
@@ -218,7 +319,9 @@ namespace {
 
 // No further line: the final newline of a file does not start another one.
 bool exhausted(ScannerContext& cx) {
-    return cx.stream.peek() == std::istream::traits_type::eof();
+    if (cx.stream.peek() != std::istream::traits_type::eof()) return false;
+    check_input(cx);
+    return true;
 }
 
 void skip_blanks(const std::string& buf, std::size_t& pos) {
@@ -227,7 +330,7 @@ void skip_blanks(const std::string& buf, std::size_t& pos) {
 
 }  // namespace
 
-Scanner::token_t Scanner::next_token() {
+Scanner::token_t Scanner::read_token() {
     token_t tok;
     if (!context) {
         tok.token = tok_end_tokens;
@@ -287,8 +390,10 @@ Scanner::token_t Scanner::next_token() {
                 pos = buf.size();
                 tok.name.clear();
                 tok.token = tok_nl;
-            } else
+            } else {
                 tok.token = tok_sym_name;
+                resolve_name(tok.name, 0, tok.name.size());
+            }
         } else if (c == ' ' || c == '\t' || c == ';') {
             while (buf[pos] == ' ' || buf[pos] == '\t' || buf[pos] == ';') ++pos;
             continue;
@@ -296,7 +401,18 @@ Scanner::token_t Scanner::next_token() {
             ++pos;
             tok.token = tok_nl;
         } else if (c == cx.comment_char) {
-            pos = buf.size();
+            // A comment after code that ends in the escape character
+            // continues the statement, as the escape ending a code line
+            // does: lists written one element a line with a note after each.
+            const bool after_code = buf.find_first_not_of(" \t;") < pos;
+            const std::size_t n = buf.size();
+            if (after_code && n >= 2 && buf[n - 1] == '\n' && buf[n - 2] == cx.escape_char &&
+                n - 2 > pos) {
+                pos = n;
+                continued = true;
+                continue;
+            }
+            pos = n;
             if (continued) continue;  // a comment inside a continued statement
             tok.name = "\n";
             tok.token = tok_nl;
@@ -308,6 +424,7 @@ Scanner::token_t Scanner::next_token() {
                 if (ch == '\n') issue_diag(312, true, &tok, " unterminated grouping ");
                 if (ch == '<') {
                     // A ')' inside a name does not end the group.
+                    const std::size_t name_start = tok.name.size();
                     tok.name += ch;
                     ++pos;
                     for (;;) {
@@ -325,6 +442,7 @@ Scanner::token_t Scanner::next_token() {
                         }
                         if (nc == '>') break;
                     }
+                    resolve_name(tok.name, name_start, tok.name.size());
                     continue;
                 }
                 tok.name += ch;
@@ -351,12 +469,18 @@ Scanner::token_t Scanner::next_token() {
         } else if (c == '"') {
             tok.name = '"';
             ++pos;
+            std::size_t name_start = std::string::npos;  // of a '<' not yet closed
             for (;;) {
                 char ch = buf[pos];
                 if (ch == '\n') issue_diag(312, true, &tok, "unterminated string");
                 if (ch == cx.escape_char) {
                     if (buf[pos + 1] == '\n') {
                         if (exhausted(cx)) issue_diag(312, true, &tok, "unterminated string");
+                        if (tok.name.size() > max_line_bytes)
+                            issue_diag(312, true, nullptr,
+                                       "string at line %u of %s is longer than %lu bytes\n",
+                                       static_cast<unsigned>(tok.line), cx.path.c_str(),
+                                       static_cast<unsigned long>(max_line_bytes));
                         read_line();
                         continue;
                     }
@@ -365,8 +489,13 @@ Scanner::token_t Scanner::next_token() {
                     pos += 2;
                     continue;
                 }
+                if (ch == '<') name_start = tok.name.size();
                 tok.name += ch;
                 ++pos;
+                if (ch == '>' && name_start != std::string::npos) {
+                    resolve_name(tok.name, name_start, tok.name.size());
+                    name_start = std::string::npos;
+                }
                 if (ch == '"') break;
             }
             tok.token = tok_string;
@@ -406,6 +535,8 @@ Scanner::token_t Scanner::next_token() {
     }
 }
 
+// ignore_line drops a line of the text that is read, so it goes through the
+// conditional-text filter.
 void Scanner::ignore_line() {
     for (;;) {
         token_id t = next_token().token;

@@ -2,7 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <set>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -130,18 +134,38 @@ public:
     Scanner(const Scanner&) = delete;
     Scanner& operator=(const Scanner&) = delete;
 
-    void open(std::string path, char comment, char escape);
+    // `opened`, when given, is the file to read; tokens and messages still
+    // name `path` (the name the user gave, found elsewhere).
+    void open(std::string path, char comment, char escape, const std::string& opened = {});
     // The standard input as the next file; messages name it stdin_name.
     void open_stdin(char comment, char escape);
     static const char stdin_name[];
     void close();
+    // The next token. With conditional text on, the directives `define NAME`,
+    // `ifdef NAME`, `ifndef NAME`, `else` and `endif` at the start of a line
+    // are obeyed and never returned, nor is the text of a branch not taken.
     token_t next_token();
+    // Locale sources have conditional text; character maps do not.
+    void enable_conditionals() { conditionals = true; }
     void ignore_line();
     char escape_char() const;
     unsigned long convert_escape(const char* text, const char** end, bool multi) const;
 
     // Number of files currently open (the current one plus the suspended).
     std::size_t depth() const;
+
+    // For the diagnostic echo, from every open scanner: the line held for
+    // `file` when it is line number `line` (null otherwise), and in
+    // `streamed` whether `file` is open as something other than a regular
+    // file (a pipe, a FIFO, a compressed file), which must never be opened
+    // a second time.
+    static const std::string* held_line(const std::string& file, std::uint32_t line,
+                                        bool& streamed);
+    // Tells whether the character map has a symbolic name. When set, a name
+    // of the form <U + hex digits + > that it lacks as written but has with
+    // its digits in upper case is read in that spelling: in name tokens, and
+    // in the names inside groups and strings.
+    void set_known_name(std::function<bool(const std::string&)> known);
 
     // The keyword table, sorted byte-wise for bisection.
     struct keyword_t {
@@ -152,28 +176,54 @@ public:
     static const keyword_t& keyword(std::size_t i);
 
 protected:
+    // next_token without the conditional-text directives.
+    token_t read_token();
     token_id process_token(const char* word);
     void read_line();
+    // Rewrites the name at text[begin, end) as set_known_name describes.
+    void resolve_name(std::string& text, std::size_t begin, std::size_t end) const;
 
     ScannerContext* context = nullptr;
     std::vector<ScannerContext*> context_stack;
     std::uint32_t lines = 0;
     std::uint32_t tokens = 0;
     bool continued = false;
+    std::function<bool(const std::string&)> known_name;
+
+private:
+    void conditional_directive(const token_t& directive);
+
+    bool conditionals = false;
+    std::set<std::string> defined_names;  // by `define`, for every file
 };
 
 struct ScannerContext {
-    ScannerContext(const char* path, char comment, char escape);
+    ScannerContext(const char* path, const char* opened, char comment, char escape);
     ScannerContext(char comment, char escape);  // the standard input
+    ~ScannerContext();
     ScannerContext(const ScannerContext&) = delete;
     ScannerContext& operator=(const ScannerContext&) = delete;
 
-    std::ifstream file_stream;
-    std::istream& stream;  // file_stream, or std::cin
+    std::unique_ptr<std::streambuf> input;  // null for the standard input
+    std::istream stream{nullptr};
     std::string path;
     char comment_char;
     char escape_char;
     std::uint32_t line_no = 0;
     std::string line_buf;
     std::size_t pos = 0;
+    // Opened as a regular file (else a pipe, a FIFO, a device).
+    bool regular = true;
+
+    // Conditional text: whether the next token starts a line, and the open
+    // ifdef/ifndef of this file, innermost last.
+    struct condition_t {
+        Scanner::token_t where;  // the ifdef or ifndef
+        bool outer_taken;        // the text around it is read
+        bool holds;              // its name is (ifdef) or is not (ifndef) defined
+        bool in_else;
+        bool taken() const { return outer_taken && holds != in_else; }
+    };
+    bool at_line_start = true;
+    std::vector<condition_t> conditions;
 };

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,46 @@ TEST_F(CtypeDb, LocaleNameWithATrailingSlashLinksTheSameSharedFile) {
     EXPECT_FALSE(read_file(dir.file("out/aa_AA/LC_CTYPE")).empty());
 }
 
+// However the locale directory is named, the shared file lands next to it
+// and the link reaches it: ".", "..", "x/." and "a/../b" name no sibling of
+// their own.
+TEST(CtypeDbNames, EveryFormOfTheLocaleNameLinksTheSharedFile) {
+    struct {
+        const char* cwd;  // below the test directory, made first
+        const char* name;
+    } cases[] = {
+        {"", "out/aa/."},     {"", "out/aa//"},   {"", "out/zz/../aa"}, {"", "./out/./aa/"},
+        {"out/aa", "."},      {"out/aa", "./"},   {"out/bb", "../aa"},  {"out/aa/sub", ".."},
+        {"out/aa/sub", "../."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cwd) + " " + c.name);
+        TempDir dir;
+        vxtest::make_charmap("ISO-8859-1", dir.file("ISO-8859-1"));
+        write_file(dir.file("xx_YY"), xx_source);
+        write_file(dir.file("aa_AA"), "LC_CTYPE\ncopy \"xx_YY\"\nEND LC_CTYPE\n");
+        run({"mkdir", "-p", dir.file("out/aa"), dir.file("out/bb"), dir.file("out/aa/sub")});
+        vxtest::RunOptions o;
+        o.cwd = dir.file(c.cwd);
+        o.unset_env = {"VXSTD_SRC_ROOT"};
+        auto r = run({vxtest::localedef_path(), "--ucs", "-w701", "-f", dir.file("ISO-8859-1"),
+                      "-i", dir.file("aa_AA"), c.name},
+                     o);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(link_of(dir.file("out/aa/LC_CTYPE")), "../xx_YY.ctype.ISO-8859-1");
+        EXPECT_EQ(read_file(dir.file("out/aa/LC_CTYPE")).substr(1568 + 8 * 58),
+                  std::string("ISO-8859-1\0ISO-8859-1\0", 22));
+        EXPECT_TRUE(file_exists(dir.file("out/ISO-8859-1")));
+        // Nothing anywhere else: not inside the locale, not above "out".
+        std::set<std::string> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+            if (!e.is_directory()) files.insert(e.path().lexically_relative(dir.path()).string());
+        EXPECT_EQ(files, (std::set<std::string>{"ISO-8859-1", "xx_YY", "aa_AA", "out/aa/LC_CTYPE",
+                                                "out/ISO-8859-1", "out/xx_YY.ctype.ISO-8859-1"}));
+    }
+}
+
 TEST_F(CtypeDb, RebuildingALinkedLocaleReplacesTheLink) {
     write_file(dir.file("xx_YY"), xx_source);
     ASSERT_EQ(compile("aa_AA", "LC_CTYPE\ncopy \"xx_YY\"\nEND LC_CTYPE\n", "aa_AA").status, 0);
@@ -187,7 +229,8 @@ TEST_F(CtypeDb, CopiedFileWithoutTheSectionIsError312) {
 TEST(CtypeBundled, EveryLocaleHasItsClassesAndTheCopiesShareFiles) {
     TempDir out;
     const std::string nls = std::string(vxtest::source_dir()) + "/nls";
-    auto r = run({vxtest::localedef_path(), "-w701", "-g", "-m", nls + "/creation_list", "-r",
+    // -w715: de_DE names the euro sign, which ISO-8859-1 lacks.
+    auto r = run({vxtest::localedef_path(), "-w701", "-w715", "-g", "-m", nls + "/creation_list", "-r",
                   nls + "/charmaps", "-s", nls + "/src", "-d", out.path()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");

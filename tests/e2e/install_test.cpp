@@ -58,20 +58,6 @@ std::unique_ptr<TempDir> Install::root_;
 std::string Install::prefix_;
 RunResult Install::install_;
 
-// What `locale -a` lists for the compiled locales in `dir`: C, then the
-// entries, sorted, without hidden ones.
-std::string listing(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        std::string n = e.path().filename().string();
-        if (n[0] != '.') names.push_back(n);
-    }
-    std::sort(names.begin(), names.end());
-    std::string out = "C\n";
-    for (const auto& n : names) out += n + "\n";
-    return out;
-}
-
 bool executable(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IXUSR);
@@ -79,8 +65,17 @@ bool executable(const std::string& path) {
 
 TEST_F(Install, PutsProgramsDataAndManualPagesInPlace) {
     EXPECT_EQ(install_.err, "");
-    for (const char* p : {"localedef", "locale", "vx_mkcharmap"})
+    for (const char* p : {"localedef", "locale", "vx_mkcharmap", "vxsort", "vxconv"})
         EXPECT_TRUE(executable(bin(p))) << bin(p);
+    // The runtime library: its headers, both builds and the package files.
+    for (const auto& e : fs::directory_iterator(fs::path(vxtest::source_dir()) / "include/vxlocale"))
+        EXPECT_EQ(vxtest::read_file(prefix_ + "/include/vxlocale/" + e.path().filename().string()),
+                  vxtest::read_file(e.path().string()))
+            << e.path();
+    for (const char* p : {"lib/libvxlocale.a", "lib/libvxlocale.so", "lib/cmake/vxlocale/vxlocaleConfig.cmake",
+                          "lib/cmake/vxlocale/vxlocaleConfigVersion.cmake",
+                          "lib/cmake/vxlocale/vxlocaleTargets.cmake"})
+        EXPECT_TRUE(vxtest::file_exists(prefix_ + "/" + p)) << p;
 
     // The whole bundled tree, byte for byte.
     const fs::path nls = fs::path(vxtest::source_dir()) / "nls";
@@ -110,14 +105,18 @@ TEST_F(Install, CompilesAndQueriesALocaleFromTheInstalledTree) {
                                "-i", share() + "/src/de_DE", locale_dir});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    // ISO-8859-1 has no euro sign: the value is empty, with a warning that
+    // does not stop the output.
+    EXPECT_EQ(r.err, share() + "/src/de_DE:65: Warning 715: unknown symbolic name <U20AC> in the "
+                               "value of currency_symbol\n\t\tcurrency_symbol     \"<U20AC>\"\n"
+                               "\t\t                    ^^^^^^^^^\n");
     EXPECT_TRUE(vxtest::file_exists(locale_dir + "/LC_NUMERIC"));
     EXPECT_TRUE(vxtest::file_exists(out.file("ISO-8859-1")));  // the codeset database
 
     r = vxtest::run({bin("locale"), "-a"}, query_env(out.path(), ""));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\nde_DE.ISO-8859-1\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out, listing(out.path()));
+    // The locale only: not the codeset database beside it.
+    EXPECT_EQ(r.out, "C\nde_DE.ISO-8859-1\n");
     EXPECT_EQ(r.err, "");
 
     r = vxtest::run({bin("locale"), "-k", "decimal_point", "thousands_sep"},
@@ -125,6 +124,31 @@ TEST_F(Install, CompilesAndQueriesALocaleFromTheInstalledTree) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "decimal_point=\",\"\nthousands_sep=\".\"\n");
     EXPECT_EQ(r.err, "");
+}
+
+// Named without a path, the map and the source are the installed ones
+// (before the host's), found from the program's own location.
+TEST_F(Install, FindsTheInstalledMapsAndSourcesByName) {
+    TempDir out;
+    RunOptions o;
+    o.cwd = out.path();
+    o.unset_env = {"VXSTD_SRC_ROOT"};
+    RunResult named = vxtest::run({bin("localedef"), "-w701", "-f", "ISO-8859-1", "-i", "de_DE",
+                                   out.file("named")}, o);
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.err, "de_DE:65: Warning 715: unknown symbolic name <U20AC> in the value of "
+                         "currency_symbol\n\t\tcurrency_symbol     \"<U20AC>\"\n"
+                         "\t\t                    ^^^^^^^^^\n");
+    RunResult given = vxtest::run({bin("localedef"), "-w701", "-w715", "-f",
+                                   share() + "/charmaps/ISO-8859-1", "-i", share() + "/src/de_DE",
+                                   out.file("given")}, o);
+    EXPECT_EQ(given.status, 0) << given.err;
+    for (const char* db : {"LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
+                           "LC_MESSAGES"}) {
+        const std::string want = vxtest::read_file(out.file(std::string("given/") + db));
+        EXPECT_FALSE(want.empty()) << db;
+        EXPECT_EQ(vxtest::read_file(out.file(std::string("named/") + db)), want) << db;
+    }
 }
 
 TEST_F(Install, LauncherFoundThroughPathRunsTheLocaledefBesideIt) {
@@ -137,14 +161,14 @@ TEST_F(Install, LauncherFoundThroughPathRunsTheLocaledefBesideIt) {
     RunResult r = vxtest::run({"env", "PATH=" + prefix_ + "/bin:/usr/bin:/bin", "locale", "-a"},
                               query_env(out.path(), ""));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\nC.ISO-8859-1\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out, listing(out.path()));
+    EXPECT_EQ(r.out, "C\nC.ISO-8859-1\n");
     EXPECT_EQ(r.err, "");
 }
 
 TEST_F(Install, CompilesTheBundledSet) {
     TempDir out;
-    RunResult r = vxtest::run({bin("localedef"), "-w701", "-g", "-m", share() + "/creation_list",
+    // -w715: de_DE names the euro sign, which ISO-8859-1 lacks.
+    RunResult r = vxtest::run({bin("localedef"), "-w701", "-w715", "-g", "-m", share() + "/creation_list",
                                "-r", share() + "/charmaps", "-s", share() + "/src", "-d",
                                out.path()});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -183,6 +207,53 @@ TEST_F(Install, ManFindsTheInstalledPages) {
         std::string title = page;
         for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(r.out.rfind(title + "(1)", 0), 0u) << page << ":\n" << r.out.substr(0, 200);
+    }
+}
+
+// A program built against the installed package with find_package, once
+// with the shared and once with the static library, sorts and converts
+// through a bundled locale compiled by the installed localedef.
+TEST_F(Install, ConsumerBuildsAgainstThePackage) {
+    TempDir work;
+    const std::string project = work.file("consumer");
+    fs::create_directories(project);
+    vxtest::write_file(project + "/CMakeLists.txt",
+                       "cmake_minimum_required(VERSION 3.20)\n"
+                       "project(consumer CXX)\n"
+                       "find_package(vxlocale 1 REQUIRED)\n"
+                       "add_executable(shared main.cpp)\n"
+                       "target_link_libraries(shared PRIVATE vxlocale::vxlocale)\n"
+                       "add_executable(static main.cpp)\n"
+                       "target_link_libraries(static PRIVATE vxlocale::vxlocale_static)\n");
+    vxtest::write_file(project + "/main.cpp",
+                       "#include <vxlocale/vxlocale.h>\n"
+                       "#include <algorithm>\n#include <cstdio>\n#include <vector>\n"
+                       "int main(int, char** argv) {\n"
+                       "    auto loc = std::make_shared<const vxlocale::compiled_locale>(argv[1]);\n"
+                       "    std::vector<std::string> w = {\"Zebra\", \"\\xc3\\xa4hre\", \"Apfel\", \"abc\"};\n"
+                       "    std::sort(w.begin(), w.end(), vxlocale::make_std_locale(loc));\n"
+                       "    for (auto& s : w) std::printf(\"%s\\n\", s.c_str());\n"
+                       "    std::printf(\"%s %zu\\n\", loc->numeric()->decimal_point.narrow.c_str(),\n"
+                       "                loc->conv()->to_wstring(w[1]).size());\n"
+                       "}\n");
+    const std::string out = work.file("out");
+    fs::create_directories(out);
+    RunResult c = vxtest::run({bin("localedef"), "-f", share() + "/charmaps/UTF-8", "-i",
+                               share() + "/src/de_DE", out + "/de_DE.UTF-8"});
+    ASSERT_EQ(c.status, 0) << c.err;
+
+    const std::string b = work.file("build");
+    RunResult cfg = vxtest::run({"cmake", "-S", project, "-B", b, "-G", "Ninja",
+                                 "-DCMAKE_PREFIX_PATH=" + prefix_,
+                                 std::string("-DCMAKE_CXX_FLAGS=") + VX_CONSUMER_FLAGS,
+                                 std::string("-DCMAKE_EXE_LINKER_FLAGS=") + VX_CONSUMER_FLAGS});
+    ASSERT_EQ(cfg.status, 0) << cfg.out << cfg.err;
+    RunResult bld = vxtest::run({"cmake", "--build", b});
+    ASSERT_EQ(bld.status, 0) << bld.out << bld.err;
+    for (const char* prog : {"shared", "static"}) {
+        RunResult r = vxtest::run({b + "/" + prog, out + "/de_DE.UTF-8"});
+        EXPECT_EQ(r.status, 0) << prog << ": " << r.err;
+        EXPECT_EQ(r.out, "abc\n\xc3\xa4hre\nApfel\nZebra\n, 4\n") << prog;
     }
 }
 

@@ -162,18 +162,29 @@ TEST(LocaleLauncherReal, NoArgumentsPrintsTheEnvironmentSummary) {
 TEST(LocaleLauncherReal, ListsLocalesAndPassesErrorsOn) {
     TempDir t;
     std::filesystem::create_directories(t.file("de_DE"));
-    std::filesystem::create_directories(t.file("fr_FR"));
+    vxtest::write_file(t.file("de_DE/LC_NUMERIC"), "x");
+    std::filesystem::create_directories(t.file("fr_FR"));  // no database: no locale
     RunResult r = vxtest::run({vxtest::locale_path(), "-a"},
                               clean_env({"VXSTD_LOCALE_ROOT=" + t.path()}));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "C\nde_DE\nfr_FR\n");
+    EXPECT_EQ(r.out, "C\nde_DE\n");
 
     // An operand with a blank reaches localedef whole: it names no keyword.
-    r = vxtest::run({vxtest::locale_path(), "LC_NUMERIC decimal_point"}, clean_env({}));
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "");
-
-    r = vxtest::run({vxtest::locale_path(), "-x"}, clean_env({}));
+    // The messages name the launcher, the program the user ran.
+    const std::string self = vxtest::locale_path();
+    r = vxtest::run({self, "LC_NUMERIC decimal_point"}, clean_env({}));
     EXPECT_EQ(r.status, 4);
-    EXPECT_NE(r.err.find("invalid option -x"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error 503: " + self + ": LC_NUMERIC decimal_point is neither a category nor a "
+                     "keyword\n");
+
+    r = vxtest::run({self, "-x"}, clean_env({}));
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "Error 504: " + self + ": invalid option -x\n");
+    r = vxtest::run({self, "-k"}, clean_env({}));
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "Error 505: " + self + ": missing argument\n Try '" + self + " --help'\n");
+    r = vxtest::run({self, "--version"}, clean_env({}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, std::string("locale (vxlocale) ") + VX_VERSION + "\n");
 }

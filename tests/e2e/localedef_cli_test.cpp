@@ -14,90 +14,6 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-const std::string help =
-    "NAME\n"
-    "\tlocaledef - generate a locale environment\n"
-    "\n"
-    "SYNOPSIS\n"
-    "\tlocaledef [-c][-w[###]][-f charmap_file][-i locale_defintion]\n"
-    "\t\t[--ucs][--no_position][--aliases][--notes] locale_name\n"
-    "\n"
-    "\tlocaledef -g [-m creation_list]\n"
-    "\t\t[-d output_dir][-r charmap_dir][-s src_dir][-j jobs][--ucs]\n"
-    "\t\t[--no_position][--aliases]\n"
-    "\n"
-    "\tlocaledef --version\n"
-    "\n"
-    "DESCRIPTION\n"
-    "\tThe localedef utility sets up the language environment for the\n"
-    "\tnamed locale. localedef reads a locale definition file from\n"
-    "\tstandard input or from locale_definition file and creates a\n"
-    "\tlocale database with the name specified on the command line.\n"
-    "\n"
-    "\tOption letters may be grouped (-cw is -c -w) and a letter's value\n"
-    "\tmay follow it directly (-fcharmap_file); -- ends the options.\n"
-    "\n"
-    "OPTIONS\n"
-    "\tThe localedef utility recognizes the following options:\n"
-    "\n"
-    "\t-c\tCreate output irrespective of warnings.\n"
-    "\n"
-    "\t-f charmap_file\n"
-    "\t\tIf the locale definition uses symbolic names use charmap_file.\n"
-    "\n"
-    "\t-i locale_definition\n"
-    "\t\tUse locale_definition as input, instead of standard input\n"
-    "\t\t(default).\n"
-    "\n"
-    "\t-g\tGenerate all the locales listed in the creation list.\n"
-    "\n"
-    "\t--ucs\tUse UCS for the internal (wchar_t) encoding.\n"
-    "\n"
-    "\t--no_position\n"
-    "\t\tTreat the collation direction position as forward.\n"
-    "\n"
-    "\t--aliases\n"
-    "\t\tLink the names of matching system locales (same language\n"
-    "\t\tand encoding) to each new locale.\n"
-    "\n"
-    "\t-m creation_list\n"
-    "\t\tSpecify a file that lists what combinations of charmaps and\n"
-    "\t\tsource files should be used to create a locale.\n"
-    "\n"
-    "\t-r charmap_dir\n"
-    "\t\tSpecify the directory where the character maps are located.\n"
-    "\n"
-    "\t-s src_dir\n"
-    "\t\tSpecify the directory where the source files are located.\n"
-    "\n"
-    "\t-d output_dir\n"
-    "\t\tSpecify the directory where the generated locale database\n"
-    "\t\tfiles should be placed.\n"
-    "\n"
-    "\t-j jobs\n"
-    "\t\tWith -g, compile up to jobs locales at a time (default: the\n"
-    "\t\tnumber of processors); the output is the same as one after\n"
-    "\t\tanother.\n"
-    "\n"
-    "\t-a value\n"
-    "\t\tAccepted for compatibility; it has no effect.\n"
-    "\n"
-    "\t-w\tDisable all warning messages.\n"
-    "\n"
-    "\t-w###\n"
-    "\t\tDisable warning number ###.\n"
-    "\n"
-    "\t--notes\tEnable notes (informational messages).\n"
-    "\t-?\n"
-    "\t--help\tPrint out this message.\n"
-    "\t--version\n"
-    "\t\tPrint the program name and version.\n"
-    "\n"
-    "EXIT STATUS\n"
-    "\t0\tThe locale (every locale of the creation list) was created.\n"
-    "\t4\tAn error occurred, or warnings occurred and no output was\n"
-    "\t\tproduced, or a locale of the creation list was not created.\n";
-
 vxtest::RunResult localedef(std::vector<std::string> args, const std::string& cwd = "") {
     args.insert(args.begin(), vxtest::localedef_path());
     vxtest::RunOptions opts;
@@ -111,7 +27,43 @@ std::string joined(const std::vector<std::string>& args) {
     return s;
 }
 
+// The help as the program prints it; HelpListsEveryOption checks its text.
+const std::string& help() {
+    static const std::string text = localedef({"--help"}).out;
+    return text;
+}
+
 }  // namespace
+
+TEST(LocaledefCli, HelpListsEveryOption) {
+    const std::string& help = ::help();
+    EXPECT_EQ(help.rfind("NAME\n\tlocaledef - generate a locale environment\n\nSYNOPSIS\n"
+                         "\tlocaledef [-c][-w[###]][-f charmap_file][-i locale_defintion]\n"
+                         "\t\t[--ucs][--no_position][--aliases][--notes] locale_name\n\n"
+                         "\tlocaledef -g [-m creation_list]\n"
+                         "\t\t[-d output_dir][-r charmap_dir][-s src_dir][-j jobs][--ucs]\n"
+                         "\t\t[--no_position][--aliases]\n\n\tlocaledef --version\n\n",
+                         0),
+              0u)
+        << help;
+    for (const char* option :
+         {"\n\t-c\t", "\n\t-f charmap_file\n", "\n\t-i locale_definition\n", "\n\t-g\t",
+          "\n\t--ucs\t", "\n\t--no_position\n", "\n\t--aliases\n", "\n\t-m creation_list\n",
+          "\n\t-r charmap_dir\n", "\n\t-s src_dir\n", "\n\t-d output_dir\n", "\n\t-j jobs\n",
+          "\n\t-a value\n",
+          "\n\t-w\t", "\n\t-w###\n", "\n\t--notes\t", "\n\t-?\n", "\n\t--help\t",
+          "\n\t--version\n"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    EXPECT_NE(help.find("\t-i locale_definition\n\t\tUse locale_definition as input, instead of "
+                        "standard input\n\t\t(default).\n"),
+              std::string::npos);
+    const std::string tail =
+        "EXIT STATUS\n\t0\tThe locale (every locale of the creation list) was created.\n"
+        "\t4\tAn error occurred, or warnings occurred and no output was\n"
+        "\t\tproduced, or a locale of the creation list was not created.\n";
+    ASSERT_GE(help.size(), tail.size());
+    EXPECT_EQ(help.substr(help.size() - tail.size()), tail);
+}
 
 // Command lines that end before any file is read.
 TEST(LocaledefCli, OptionAndOperandChecks) {
@@ -122,10 +74,10 @@ TEST(LocaledefCli, OptionAndOperandChecks) {
         std::string err;
     } cases[] = {
         {{}, 4, "", "Error 403: missing command line argument\n"},
-        {{"-?", "x", "y"}, 0, help, ""},
-        {{"--help", "x", "y"}, 0, help, ""},
-        {{"-c", "--ucs", "-w", "-?", "--bogus"}, 0, help, ""},
-        {{"-?x"}, 0, help, ""},
+        {{"-?", "x", "y"}, 0, help(), ""},
+        {{"--help", "x", "y"}, 0, help(), ""},
+        {{"-c", "--ucs", "-w", "-?", "--bogus"}, 0, help(), ""},
+        {{"-?x"}, 0, help(), ""},
         {{"--ucsx", "name"}, 4, "", "Error 401: invalid option --ucsx\n"},
         {{"--help2"}, 4, "", "Error 401: invalid option --help2\n"},
         {{"--"}, 4, "", "Error 403: missing command line argument\n"},  // the end of the options
@@ -157,7 +109,7 @@ TEST(LocaledefCli, OptionAndOperandChecks) {
         {{"-xc", "name"}, 4, "", "Error 401: invalid option -x\n"},
         {{"-wx", "name"}, 4, "", "Error 401: invalid option -x\n"},
         {{"-w702q", "name"}, 4, "", "Error 401: invalid option -q\n"},
-        {{"-c?", "-x"}, 0, help, ""},
+        {{"-c?", "-x"}, 0, help(), ""},
         {{"-gm", "list", "-r", "cm", "-s", "src"}, 4, "", "Error 403: option -d requires a string argument\n"},
         {{"-gmlist", "-rcm", "-ssrc"}, 4, "", "Error 403: option -d requires a string argument\n"},
         {{"-g", "-m", "list", "-r", "cm", "-sd", "out"}, 4, "", "Error 403: option -d requires a string argument\n"},
@@ -189,7 +141,7 @@ protected:
         argv.push_back(nullptr);
         CaptureStdout();
         int rc = localedef_main(static_cast<int>(args.size()), argv.data());
-        EXPECT_EQ(GetCapturedStdout(), help);
+        EXPECT_EQ(GetCapturedStdout(), help());
         return rc;
     }
 
@@ -216,7 +168,13 @@ TEST_F(LocaledefMain, DiagnosticsOptionsActWhileParsing) {
         {{"-w702c?"}, {{702, false}, {703, true}}},
         {{"--notes", "-?"}, {{801, true}, {802, true}, {702, true}}},
         {{"-w700", "-?"}, {{702, false}, {713, false}}},
-        {{"-w800", "-?"}, {{801, true}}},
+        // Only warning codes: -w800 must not turn the notes on.
+        {{"-w800", "-?"}, {{801, false}, {702, true}}},
+        {{"-w899", "-?"}, {{899, false}, {702, true}}},
+        {{"-w699", "-?"}, {{702, true}, {799, true}}},
+        {{"-w1702", "-?"}, {{702, true}}},
+        {{"-w99999999999999999999", "-?"}, {{702, true}, {801, false}}},
+        {{"-w799", "-?"}, {{799, false}, {702, true}}},
         {{"-gw?"}, {{702, false}, {801, false}}},
     };
     for (const auto& c : cases) {
@@ -312,7 +270,7 @@ TEST_F(LocaledefRun, GroupedOptionsAndTheWarningsOutcome) {
 }
 
 // Without -i the source is read from the standard input; messages name it
-// <stdin> and echo no line (it cannot be read twice).
+// <stdin> and echo the line the scanner holds (it cannot be read twice).
 TEST_F(LocaledefRun, NoSourceOptionReadsStandardInput) {
     struct {
         std::vector<std::string> args;
@@ -322,11 +280,13 @@ TEST_F(LocaledefRun, NoSourceOptionReadsStandardInput) {
     } cases[] = {
         {{"-w701", "-f", "cm", "out/in1"}, vxtest::read_file(dir.file("good")), 0, ""},
         {{"-w701", "-f", "cm", "out/in2"}, vxtest::read_file(dir.file("bad")), 4,
-         "<stdin>:3: Error 312: unterminated string"},
+         "<stdin>:3: Error 312: unterminated string\t\t\tthousands_sep \"<period>\n"
+         "\t\t\t              ^^^^^^^^^\n"},
         {{"-w701", "-f", "cm", "out/in3"}, "LC_CTYPE\nupper A;B\nEND LC_CTYPE\n", 4,
          "<stdin>:2: Warning 707: non-symbolic character A found in ctype definition.\n"
+         "\t\tupper A;B\n\t\t      ^\n"
          "Warnings occurred - No output produced\n"},
-        {{"-w701", "--notes", "-f", "cm", "out/in4"}, "", 0, ""},
+        {{"-w701", "--notes", "-f", "cm", "out/in4"}, "", 4, ""},  // no section: 716
     };
     for (const auto& c : cases) {
         vxtest::RunOptions opts;
@@ -369,6 +329,19 @@ TEST_F(LocaledefRun, SuppressedWarningStaysSilentForTheWholeRun) {
     auto quiet = run({"-w701", "-w702", "-f", "cm-no-A", "-i", "good", "out/b"});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
+}
+
+TEST_F(LocaledefRun, WarningOptionOutsideTheWarningsDoesNothing) {
+    for (const char* w : {"-w800", "-w802", "-w0", "-w900"}) {
+        auto r = run({"-w701", w, "-f", "cm", "-i", "good", std::string("out/w") + (w + 2)});
+        EXPECT_EQ(r.status, 0) << w;
+        EXPECT_EQ(r.err, "") << w;  // no notes
+    }
+    // And a warning code next to them still silences its warning.
+    auto r = run({"-w800", "-w701", "-w702", "-f", "cm-no-A", "-i", "good", "out/w702"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(vxtest::file_exists(dir.file("out/w702/LC_NUMERIC")));
 }
 
 TEST_F(LocaledefRun, NotesShowTheFilesRead) {

@@ -141,6 +141,31 @@ TEST_F(Pipeline, SyntaxErrorLeavesDirectoryAndCodesetOnly) {
     EXPECT_TRUE(file_exists(dir.file("out/UTF-8")));  // the codeset database still
 }
 
+// /dev/zero is one endless line: as the source, as a copied file and as the
+// character map it ends with a message instead of taking all memory.
+TEST_F(Pipeline, EndlessInputEndsWithAMessage) {
+    write_file(dir.file("copies"), "LC_NUMERIC\ncopy \"/dev/zero\"\nEND LC_NUMERIC\n");
+    const std::string msg = "Error 312: line 1 of /dev/zero is longer than 67108864 bytes\n";
+    struct {
+        std::string map, source;
+        bool codeset_written;
+    } cases[] = {
+        {dir.file("UTF-8"), "/dev/zero", true},
+        {dir.file("UTF-8"), dir.file("copies"), true},
+        {"/dev/zero", dir.file("copies"), false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string out = dir.file("o" + std::to_string(n++));
+        mkdir(out.c_str(), 0755);
+        auto r = localedef({"-w701", "-f", c.map, "-i", c.source, out + "/loc"});
+        EXPECT_EQ(r.status, 4) << c.map << " " << c.source;
+        EXPECT_EQ(r.err, msg) << c.map << " " << c.source;
+        EXPECT_EQ(file_exists(out + "/UTF-8"), c.codeset_written) << c.map << " " << c.source;
+        EXPECT_FALSE(file_exists(out + "/loc/LC_NUMERIC"));
+    }
+}
+
 TEST_F(Pipeline, FailuresBeforeTheSourceCreateNothing) {
     write_file(dir.file("src"), numeric_only);
     auto r = localedef({"-f", dir.file("nomap"), "-i", dir.file("src"), dir.file("out/a")});

@@ -64,7 +64,7 @@ TEST_F(QueryCtype, OptionPrefixes) {
         {{"-k", "upper"}, "upper=" + list},
         {{"-k", "-l", "upper"}, "upper " + list},
         {{"-kl", "upper"}, "upper " + list},
-        {{"-kc", "upper"}, "upper=" + list},
+        {{"-kc", "upper"}, "upper\nupper=" + list},
         {{"-ck", "upper"}, "upper\nupper=" + list},
         {{"digit"}, "\n"},
     };

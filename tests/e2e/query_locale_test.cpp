@@ -85,7 +85,7 @@ TEST_F(QueryLocale, KeywordValues) {
         {{"-l", "-k", "thousands_sep"}, "thousands_sep \"\\;\"\n"},
         {{"-c", "grouping"}, "LC_NUMERIC\n3;-1\n"},
         {{"-ck", "grouping"}, "LC_NUMERIC\ngrouping=3;-1\n"},
-        {{"-kc", "grouping"}, "grouping=3;-1\n"},
+        {{"-kc", "grouping"}, "LC_NUMERIC\ngrouping=3;-1\n"},
         {{"-k", "int_p_sign_posn", "int_n_sign_posn", "frac_digits", "currency_symbol"},
          "int_p_sign_posn=-1\nint_n_sign_posn=4\nfrac_digits=2\ncurrency_symbol=\"\\xa4\"\n"},
         {{"era"},
@@ -94,10 +94,17 @@ TEST_F(QueryLocale, KeywordValues) {
          "alt_digits=\"0\";\"1\"\nabday=\"So\";\"Mo\";\"Di\";\"Mi\";\"Do\";\"Fr\";\"Sa\"\n"},
         {{"-k", "yesexpr", "charmap"}, "yesexpr=\"^[jJyY]\"\ncharmap=\"ISO-8859-1\"\n"},
         {{"-c", "charmap"}, "charmap\n\"ISO-8859-1\"\n"},
-        {{"nosuchkeyword", "LC_NOTHING"}, ""},
         {{"-c", "LC_MESSAGES"}, "LC_MESSAGES\n\"^[jJyY]\"\n\"^[nN]\"\nEND LC_MESSAGES\n"},
     };
     for (const Case& c : cases) expect_ok(query(c.args), c.out);
+}
+
+// The memory probe needs no writable directory: a TMPDIR that cannot hold
+// a file changes nothing.
+TEST_F(QueryLocale, UnusableTmpdirChangesNothing) {
+    const std::string want = "decimal_point=\"\\xa0\"\ncharmap=\"ISO-8859-1\"\n";
+    for (const char* tmp : {"TMPDIR=/nonexistent-vx", "TMPDIR=/proc", "TMPDIR="})
+        expect_ok(query({"-k", "decimal_point", "charmap"}, {"LANG=xx_XX", tmp}), want);
 }
 
 TEST_F(QueryLocale, CLocaleWhateverTheFilesSay) {
@@ -177,6 +184,11 @@ TEST_F(QueryLocale, CharmapOptionPrintsTheCodesetDatabase) {
     expect_ok(query({"--charmap"}, {"LANG=C"}), "");
 }
 
+TEST_F(QueryLocale, Version) {
+    expect_ok(query({"--version", "nosuch"}), std::string("localedef (vxlocale) ") + VX_VERSION + "\n");
+    expect_ok(query({"-c", "--version"}), std::string("localedef (vxlocale) ") + VX_VERSION + "\n");
+}
+
 TEST_F(QueryLocale, CommandLineErrors) {
     struct Case {
         std::vector<std::string> args;
@@ -189,6 +201,10 @@ TEST_F(QueryLocale, CommandLineErrors) {
                              ": invalid option --charmapx\n"},
         {{"-k"}, "Error 505: " + std::string(vxtest::localedef_path()) +
                      ": missing argument\n Try '" + vxtest::localedef_path() + " --help'\n"},
+        {{"-kx", "grouping"}, "Error 504: " + std::string(vxtest::localedef_path()) +
+                                  ": invalid option -x\n"},
+        {{"-cw702q", "grouping"}, "Error 504: " + std::string(vxtest::localedef_path()) +
+                                      ": invalid option -q\n"},
     };
     for (const Case& c : cases) {
         RunResult r = query(c.args);
@@ -196,6 +212,105 @@ TEST_F(QueryLocale, CommandLineErrors) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);
     }
+}
+
+// A name that is neither a category nor a keyword is error 503; the other
+// operands still print and the exit status is 4.
+TEST_F(QueryLocale, UnknownNamesAreReportedAndTheOthersPrinted) {
+    const std::string e503 = std::string("Error 503: ") + vxtest::localedef_path() + ": ";
+    struct {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{"-k", "decimal_point", "nosuch", "grouping"}, 4,
+         "decimal_point=\"\\xa0\"\ngrouping=3;-1\n", e503 + "nosuch is neither a category nor a keyword\n"},
+        {{"nosuchkeyword", "LC_NOTHING"}, 4, "",
+         e503 + "nosuchkeyword is neither a category nor a keyword\n" + e503 +
+             "LC_NOTHING is neither a category nor a keyword\n"},
+        {{"-w", "Grouping", "grouping"}, 4, "3;-1\n",
+         e503 + "Grouping is neither a category nor a keyword\n"},  // an error, not a warning
+        {{"--", "-k", "grouping"}, 4, "3;-1\n", e503 + "-k is neither a category nor a keyword\n"},
+        {{"-c", "grouping", "charmap"}, 0, "LC_NUMERIC\n3;-1\ncharmap\n\"ISO-8859-1\"\n", ""},
+    };
+    for (const auto& c : cases) {
+        RunResult r = query(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[1];
+        EXPECT_EQ(r.out, c.out) << c.args[1];
+        EXPECT_EQ(r.err, c.err) << c.args[1];
+    }
+}
+
+// A locale named by the environment that is not there draws warning 714
+// naming the variable and its value; the C values follow, exit status 0.
+TEST_F(QueryLocale, UnknownLocaleWarnsAndPrintsTheCValues) {
+    const std::string w714 = std::string("Warning 714: ") + vxtest::localedef_path() + ": locale ";
+    const std::string tail = ", the C values are printed\n";
+    const std::string c_point = "decimal_point=\".\"\n";
+    const std::string xx_point = "decimal_point=\"\\xa0\"\n";
+    // A failed run leaves an empty directory: that is no locale either.
+    mkdir(dir->file("root/failed").c_str(), 0777);
+    struct {
+        std::vector<std::string> env;
+        std::vector<std::string> args;
+        std::string out, err;
+    } cases[] = {
+        {{"LANG=zz_ZZ.UTF-8"}, {"-k", "decimal_point"}, c_point,
+         w714 + "zz_ZZ.UTF-8 named by LANG not found" + tail},
+        {{"LANG=xx_XX", "LC_ALL=nope"}, {"-k", "decimal_point"}, c_point,
+         w714 + "nope named by LC_ALL not found" + tail},
+        {{"LANG=xx_XX", "LC_NUMERIC=failed"}, {"-k", "decimal_point"}, c_point,
+         w714 + "failed named by LC_NUMERIC not found" + tail},
+        // every variable in use is checked, once, whatever the operands
+        {{"LANG=nope", "LC_TIME=nope", "LC_NUMERIC=xx_XX"}, {"-k", "decimal_point"}, xx_point,
+         w714 + "nope named by LANG not found" + tail + w714 + "nope named by LC_TIME not found" +
+             tail},
+        {{"LANG=" + dir->file("nowhere/xx_XX")}, {"-k", "decimal_point"}, c_point,
+         w714 + dir->file("nowhere/xx_XX") + " named by LANG not found" + tail},
+        {{"LANG=" + root() + "/xx_XX"}, {"-k", "decimal_point"}, xx_point, ""},
+        {{"LANG=nope"}, {"-w", "-k", "decimal_point"}, c_point, ""},
+        {{"LANG=nope"}, {"-w714", "-k", "decimal_point"}, c_point, ""},
+        {{"LANG=nope", "LC_ALL=C"}, {"-k", "decimal_point"}, c_point, ""},
+        {{"LANG=POSIX"}, {"-k", "decimal_point"}, c_point, ""},
+        {{"LANG="}, {"-k", "decimal_point"}, c_point, ""},  // names no locale
+        // listings and the help look at no locale
+        {{"LANG=nope"}, {"-a"}, "C\nxx_XX\n", ""},
+    };
+    for (const auto& c : cases) {
+        RunResult r = query(c.args, c.env);
+        EXPECT_EQ(r.status, 0) << c.env[0];
+        EXPECT_EQ(r.out, c.out) << c.env[0];
+        EXPECT_EQ(r.err, c.err) << c.env[0];
+    }
+    rmdir(dir->file("root/failed").c_str());
+}
+
+// -a lists the compiled locales of the root: directories holding at least
+// one category database, after C.
+TEST_F(QueryLocale, ListsCompiledLocalesOnly) {
+    vxtest::TempDir t;
+    const std::string r_ = t.file("root");
+    mkdir(r_.c_str(), 0777);
+    mkdir(t.file("src").c_str(), 0777);
+    vxtest::write_file(t.file("src/xx_XX"), vxtest::read_file(fixture("xx_XX")));
+    vxtest::write_file(t.file("src/cp"), "LC_CTYPE\ncopy \"xx_XX\"\nEND LC_CTYPE\n");
+    vxtest::write_file(t.file("src/bad"), "LC_NUMERIC\nEND LC_TIME\n");
+    for (const char* name : {"xx_XX", "cp", "bad"})
+        vxtest::run({vxtest::localedef_path(), "-w", "-f", charmap(), "-i", t.file("src/") + name,
+                     r_ + "/" + name});
+    vxtest::write_file(r_ + "/README", "not a locale\n");
+    mkdir((r_ + "/.hidden").c_str(), 0777);
+    vxtest::write_file(r_ + "/.hidden/LC_CTYPE", "x");
+    mkdir((r_ + "/C").c_str(), 0777);  // C is listed once, first
+    vxtest::write_file(r_ + "/C/LC_CTYPE", "x");
+    // What the root holds now: the codeset database, the shared LC_CTYPE
+    // file of the copy, the empty directory of the failed run.
+    ASSERT_TRUE(vxtest::file_exists(r_ + "/ISO-8859-1"));
+    ASSERT_TRUE(vxtest::file_exists(r_ + "/xx_XX.ctype.ISO-8859-1"));
+    ASSERT_TRUE(vxtest::file_exists(r_ + "/bad"));
+    ASSERT_FALSE(vxtest::file_exists(r_ + "/bad/LC_NUMERIC"));
+    expect_ok(query({"-a"}, {}, r_), "C\ncp\nxx_XX\n");
+    expect_ok(query({"-ka"}, {}, r_), "C\ncp\nxx_XX\n");
 }
 
 TEST_F(QueryLocale, EnvironmentSummaryAndListing) {
@@ -209,7 +324,10 @@ TEST_F(QueryLocale, EnvironmentSummaryAndListing) {
                  "LC_MONETARY=\"fr_FR\"\nLC_NUMERIC=fr_FR\nLC_MESSAGES=\"fr_FR\"\nLC_ALL=fr_FR\n");
 
     vxtest::TempDir listing;
-    for (const char* d : {"de_DE", "fr_FR", ".cache"}) mkdir(listing.file(d).c_str(), 0777);
+    for (const char* d : {"de_DE", "fr_FR", ".cache"}) {
+        mkdir(listing.file(d).c_str(), 0777);
+        vxtest::write_file(listing.file(d) + "/LC_TIME", "");
+    }
     expect_ok(query({"-a"}, {}, listing.path()), "C\nde_DE\nfr_FR\n");
 }
 

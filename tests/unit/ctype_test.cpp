@@ -189,7 +189,6 @@ TEST(Ctype, RangesThatCannotEndAreError311) {
         {"upper <U0041>..<V0045>", "illegal range [69, 65] in LC_CTYPE definition\n"},
         {"upper <U0041>..<U045>", "illegal range [69, 65] in LC_CTYPE definition\n"},
         {"upper <UFE>..<U100>", "illegal range [256, 254] in LC_CTYPE definition\n"},
-        {"upper <U0041>..<U004a>", "illegal range [74, 65] in LC_CTYPE definition\n"},
         {"upper <j0101>....<j01a4>", "illegal range [1, 101] in LC_CTYPE definition\n"},
     };
     for (const Case& k : cases) {
@@ -320,6 +319,36 @@ TEST(Ctype, CaseMapsWithUnknownNamesWarn707) {
         << err;
     EXPECT_TRUE(c.def->warnings_issued);
     EXPECT_EQ(c.def->wtoupper_map.size(), 1u);
+}
+
+TEST(Ctype, CaseMapPairsOutsideTheMapByCodePointArePassedOverSilently) {
+    // A table written for every Unicode map, compiled with Latin-1: pairs
+    // naming a character by its code point that this map lacks, on either
+    // side and in either case of hex digits, are left out without a word.
+    struct Case {
+        const char* pairs;
+        std::size_t wide_entries;
+        const char* warning;  // empty: none
+    };
+    const Case cases[] = {
+        {"(<a>,<A>);(<U00B5>,<U039C>);(<U0101>,<U0100>)", 1, ""},
+        {"(<U03c0>,<U03a0>);(<b>,<B>)", 1, ""},
+        {"(<U0061>,<U0041>);(<Uzz>,<A>)", 1, "unknown symbol name <Uzz> found"},
+        {"(<a>,<A>);(<U00B5>,<Ux39C>)", 1, "unknown symbol name <Ux39C> found"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.pairs);
+        Compiled c(section(std::string("toupper ") + k.pairs + "\n"), latin1_map());
+        const std::string err = stderr_of([&] { c.process(); });
+        EXPECT_EQ(c.def->wtoupper_map.size(), k.wide_entries);
+        if (*k.warning) {
+            EXPECT_NE(err.find(k.warning), std::string::npos) << err;
+            EXPECT_TRUE(c.def->warnings_issued);
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_FALSE(c.def->warnings_issued);
+        }
+    }
 }
 
 TEST(Ctype, MalformedPairIsError111) {

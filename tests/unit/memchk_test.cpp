@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "localedef/scanner/diag.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -59,6 +62,28 @@ std::string diag_of(F f) {
     EXPECT_EQ(threw, !err.empty());
     return err;
 }
+
+// TMPDIR set (or unset, for null) while it lives.
+class ScopedTmpdir {
+public:
+    explicit ScopedTmpdir(const char* value) {
+        if (const char* old = std::getenv("TMPDIR")) saved_ = old, had_ = true;
+        if (value)
+            setenv("TMPDIR", value, 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    ~ScopedTmpdir() {
+        if (had_)
+            setenv("TMPDIR", saved_.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+
+private:
+    std::string saved_;
+    bool had_ = false;
+};
 
 std::string ptr_text(const void* p) {
     char buf[32];
@@ -128,10 +153,50 @@ TEST_F(Memchk, ScratchFileIsUnlinkedAndDoesNotGrow) {
     ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
     ASSERT_GT(n, 0);
     target[n] = 0;
-    EXPECT_NE(std::strstr(target, "vxmemchk-"), nullptr) << target;
+    EXPECT_NE(std::strstr(target, "vxmemchk"), nullptr) << target;
     EXPECT_NE(std::strstr(target, "(deleted)"), nullptr) << target;
     // Every probe starts at offset 0: the file holds at most one page.
     EXPECT_LE(lseek(fd, 0, SEEK_END), static_cast<off_t>(getpagesize()));
+}
+
+// Where no memory-backed file can be made the scratch file lies in $TMPDIR
+// (or /tmp), and is gone from there at once.
+TEST_F(Memchk, WithoutAMemoryFileTheScratchFileIsInTmpdir) {
+    vxtest::TempDir tmp;
+    for (bool set : {true, false}) {
+        reset_memchk_state();
+        set_memchk_memfd(false);
+        ScopedTmpdir env(set ? tmp.path().c_str() : nullptr);
+        EXPECT_EQ(strchk("abc"), 4u);
+        char target[4096];
+        std::string link = "/proc/self/fd/" + std::to_string(memchk_scratch_fd());
+        ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        ASSERT_GT(n, 0);
+        target[n] = 0;
+        const std::string dir = set ? tmp.path() : "/tmp";
+        EXPECT_EQ(std::string(target).rfind(dir + "/vxmemchk-", 0), 0u) << target;
+        EXPECT_NE(std::strstr(target, "(deleted)"), nullptr) << target;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+}
+
+// A probe that cannot run is its own error, not invalid memory; it is tried
+// again on the next check.
+TEST_F(Memchk, NoScratchFileIsError506) {
+    set_memchk_memfd(false);
+    {
+        ScopedTmpdir env("/nonexistent-vx/dir");
+        EXPECT_EQ(memchk("abc", 3), npos);
+        EXPECT_EQ(diag_of([&] { validate("abc"); }),
+                  "Error 506: memory check cannot run: no scratch file (/nonexistent-vx/dir: No "
+                  "such file or directory)\n");
+        EXPECT_EQ(diag_of([&] { validate("abc", 3); }),
+                  "Error 506: memory check cannot run: no scratch file (/nonexistent-vx/dir: No "
+                  "such file or directory)\n");
+    }
+    vxtest::TempDir tmp;
+    ScopedTmpdir env(tmp.path().c_str());
+    EXPECT_EQ(diag_of([&] { EXPECT_EQ(validate("abc"), 0); }), "");
 }
 
 // Interrupted and short writes: the probe resumes and still finds the NUL.

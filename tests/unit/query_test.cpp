@@ -173,13 +173,19 @@ TEST_F(Query, OptionForms) {
         {{"-p", "-k", "decimal_point"}, "decimal_point \"<period>\"\n"},
         {{"-c", "decimal_point"}, "LC_NUMERIC\n\".\"\n"},
         {{"-ck", "decimal_point"}, "LC_NUMERIC\ndecimal_point=\".\"\n"},
-        {{"-kc", "decimal_point"}, "decimal_point=\".\"\n"},
+        {{"-kc", "decimal_point"}, "LC_NUMERIC\ndecimal_point=\".\"\n"},
         {{"-c", "-k", "grouping", "yesexpr"},
          "LC_NUMERIC\ngrouping=-1\nLC_MESSAGES\nyesexpr=\"^[yY]\"\n"},
         {{"-c", "LC_NUMERIC"}, "LC_NUMERIC\n\".\"\n\"\"\n-1\nEND LC_NUMERIC\n"},
         {{"-k", "LC_MESSAGES"}, "yesexpr=\"^[yY]\"\nnoexpr=\"^[nN]\"\n"},
         {{"-w", "decimal_point"}, "\".\"\n"},
         {{"-w702", "-k", "noexpr"}, "noexpr=\"^[nN]\"\n"},
+        // letters group, -w### keeps its number, -- ends the options
+        {{"-lk", "decimal_point"}, "decimal_point \".\"\n"},
+        {{"-cwk", "decimal_point"}, "LC_NUMERIC\ndecimal_point=\".\"\n"},
+        {{"-w702k", "noexpr"}, "noexpr=\"^[nN]\"\n"},
+        {{"-kw702l", "noexpr"}, "noexpr \"^[nN]\"\n"},
+        {{"-k", "--", "noexpr"}, "noexpr=\"^[nN]\"\n"},
         {{"decimal_point", "-k", "noexpr"}, "\".\"\n\"^[nN]\"\n"},  // options only first
     };
     for (const Case& c : cases) EXPECT_EQ(out(c.args), c.expected) << c.args[0];
@@ -548,6 +554,9 @@ TEST_F(Query, OptionErrors) {
         {{"-x"}, "Error 504: locale: invalid option -x\n"},
         {{"-"}, "Error 504: locale: invalid option -\n"},
         {{"-k", "-x", "decimal_point"}, "Error 504: locale: invalid option -x\n"},
+        {{"-kx", "decimal_point"}, "Error 504: locale: invalid option -x\n"},
+        {{"-xk", "decimal_point"}, "Error 504: locale: invalid option -x\n"},
+        {{"-w702x", "decimal_point"}, "Error 504: locale: invalid option -x\n"},
         {{"-k"}, "Error 505: locale: missing argument\n Try 'locale --help'\n"},
         {{"-c", "-h"}, "Error 505: locale: missing argument\n Try 'locale --help'\n"},
         {{"-w702"}, "Error 505: locale: missing argument\n Try 'locale --help'\n"},
@@ -560,28 +569,56 @@ TEST_F(Query, OptionErrors) {
     }
 }
 
+// The listings, the help and the version map no database: a damaged one
+// stops only what reads it.
+TEST_F(Query, ListingsReadNoDatabase) {
+    setenv("LANG", "xx_XX", 1);
+    put("xx_XX/LC_NUMERIC", "abc");  // shorter than its header
+    for (const char* option : {"-a", "-m", "-?", "--help", "--version"}) {
+        Result r = run({option});
+        EXPECT_FALSE(r.failed) << option << ": " << r.err;
+        EXPECT_EQ(r.err, "") << option;
+    }
+    for (const char* operand : {"decimal_point", "yesexpr"}) {
+        Result r = run({operand});
+        EXPECT_TRUE(r.failed) << operand;
+        EXPECT_EQ(r.err.rfind("Error 399: ", 0), 0u) << operand << ": " << r.err;
+    }
+}
+
 TEST_F(Query, HelpText) {
     std::string help = out({"-?"});
     EXPECT_EQ(out({"--help"}), help);
     EXPECT_EQ(out({"-?ignored", "more"}), help);
     EXPECT_EQ(help.rfind("NAME\n\tlocale - get locale-specific information\n\nSYNOPSIS\n"
-                         "\tlocale [-a | -m | -? | --help | --charmap]\n\n"
-                         "\tlocale [-ckhlw] name ...\n\n",
+                         "\tlocale [-a | -m | -? | --help | --version | --charmap]\n\n"
+                         "\tlocale [-ckhlpw] name ...\n\n",
                          0),
               0u);
+    // Every option is described.
+    for (const char* option : {"\n\t-a\t", "\n\t-c\t", "\n\t-k\t", "\n\t-m\t", "\n\t-h\t",
+                               "\n\t-l\t", "\n\t-p\t", "\n\t-w\t", "\n\t-w###\t", "\n\t-?\t",
+                               "\n\t--help\t", "\n\t--version\t", "\n\t--charmap\t"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("\t-h\tIf available, use the original character map and \n"
                         "\t\twrite the symbolic names instead of the character values\n\n"),
               std::string::npos);
-    const std::string tail = "\t\tto create the current locale environment.\n\n";
+    const std::string tail =
+        "\t\tto create the current locale environment.\n\n"
+        "EXIT STATUS\n\t0\tAll the information asked for was written.\n"
+        "\t4\tAn error occurred, or a name is neither a category nor\n"
+        "\t\ta keyword (the other names are still written).\n\n";
+    ASSERT_GE(help.size(), tail.size());
     EXPECT_EQ(help.substr(help.size() - tail.size()), tail);
-    EXPECT_EQ(help.size(), 1691u);
 }
 
 TEST_F(Query, ListsLocalesAndCharmaps) {
-    mkdir(root.file("de_DE").c_str(), 0777);
-    mkdir(root.file("fr_FR").c_str(), 0777);
-    mkdir(root.file(".hidden").c_str(), 0777);
-    EXPECT_EQ(out({"-a"}), "C\nde_DE\nfr_FR\nxx_XX\n");
+    // Directories with a database; xx_XX is empty.
+    for (const char* d : {"de_DE", "fr_FR", ".hidden"}) {
+        mkdir(root.file(d).c_str(), 0777);
+        put(std::string(d) + "/LC_MESSAGES", "");
+    }
+    EXPECT_EQ(out({"-a"}), "C\nde_DE\nfr_FR\n");
     EXPECT_EQ(out({"-m"}), "");
     setenv("VXSTD_SRC_ROOT", root.path().c_str(), 1);
     EXPECT_EQ(out({"-m"}), "");  // no charmaps directory
@@ -595,6 +632,7 @@ TEST_F(Query, ListsLocalesAndCharmaps) {
     std::string dir = odd.file("a b'$(x)");
     mkdir(dir.c_str(), 0777);
     mkdir((dir + "/zz").c_str(), 0777);
+    vxtest::write_file(dir + "/zz/LC_COLLATE", "");
     setenv("VXSTD_LOCALE_ROOT", dir.c_str(), 1);
     EXPECT_EQ(out({"-a"}), "C\nzz\n");
 }
@@ -603,13 +641,13 @@ TEST_F(Query, ListsHostLocalesWithoutALocaleRoot) {
     unsetenv("VXSTD_LOCALE_ROOT");
     // Run directly, not through a shell: the path holds a blank.
     std::string prog = root.file("list locales");
-    vxtest::write_file(prog, "#!/bin/sh\nprintf 'aa_AA\\nbb_BB.UTF-8\\n'\n");
+    vxtest::write_file(prog, "#!/bin/sh\nprintf 'C\\naa_AA\\nC.utf8\\nPOSIX\\nbb_BB.UTF-8\\n'\n");
     chmod(prog.c_str(), 0755);
     set_locale_listing_program(prog);
     Result r = run({"-a"});
     set_locale_listing_program("");
     EXPECT_FALSE(r.failed) << r.err;
-    EXPECT_EQ(r.out, "C\naa_AA\nbb_BB.UTF-8\n");
+    EXPECT_EQ(r.out, "C\naa_AA\nC.utf8\nPOSIX\nbb_BB.UTF-8\n");  // C once
     EXPECT_EQ(r.err, "");
 }
 

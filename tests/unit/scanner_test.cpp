@@ -93,6 +93,13 @@ TEST_F(ScannerTest, TokenKinds) {
         // continuations: no nl inside the statement, comment lines invisible
         {"upper <a>;\\\n# comment\n<b>\n", "kw17[upper] sym[<a>] sym[<b>] nl end"},
         {"abc\\\ndef\n", "word[abc] word[def] nl end"},
+        // a comment after code that ends in the escape character continues
+        // the statement; at the start of a line, or not at the very end, it
+        // does not
+        {"day \"a\"; # first \\\n  \"b\" # last\nx\n", "kw80[day] str[\"a\"] str[\"b\"] nl[\\n] word[x] nl end"},
+        {"a # \\ \nb\n", "word[a] nl[\\n] word[b] nl end"},
+        {"# \\\nb\n", "nl[\\n] word[b] nl end"},
+        {"a #\\\n\n", "word[a] nl end"},
         // an escaped word runs to the next blank, a trailing escape included
         {"\\x41\\\n\\x42\n", "cv[\\x41\\] nl cv[\\x42] nl end"},
         {"\\\\\n", "word[\\\\] nl end"},
@@ -126,9 +133,61 @@ TEST_F(ScannerTest, TokenKinds) {
         {"LC_CTYPEX LC_ CHARMAP yesexpr yesexpr2 ~\n", "word[LC_CTYPEX] word[LC_] kw3[CHARMAP] kw93[yesexpr] word[yesexpr2] word[~] nl end"},
         // escape character directives
         {"escape_char /\n/x41 \\x41 \"a/\"b\"\n", "nl cv[/x41] word[\\x41] str[\"a/\"b\"] nl end"},
+        {"escape_char /\nd_fmt \"%d//%m//%Y\" \"ab//\" \"/\"\"x\n",
+         "nl kw84[d_fmt] str[\"%d//%m//%Y\"] str[\"ab//\"] str[\"/\"\"] word[x] nl end"},
         {"<escape_char> /\n<a/>b> x/\ny\n", "nl sym[<a>b>] word[x] word[y] nl end"},
     };
     for (const auto& c : cases) EXPECT_EQ(scan(c.input), c.expected) << "input: " << c.input;
+}
+
+// A CRLF line end is a line end: the same tokens as with LF, a
+// continuation still joins lines, and only a '\r' right before the newline
+// is taken off.
+TEST_F(ScannerTest, CrlfLineEndsAreLineEnds) {
+    const char* const inputs[] = {
+        "abc;def ghi\n",
+        "# comment\nx\n",
+        "upper <a>;\\\n# comment\n<b>\n",
+        "\"ab\\\ncd\" e\n",
+        "<U0041>...<U005A> \\x41\n",
+        "LC_CTYPE\nEND LC_CTYPE\n",
+        "a b",
+    };
+    for (const char* in : inputs) {
+        std::string crlf;
+        for (const char* p = in; *p; ++p) crlf += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
+        EXPECT_EQ(scan(crlf), scan(in)) << "input: " << in;
+    }
+    EXPECT_EQ(scan("a\rb \"x\ry\"\r\n"), "word[a\rb] str[\"x\ry\"] nl end");
+    EXPECT_EQ(scan("a\r\r\n"), "word[a\r] nl end");
+    EXPECT_EQ(scan("a b\r"), "word[a] word[b] nl end");
+}
+
+// With the map's names known, a <U...> name with lower-case hex digits that
+// the map lacks as written takes the map's upper-case spelling: as a token,
+// inside a group and inside a string. Other names stay as written.
+TEST_F(ScannerTest, LowerCaseUcsNamesTakeTheMapsSpelling) {
+    const std::set<std::string> map = {"<U00E9>", "<U00C9>", "<U03C0>", "<U00ab>", "<Ufoo>"};
+    struct Case {
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"<U00e9> <U03c0> <U03C0>\n", "sym[<U00E9>] sym[<U03C0>] sym[<U03C0>] nl end"},
+        {"<U00ab> <U00AB> <U00ea> <u00e9> <U00e9x>\n",  // spelled as the map has it, or unknown
+         "sym[<U00ab>] sym[<U00AB>] sym[<U00ea>] sym[<u00e9>] sym[<U00e9x>] nl end"},
+        {"<U00\\e9> <Ufoo>\n", "sym[<U00E9>] sym[<Ufoo>] nl end"},  // escapes are gone first
+        {"(<U00e9>,<U00c9>) (<U00\\e9>,x)\n", "grp[(<U00E9>,<U00C9>)] grp[(<U00\\e9>,x)] nl end"},
+        {"\"a<U03c0>b<U00e9>\" \"\\<U03c0>\" \"<U03c0\" \"<U00\\e9>\"\n",
+         "str[\"a<U03C0>b<U00E9>\"] str[\"\\<U03c0>\"] str[\"<U03c0\"] str[\"<U00\\e9>\"] nl end"},
+    };
+    for (const auto& c : cases) {
+        Scanner s;
+        s.set_known_name([&](const std::string& n) { return map.count(n) != 0; });
+        s.open(put("in", c.input), '#', '\\');
+        EXPECT_EQ(scan_all(s), c.expected) << "input: " << c.input;
+    }
+    // Without the map's names nothing changes.
+    EXPECT_EQ(scan("<U00e9> \"<U03c0>\"\n"), "sym[<U00e9>] str[\"<U03c0>\"] nl end");
 }
 
 TEST_F(ScannerTest, PositionsAndFile) {
@@ -486,6 +545,74 @@ TEST_F(ScannerTest, LongLinesAreOneLine) {
     t = s.next_token();
     EXPECT_EQ(t.name, "x");
     EXPECT_EQ(t.line, 2u);
+}
+
+// Lines are read in pieces: a line that fills a piece exactly, or ends the
+// file right after one, keeps every byte (NULs included).
+TEST_F(ScannerTest, LinesAroundThePieceSizeKeepEveryByte) {
+    for (std::size_t n : {16382u, 16383u, 16384u, 16385u, 32766u, 32767u, 32768u, 49151u}) {
+        for (bool final_newline : {true, false}) {
+            std::string word(n, 'w');
+            word[n / 2] = '\0';
+            word[n - 1] = 'z';
+            Scanner s;
+            s.open(put("piece", "a\n" + word + (final_newline ? "\n" : "")), '#', '\\');
+            EXPECT_EQ(s.next_token().name, "a");
+            EXPECT_EQ(s.next_token().token, Scanner::tok_nl);
+            Scanner::token_t t = s.next_token();
+            EXPECT_EQ(t.name.size(), n) << n;
+            EXPECT_TRUE(t.name == word) << n;
+            EXPECT_EQ(t.line, 2u);
+            EXPECT_EQ(s.next_token().token, Scanner::tok_nl) << n;
+            EXPECT_EQ(s.next_token().token, Scanner::tok_end_tokens) << n;
+        }
+    }
+}
+
+// An endless line (/dev/zero as a source) ends with a message instead of
+// taking all memory; 64 MiB is the most a line or a string may hold.
+TEST_F(ScannerTest, OverlongLinesAndStringsAreErrors) {
+    const std::size_t max = std::size_t(64) << 20;
+    auto scan_error = [&](const std::string& path) {
+        Scanner s;
+        s.open(path, '#', '\\');
+        CaptureStderr();
+        bool threw = false;
+        std::string last;
+        try {
+            for (;;) {
+                Scanner::token_t t = s.next_token();
+                if (t.token == Scanner::tok_end_tokens) break;
+                if (t.token != Scanner::tok_nl) last = t.name.substr(0, 8);
+            }
+        } catch (const loc_exception&) {
+            threw = true;
+        }
+        std::string err = GetCapturedStderr();
+        EXPECT_TRUE(threw || err.empty()) << path;
+        return threw ? err : "read up to " + last;
+    };
+    {
+        // A comment, so that the long line costs no tokenizing.
+        const std::string path = put("max", "x\n#" + std::string(max - 1, 'm') + "\ny\n");
+        EXPECT_EQ(scan_error(path), "read up to y");
+    }
+    {
+        const std::string path = put("over", "x\n" + std::string(max + 1, 'o') + "\ny\n");
+        EXPECT_EQ(scan_error(path),
+                  "Error 312: line 2 of " + path + " is longer than 67108864 bytes\n");
+    }
+    EXPECT_EQ(scan_error("/dev/zero"),
+              "Error 312: line 1 of /dev/zero is longer than 67108864 bytes\n");
+    {
+        // Five lines of 16 MiB joined into one string.
+        std::string text = "x\nname \"";
+        for (int i = 0; i < 5; ++i) text += std::string(16 << 20, 's') + "\\\n";
+        text += "\"\n";
+        const std::string path = put("string", text);
+        EXPECT_EQ(scan_error(path),
+                  "Error 312: string at line 2 of " + path + " is longer than 67108864 bytes\n");
+    }
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // them.
 #include "tests/unit/ctype_support.h"
 
+#include <cstring>
+
 using namespace ctype_test;
 
 namespace {
@@ -90,20 +92,84 @@ TEST(Xlit, IncludeReadsTheIncludedBlockOnly) {
     EXPECT_EQ(c.def->xlit_map.size(), 2u);
 }
 
-TEST(Xlit, NestedIncludesOpenInQueueOrder) {
-    // main includes a and b; a includes c. Order of reading: c, then b (the
-    // outer line's pending name), then the rest of a, then main.
+TEST(Xlit, NestedIncludesAreReadInSourceOrder) {
+    // main includes a and b; a includes c. Order of reading: c, the rest of
+    // a, b, then main: each file with all it includes before what follows.
     Compiled c(block("include \"a\";\"b\"\n<U00C0> \"<U006D>\"\n"), latin1_map());
     c.add_file("a", "translit_start\ninclude \"c\"\n<U00C1> \"<U0061>\"\n<U00C2> \"<U0061>\"\n"
                     "translit_end\n");
-    c.add_file("b", "translit_start\n<U00C1> \"<U0062>\"\n<U00C3> \"<U0062>\"\ntranslit_end\n");
+    c.add_file("b", "translit_start\n<U00C1> \"<U0062>\"\n<U00C3> \"<U0062>\"\n<U00C4> \"<U0062>\"\n"
+                    "translit_end\n");
     c.add_file("c", "translit_start\n<U00C2> \"<U0063>\"\n<U00C3> \"<U0063>\"\ntranslit_end\n");
     c.process();
     EXPECT_EQ(repl(c, 0xC2), (Strings{"c"}));  // c before the rest of a
     EXPECT_EQ(repl(c, 0xC3), (Strings{"c"}));  // c before b
-    EXPECT_EQ(repl(c, 0xC1), (Strings{"b"}));  // b before the rest of a
+    EXPECT_EQ(repl(c, 0xC1), (Strings{"a"}));  // the rest of a before b
+    EXPECT_EQ(repl(c, 0xC4), (Strings{"b"}));
     EXPECT_EQ(repl(c, 0xC0), (Strings{"m"}));
     EXPECT_EQ(c.cm->get_code_set_name(), "ISO-8859-1");
+}
+
+// Depth is the length of one chain of includes, not the number of files: a
+// tree seven levels deep with two files below each is read whole.
+TEST(Xlit, DeepTreesAndLongChains) {
+    {
+        Compiled c(block("include \"n1\"\n"), latin1_map());
+        // n<k> includes n<2k> and n<2k+1>; the leaves (64-127) say nothing.
+        for (int k = 1; k < 128; ++k) {
+            std::string text = "translit_start\n";
+            if (k < 64)
+                text += "include \"n" + std::to_string(2 * k) + "\";\"n" + std::to_string(2 * k + 1) +
+                        "\"\n";
+            if (k == 127) text += "<U00C5> \"<U0041>\"\n";
+            c.add_file("n" + std::to_string(k), text + "translit_end\n");
+        }
+        stderr_of([&] { c.process(); });
+        EXPECT_EQ(repl(c, 0xC5), (Strings{"A"}));
+    }
+    // One chain: 64 files below the source are fine, 65 are not.
+    for (int files : {64, 65}) {
+        Compiled c(block("include \"c1\"\n"), latin1_map());
+        for (int k = 1; k <= files; ++k)
+            c.add_file("c" + std::to_string(k),
+                       "translit_start\n" +
+                           (k < files ? "include \"c" + std::to_string(k + 1) + "\"\n"
+                                      : std::string("<U00C6> \"<U0041>\"\n")) +
+                           "translit_end\n");
+        if (files == 64) {
+            stderr_of([&] { c.process(); });
+            EXPECT_EQ(repl(c, 0xC6), (Strings{"A"}));
+        } else {
+            EXPECT_EQ(error_of([&] { c.process(); }),
+                      c.dir.file("c64") + ":2: Error 312: include files nested more than 64 deep\n"
+                                          "\t\tinclude \"c65\"\n\t\t        ^^^^^\n");
+        }
+    }
+}
+
+// A file named again after it was read adds nothing (its statements lost
+// to the first ones), so it is not read again: forty levels of two files
+// that both include both files of the next level cost eighty readings,
+// not 2^40.
+TEST(Xlit, FilesNamedAgainAreReadOnce) {
+    Compiled c(block("include \"a1\";\"b1\"\n<U00C7> \"<U006D>\"\n"), latin1_map());
+    const int levels = 40;
+    for (int k = 1; k <= levels; ++k) {
+        const std::string next = std::to_string(k + 1);
+        for (const char* f : {"a", "b"}) {
+            std::string text = "translit_start\n";
+            if (k < levels) text += "include \"a" + next + "\";\"b" + next + "\"\n";
+            if (k == levels) text += std::string("<U00C7> \"<U00") + (*f == 'a' ? "61" : "62") + ">\"\n";
+            c.add_file(f + std::to_string(k), text + "translit_end\n");
+        }
+    }
+    issue_diag(800, false, nullptr, nullptr);
+    const std::string err = stderr_of([&] { c.process(); });
+    std::size_t readings = 0;
+    for (std::size_t at = 0; (at = err.find("Note 802: reading ", at)) != std::string::npos; ++at)
+        ++readings;
+    EXPECT_EQ(readings, 2u * levels);
+    EXPECT_EQ(repl(c, 0xC7), (Strings{"a"}));  // the deepest a, read first
 }
 
 TEST(Xlit, IncludeWithoutANameIsSkipped) {
@@ -143,12 +209,47 @@ TEST(Xlit, UnfinishedBlocksAreError312) {
     }
 }
 
-TEST(Xlit, SelfIncludeStopsWithError312) {
-    Compiled c(block("include \"loop\"\n"), latin1_map());
-    c.add_file("loop", "translit_start\ninclude \"loop\"\ntranslit_end\n");
-    const std::string err = error_of([&] { c.process(); });
-    EXPECT_NE(err.find("Error 312: include files nested more than 64 deep\n"), std::string::npos)
-        << err.substr(0, 300);
+// One file under two names in two directories finds its own includes in
+// each: both readings count.
+TEST(Xlit, OneFileInTwoDirectoriesIsReadInEach) {
+    Compiled c(block("include \"d1/inc\";\"d2/inc\"\n"), latin1_map());
+    vxtest::run({"mkdir", "-p", c.dir.file("d1"), c.dir.file("d2")});
+    c.add_file("d1/inc", "translit_start\ninclude \"leaf\"\ntranslit_end\n");
+    ASSERT_EQ(vxtest::run({"ln", c.dir.file("d1/inc"), c.dir.file("d2/inc")}).status, 0);
+    c.add_file("d1/leaf", "translit_start\n<U00C4> \"<U0061>\"\ntranslit_end\n");
+    c.add_file("d2/leaf", "translit_start\n<U00C5> \"<U0062>\"\ntranslit_end\n");
+    stderr_of([&] { c.process(); });
+    EXPECT_EQ(repl(c, 0xC4), (Strings{"a"}));
+    EXPECT_EQ(repl(c, 0xC5), (Strings{"b"}));
+}
+
+TEST(Xlit, IncludeCyclesAreError312) {
+    struct {
+        const char* main_include;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* at;     // the file whose include line closes the cycle, and its line
+        const char* line;
+        const char* named;  // the path of the file named there, below the directory
+        const char* token;  // the name on that line
+    } cases[] = {
+        {"loop", {{"loop", "include \"loop\""}}, "loop", "2", "loop", "\"loop\""},
+        {"a", {{"a", "include \"b\""}, {"b", "include \"x\";\"a\""}, {"x", ""}}, "b", "2", "a",
+         "\"a\""},
+        // The same file under another name.
+        {"a", {{"a", "include \"./a\""}}, "a", "2", "./a", "\"./a\""},
+        // The source itself, whose block is being read.
+        {"src", {}, "src", "3", "src", "\"src\""},
+    };
+    for (const auto& k : cases) {
+        Compiled c(block("include \"" + std::string(k.main_include) + "\"\n"), latin1_map());
+        for (const auto& [name, body] : k.files)
+            c.add_file(name, "translit_start\n" + body + "\ntranslit_end\n");
+        const std::string err = error_of([&] { c.process(); });
+        const std::string head = c.dir.file(k.at) + ":" + k.line + ": Error 312: include cycle: " +
+                                 c.dir.file(k.named) + " is already being read\n";
+        EXPECT_EQ(err.substr(0, head.size()), head) << k.main_include << ": " << err;
+        EXPECT_NE(err.find(std::string(std::strlen(k.token), '^') + "\n"), std::string::npos) << err;
+    }
 }
 
 TEST(Xlit, TablesAndDataOffsets) {

@@ -1,0 +1,177 @@
+// std::locale facets backed by a compiled locale.
+#pragma once
+
+#include <cwchar>
+#include <locale>
+#include <memory>
+#include <string>
+
+#include "vxlocale/locale.h"
+
+namespace vxlocale {
+
+using locale_ptr = std::shared_ptr<const compiled_locale>;
+
+// Classes and case of wide characters from LC_CTYPE; widen and narrow
+// through the codeset database.
+class ctype_facet : public std::ctype<wchar_t> {
+public:
+    explicit ctype_facet(locale_ptr loc, std::size_t refs = 0);
+
+protected:
+    bool do_is(mask m, wchar_t c) const override;
+    const wchar_t* do_is(const wchar_t* lo, const wchar_t* hi, mask* vec) const override;
+    const wchar_t* do_scan_is(mask m, const wchar_t* lo, const wchar_t* hi) const override;
+    const wchar_t* do_scan_not(mask m, const wchar_t* lo, const wchar_t* hi) const override;
+    wchar_t do_toupper(wchar_t c) const override;
+    const wchar_t* do_toupper(wchar_t* lo, const wchar_t* hi) const override;
+    wchar_t do_tolower(wchar_t c) const override;
+    const wchar_t* do_tolower(wchar_t* lo, const wchar_t* hi) const override;
+    wchar_t do_widen(char c) const override;
+    const char* do_widen(const char* lo, const char* hi, wchar_t* to) const override;
+    char do_narrow(wchar_t c, char dfault) const override;
+    const wchar_t* do_narrow(const wchar_t* lo, const wchar_t* hi, char dfault,
+                             char* to) const override;
+
+private:
+    mask classes(wchar_t c) const;
+    locale_ptr loc_;
+};
+
+// The locale's encoding to wide characters and back; a character split
+// across calls waits in the std::mbstate_t.
+class codecvt_facet : public std::codecvt<wchar_t, char, std::mbstate_t> {
+public:
+    explicit codecvt_facet(locale_ptr loc, std::size_t refs = 0);
+
+protected:
+    result do_out(state_type& st, const wchar_t* from, const wchar_t* from_end,
+                  const wchar_t*& from_next, char* to, char* to_end,
+                  char*& to_next) const override;
+    result do_in(state_type& st, const char* from, const char* from_end, const char*& from_next,
+                 wchar_t* to, wchar_t* to_end, wchar_t*& to_next) const override;
+    result do_unshift(state_type& st, char* to, char* to_end, char*& to_next) const override;
+    int do_encoding() const noexcept override;
+    bool do_always_noconv() const noexcept override;
+    int do_length(state_type& st, const char* from, const char* end,
+                  std::size_t max) const override;
+    int do_max_length() const noexcept override;
+
+private:
+    locale_ptr loc_;
+};
+
+template <class CharT>
+class collate_facet : public std::collate<CharT> {
+public:
+    using string_type = std::basic_string<CharT>;
+    explicit collate_facet(locale_ptr loc, std::size_t refs = 0);
+
+protected:
+    int do_compare(const CharT* lo1, const CharT* hi1, const CharT* lo2,
+                   const CharT* hi2) const override;
+    string_type do_transform(const CharT* lo, const CharT* hi) const override;
+    long do_hash(const CharT* lo, const CharT* hi) const override;
+
+private:
+    locale_ptr loc_;
+};
+
+template <class CharT>
+class numpunct_facet : public std::numpunct<CharT> {
+public:
+    using string_type = std::basic_string<CharT>;
+    explicit numpunct_facet(locale_ptr loc, std::size_t refs = 0);
+
+protected:
+    CharT do_decimal_point() const override { return decimal_point_; }
+    CharT do_thousands_sep() const override { return thousands_sep_; }
+    std::string do_grouping() const override { return grouping_; }
+    string_type do_truename() const override { return truename_; }
+    string_type do_falsename() const override { return falsename_; }
+
+private:
+    CharT decimal_point_, thousands_sep_;
+    std::string grouping_;
+    string_type truename_, falsename_;
+};
+
+template <class CharT, bool Intl>
+class moneypunct_facet : public std::moneypunct<CharT, Intl> {
+public:
+    using string_type = std::basic_string<CharT>;
+    using pattern = std::money_base::pattern;
+    explicit moneypunct_facet(locale_ptr loc, std::size_t refs = 0);
+
+protected:
+    CharT do_decimal_point() const override { return decimal_point_; }
+    CharT do_thousands_sep() const override { return thousands_sep_; }
+    std::string do_grouping() const override { return grouping_; }
+    string_type do_curr_symbol() const override { return curr_symbol_; }
+    string_type do_positive_sign() const override { return positive_sign_; }
+    string_type do_negative_sign() const override { return negative_sign_; }
+    int do_frac_digits() const override { return frac_digits_; }
+    pattern do_pos_format() const override { return pos_format_; }
+    pattern do_neg_format() const override { return neg_format_; }
+
+private:
+    CharT decimal_point_, thousands_sep_;
+    std::string grouping_;
+    string_type curr_symbol_, positive_sign_, negative_sign_;
+    int frac_digits_;
+    pattern pos_format_, neg_format_;
+};
+
+// Day and month names (%a %A %b %B %h) read by the locale's tables.
+template <class CharT>
+class time_get_facet : public std::time_get<CharT> {
+public:
+    using iter_type = typename std::time_get<CharT>::iter_type;
+    using string_type = std::basic_string<CharT>;
+    explicit time_get_facet(locale_ptr loc, std::size_t refs = 0);
+
+protected:
+    std::time_base::dateorder do_date_order() const override;
+    iter_type do_get_weekday(iter_type beg, iter_type end, std::ios_base& io,
+                             std::ios_base::iostate& err, std::tm* t) const override;
+    iter_type do_get_monthname(iter_type beg, iter_type end, std::ios_base& io,
+                               std::ios_base::iostate& err, std::tm* t) const override;
+    iter_type do_get(iter_type beg, iter_type end, std::ios_base& io,
+                     std::ios_base::iostate& err, std::tm* t, char format,
+                     char modifier) const override;
+
+private:
+    iter_type match(iter_type beg, iter_type end, const string_type* names, int count,
+                    int modulo, std::ios_base::iostate& err, int* field) const;
+    locale_ptr loc_;
+    string_type names_[2][24];  // [0] days: 7 full, 7 abbreviated; [1] months: 12, 12
+    std::time_base::dateorder order_;
+};
+
+// Names, AM/PM, the date and time formats, eras (%EC, %Ey, %EY and the
+// era formats of %Ec, %Ex, %EX) and alternative digits (%O) written by the
+// locale's tables; other conversions as the base facet.
+template <class CharT>
+class time_put_facet : public std::time_put<CharT> {
+public:
+    using iter_type = typename std::time_put<CharT>::iter_type;
+    using string_type = std::basic_string<CharT>;
+    explicit time_put_facet(locale_ptr loc, std::size_t refs = 0);
+
+protected:
+    iter_type do_put(iter_type s, std::ios_base& io, CharT fill, const std::tm* t, char format,
+                     char modifier) const override;
+
+private:
+    iter_type put_pattern(iter_type s, std::ios_base& io, CharT fill, const std::tm* t,
+                          const string_type& pattern, int depth) const;
+    locale_ptr loc_;
+};
+
+// A std::locale that is `base` with every facet the compiled locale in
+// `dir` can back (categories it lacks keep base's facets). Throws
+// vxlocale::error.
+std::locale make_std_locale(const std::string& dir, const std::locale& base = std::locale::classic());
+std::locale make_std_locale(locale_ptr loc, const std::locale& base = std::locale::classic());
+
+}  // namespace vxlocale

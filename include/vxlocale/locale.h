@@ -1,0 +1,54 @@
+// A compiled locale: its directory, the category databases in it and the
+// codeset database next to it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vxlocale/codeset.h"
+#include "vxlocale/collate.h"
+#include "vxlocale/ctype.h"
+#include "vxlocale/error.h"
+#include "vxlocale/values.h"
+
+namespace vxlocale {
+
+class compiled_locale {
+public:
+    // Maps the databases of the locale directory `dir`. A category without
+    // a file is absent; a damaged file throws vxlocale::error. The codeset
+    // database is the one the categories name (all that name one must name
+    // the same), in the directory above `dir`.
+    explicit compiled_locale(const std::string& dir);
+
+    const std::string& path() const { return dir_; }
+    // Null when the category (or the codeset database) is absent.
+    std::shared_ptr<const codeset> conv() const { return codeset_; }
+    std::shared_ptr<const ctype_table> ctype() const { return ctype_; }
+    std::shared_ptr<const collator> collation() const { return collate_; }
+    const numeric_values* numeric() const { return numeric_ ? &*numeric_ : nullptr; }
+    const monetary_values* monetary() const { return monetary_ ? &*monetary_ : nullptr; }
+    const time_values* time() const { return time_ ? &*time_ : nullptr; }
+    const messages_values* messages() const { return messages_ ? &*messages_ : nullptr; }
+
+private:
+    std::string dir_;
+    std::shared_ptr<const codeset> codeset_;
+    std::shared_ptr<const ctype_table> ctype_;
+    std::shared_ptr<const collator> collate_;
+    std::optional<numeric_values> numeric_;
+    std::optional<monetary_values> monetary_;
+    std::optional<time_values> time_;
+    std::optional<messages_values> messages_;
+};
+
+// The locale a category uses under the environment: LC_ALL when set and
+// not empty, else the category's variable when set, else LANG, else "C".
+std::string locale_name_from_env(const char* category);
+// Its directory: a name with a '/' is the directory itself, any other
+// lies under $VXSTD_LOCALE_ROOT (default "."). Empty for "C", "POSIX" and
+// the empty name, which have no databases.
+std::string locale_dir_from_env(const char* category);
+
+}  // namespace vxlocale

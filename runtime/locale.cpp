@@ -1,0 +1,112 @@
+// A locale directory and the codeset database its categories name.
+#include "vxlocale/locale.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vxlocale {
+
+namespace {
+
+bool is_file(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A code set name may only name a file beside the locale directories.
+bool plain_name(const std::string& s) {
+    return !s.empty() && s.find('/') == std::string::npos && s != "." && s != "..";
+}
+
+}  // namespace
+
+compiled_locale::compiled_locale(const std::string& dir) : dir_(dir) {
+    while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+    struct stat st;
+    if (stat(dir_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw error(dir_ + ": no such locale directory");
+    auto file = [&](const char* category) {
+        std::string path = dir_;
+        path += '/';
+        path += category;
+        return path;
+    };
+
+    // The categories in the order whose first code set name is taken.
+    std::vector<std::string> names;
+    std::shared_ptr<collator> coll;
+    if (is_file(file("LC_COLLATE"))) {
+        coll = std::make_shared<collator>(file("LC_COLLATE"));
+        names.push_back(coll->codeset_name());
+    }
+    if (is_file(file("LC_CTYPE"))) {
+        ctype_ = std::make_shared<ctype_table>(file("LC_CTYPE"));
+        names.push_back(ctype_->codeset_name());
+    }
+    if (is_file(file("LC_MONETARY"))) {
+        monetary_ = read_monetary(file("LC_MONETARY"));
+        names.push_back(monetary_->codeset_name);
+    }
+    if (is_file(file("LC_NUMERIC"))) {
+        numeric_ = read_numeric(file("LC_NUMERIC"));
+        names.push_back(numeric_->codeset_name);
+    }
+    if (is_file(file("LC_TIME"))) {
+        time_ = read_time(file("LC_TIME"));
+        names.push_back(time_->codeset_name);
+    }
+    if (is_file(file("LC_MESSAGES"))) {
+        messages_ = read_messages(file("LC_MESSAGES"));
+        names.push_back(messages_->codeset_name);
+    }
+
+    std::string candidate;
+    bool have = false;
+    for (const std::string& n : names) {
+        if (!have) {
+            candidate = n;
+            have = true;
+        } else if (n != candidate) {
+            // Disagreeing names drop the candidate; a later one may start anew.
+            have = false;
+            candidate.clear();
+        }
+    }
+    if (have && plain_name(candidate)) {
+        std::size_t slash = dir_.rfind('/');
+        // The directory above, with its slash ("./" for a bare name).
+        std::string path = slash == std::string::npos ? std::string("./") : dir_.substr(0, slash + 1);
+        path += candidate;
+        if (is_file(path)) codeset_ = std::make_shared<codeset>(path);
+    }
+    if (coll) {
+        // Only for the length of a character without an element of its own.
+        coll->chars_ = codeset_;
+        collate_ = coll;
+    }
+}
+
+std::string locale_name_from_env(const char* category) {
+    const char* all = std::getenv("LC_ALL");
+    if (all && *all) return all;
+    if (category) {
+        if (const char* v = std::getenv(category)) return v;
+    }
+    if (const char* lang = std::getenv("LANG")) return lang;
+    return "C";
+}
+
+std::string locale_dir_from_env(const char* category) {
+    std::string name = locale_name_from_env(category);
+    if (name.empty() || name == "C" || name == "POSIX") return "";
+    if (name.find('/') != std::string::npos) return name;
+    const char* root = std::getenv("VXSTD_LOCALE_ROOT");
+    std::string dir = root ? root : ".";
+    dir += '/';
+    dir += name;
+    return dir;
+}
+
+}  // namespace vxlocale

@@ -1,0 +1,41 @@
+// Opening a database for the library, and bounds-checked reads of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "vxlocale/database.h"
+#include "vxlocale/error.h"
+
+namespace vxlocale::detail {
+
+// Null (when `optional`) or a throw when the path names no readable regular
+// file; an empty file or one shorter than `header` throws.
+std::shared_ptr<const database> map_file(const std::string& path, std::size_t header,
+                                            bool optional);
+
+[[noreturn]] void damaged(const std::string& path, const char* what);
+
+// Reads of a data area [base, base + size) at offsets taken from the file.
+struct area_t {
+    const unsigned char* base;
+    std::size_t size;
+    const std::string* path;
+
+    bool holds(std::uint64_t off, std::uint64_t n) const { return off <= size && n <= size - off; }
+    std::uint32_t word(std::uint64_t off) const {  // caller checked holds(off, 4)
+        std::uint32_t w;
+        std::memcpy(&w, base + off, 4);
+        return w;
+    }
+    // A NUL-terminated string at off, or a throw naming `what`.
+    std::string string(std::uint64_t off, const char* what) const;
+    std::wstring wstring(std::uint64_t off, const char* what) const;
+    // The same without throwing: false when outside.
+    bool try_string(std::uint64_t off, const char** s, std::size_t* len) const;
+};
+
+}  // namespace vxlocale::detail

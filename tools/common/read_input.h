@@ -1,0 +1,25 @@
+// Reading a whole input file of the runtime's programs ("-" is the
+// standard input).
+#pragma once
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+namespace vxtools {
+
+// Appends the bytes of `name` to `out`; false when it cannot be read.
+inline bool read_input(const char* name, std::string& out) {
+    if (std::strcmp(name, "-") == 0) {
+        out.append(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return !std::cin.bad();
+    }
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+}  // namespace vxtools

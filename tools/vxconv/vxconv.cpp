@@ -1,0 +1,130 @@
+// vxconv: text from one compiled locale's encoding (or UTF-8) to another's
+// (or UTF-8), through the characters' UCS-4 values.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/common/read_input.h"
+#include "vxlocale/locale.h"
+
+namespace {
+
+const char usage[] =
+    "Usage: vxconv -f FROM -t TO [-x] [FILE]...\n"
+    "Converts the FILEs (standard input without FILE or for -) from the encoding of\n"
+    "the compiled locale FROM to that of TO. A locale is a directory when it holds a\n"
+    "'/', else a name under VXSTD_LOCALE_ROOT; UTF-8 stands for plain UTF-8.\n"
+    "  -x, --translit  replace characters TO cannot encode by their transliteration\n";
+
+// One side of the conversion: a codeset database, or plain UTF-8 (null).
+std::shared_ptr<const vxlocale::codeset> open_side(const std::string& name) {
+    if (name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8") return nullptr;
+    std::string dir = name;
+    if (name.find('/') == std::string::npos) {
+        const char* root = std::getenv("VXSTD_LOCALE_ROOT");
+        dir = std::string(root ? root : ".") + "/" + name;
+    }
+    vxlocale::compiled_locale loc(dir);
+    if (!loc.conv()) throw vxlocale::error(dir + ": no codeset database");
+    return loc.conv();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string from, to;
+    bool translit = false;
+    std::vector<const char*> files;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--help") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if ((a == "-f" || a == "-t") && i + 1 < argc) {
+            (a == "-f" ? from : to) = argv[++i];
+        } else if (a == "-x" || a == "--translit") {
+            translit = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "vxconv: unknown option %s\n%s", a.c_str(), usage);
+            return 2;
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
+    if (from.empty() || to.empty()) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    if (files.empty()) files.push_back("-");
+
+    std::shared_ptr<const vxlocale::codeset> src, dst;
+    try {
+        src = open_side(from);
+        dst = open_side(to);
+    } catch (const vxlocale::error& e) {
+        std::fprintf(stderr, "vxconv: %s\n", e.what());
+        return 2;
+    }
+
+    std::string in;
+    for (const char* f : files) {
+        if (!vxtools::read_input(f, in)) {
+            std::fprintf(stderr, "vxconv: cannot read %s\n", f);
+            return 2;
+        }
+    }
+
+    std::string out;
+    out.reserve(in.size());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(in.data());
+    for (std::size_t i = 0; i < in.size();) {
+        std::uint32_t u = 0;
+        int len;
+        if (src) {
+            std::uint32_t rank;
+            len = src->decode(in.data() + i, in.size() - i, &rank);
+            if (len > 0) {
+                std::optional<char32_t> v = src->ucs4_at(rank);
+                if (!v) {
+                    std::fwrite(out.data(), 1, out.size(), stdout);
+                    std::fprintf(stderr, "vxconv: character without a UCS-4 value at byte %zu\n", i);
+                    return 1;
+                }
+                u = *v;
+            }
+        } else {
+            len = vxlocale::utf8_decode(p + i, in.size() - i, &u);
+        }
+        if (len <= 0) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            std::fprintf(stderr, "vxconv: %s input at byte %zu\n",
+                         len == 0 ? "incomplete" : "invalid", i);
+            return 1;
+        }
+        bool done;
+        if (dst) {
+            done = dst->from_ucs4(u, out);
+            if (!done && translit) {
+                if (std::optional<std::string> r = dst->transliterate(u)) {
+                    out += *r;
+                    done = true;
+                }
+            }
+        } else {
+            unsigned char buf[6];
+            out.append(reinterpret_cast<const char*>(buf), vxlocale::utf8_encode(u, buf));
+            done = true;
+        }
+        if (!done) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            std::fprintf(stderr, "vxconv: cannot convert U+%04X at byte %zu\n",
+                         static_cast<unsigned>(u), i);
+            return 1;
+        }
+        i += static_cast<std::size_t>(len);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 2;
+}
