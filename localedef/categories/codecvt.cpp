@@ -7,7 +7,17 @@
 
 #include "localedef/def/db_writer.h"
 #include "localedef/def/def.h"
+#include "localedef/def/shared_files.h"
 #include "localedef/scanner/diag.h"
+
+std::string codeset_file_name(const std::string& codeset) {
+    std::string name = codeset;
+    std::replace(name.begin(), name.end(), '/', '_');
+    if (!name.empty() && name != "." && name != "..") return name;
+    std::string safe = "_";
+    safe += name;
+    return safe;
+}
 
 namespace {
 
@@ -86,15 +96,6 @@ std::vector<std::uint32_t> string_offsets(const std::map<std::string, wchar_t>& 
     return offs;
 }
 
-// The code set name as a file name: it must stay a name inside the parent
-// of the locale directories.
-std::string codeset_file_name(const std::string& codeset) {
-    std::string name = codeset;
-    std::replace(name.begin(), name.end(), '/', '_');
-    if (name.empty() || name == "." || name == "..") name.insert(0, "_");
-    return name;
-}
-
 void write_tables(DbWriter& out, const Def::codecvt_tabs_t& tabs, std::uint32_t add) {
     std::vector<std::uint32_t> buf;
     buf.reserve(tabs.size() * 256);
@@ -160,6 +161,10 @@ void Def::write_codecvt(std::string dir) {
     const std::string& codeset = charmap.get_code_set_name();
     const std::string cmap_name = charmap.get_charmap_name();
     const std::string path = dir + "/" + ".." + "/" + codeset_file_name(codeset);
+    // Another locale of a batch may be writing it: look only once the
+    // earlier ones have written it or passed it.
+    wait_shared_turn(shared_file_t::codeset);
+    shared_turn_guard_t turn(shared_file_t::codeset);
     {
         std::ifstream probe(path, std::ios::binary);
         if (probe.is_open()) {

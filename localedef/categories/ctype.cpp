@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "localedef/def/def.h"
+#include "localedef/def/shared_files.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
 
@@ -126,11 +127,19 @@ void Def::ctype_copy_directive(section_t& sec) {
     // The copied source is read even when the shared file exists: lines of
     // this section beside the copy need the copied tables to add to. Only a
     // source that is not there is left to the shared file alone.
-    if (sec.depth == 0 && ctype_shared_exists) {
+    if (sec.depth == 0 && (ctype_shared_exists || !ctype_path.empty())) {
         std::ifstream source(get_pathname(strip_quotes(target.name), target.file));
         if (!source.is_open()) {
-            ctype_copy_unread = true;
-            return;
+            // Here it matters whether an earlier locale of a batch wrote
+            // the shared file: look again once they have.
+            if (!ctype_shared_exists) {
+                wait_shared_turn(shared_file_t::ctype);
+                ctype_shared_exists = std::ifstream(ctype_path, std::ios::binary).is_open();
+            }
+            if (ctype_shared_exists) {
+                ctype_copy_unread = true;
+                return;
+            }
         }
     }
     open_copy(sec, target);

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <vector>
 
 #include "localedef/def/db_writer.h"
 #include "localedef/def/def.h"
+#include "localedef/def/shared_files.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
 
@@ -38,6 +40,14 @@ void Def::write_ctype(std::string dir) {
         ctype_copy = false;
         ctype_shared_exists = false;
         ctype_path.clear();
+    }
+    // The shared file of a copy: another locale of a batch may be writing
+    // it. Look again once the earlier ones have written or passed it.
+    shared_turn_guard_t turn(shared_file_t::ctype);
+    if (ctype_copy) {
+        wait_shared_turn(shared_file_t::ctype);
+        if (!ctype_copy_unread)
+            ctype_shared_exists = std::ifstream(ctype_path, std::ios::binary).is_open();
     }
     if (ctype_path.empty()) {
         ctype_path = dir + "/" + "LC_CTYPE";

@@ -210,3 +210,11 @@ void split_locale_path(const std::string& path, std::string& dir, std::string& n
     }
     if (name.empty() && !absolute) name = ".";  // the root, or an unnamed directory
 }
+
+int unnamed_temp_file() {
+    const char* dir = std::getenv("TMPDIR");
+    std::string name = std::string(dir && *dir ? dir : "/tmp") + "/vx-XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd >= 0) unlink(name.c_str());
+    return fd;
+}

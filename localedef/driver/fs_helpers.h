@@ -31,3 +31,7 @@ std::string find_source(const std::string& name);
 // that still ends in "." or ".." ends in the directory's own name instead
 // ("." in /w/x is "../x").
 void split_locale_path(const std::string& path, std::string& dir, std::string& name);
+
+// A new file without a name (already unlinked) under $TMPDIR or /tmp, open
+// for reading and writing; -1 when none can be made.
+int unnamed_temp_file();

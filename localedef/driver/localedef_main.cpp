@@ -3,10 +3,12 @@
 #include "localedef/driver/localedef_main.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "localedef/driver/batch.h"
 #include "localedef/driver/pipeline.h"
@@ -24,7 +26,7 @@ const char help_text[] =
     "\t\t[--ucs][--no_position][--aliases][--notes] locale_name\n"
     "\n"
     "\tlocaledef -g [-m creation_list]\n"
-    "\t\t[-d output_dir][-r charmap_dir][-s src_dir][--ucs]\n"
+    "\t\t[-d output_dir][-r charmap_dir][-s src_dir][-j jobs][--ucs]\n"
     "\t\t[--no_position][--aliases]\n"
     "\n"
     "\tlocaledef --version\n"
@@ -75,6 +77,11 @@ const char help_text[] =
     "\t\tSpecify the directory where the generated locale database\n"
     "\t\tfiles should be placed.\n"
     "\n"
+    "\t-j jobs\n"
+    "\t\tWith -g, compile up to jobs locales at a time (default: the\n"
+    "\t\tnumber of processors); the output is the same as one after\n"
+    "\t\tanother.\n"
+    "\n"
     "\t-a value\n"
     "\t\tAccepted for compatibility; it has no effect.\n"
     "\n"
@@ -109,6 +116,7 @@ struct options_t {
     bool ucs = false;
     bool no_position = false;
     bool aliases = false;
+    unsigned jobs = 0;  // 0: the number of processors
 };
 
 void print_help() { std::fputs(help_text, stdout); }
@@ -119,6 +127,24 @@ const char* option_value(const char* rest, int argc, char** argv, int& i) {
     if (*rest) return rest;
     if (i + 1 < argc) return argv[++i];
     return nullptr;
+}
+
+// A count of parallel jobs: a decimal number from 1 to max_jobs.
+constexpr unsigned long max_jobs = 1024;
+unsigned parse_jobs(const char* value) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long n = std::strtoul(value, &end, 10);
+    if (!std::isdigit(static_cast<unsigned char>(*value)) || *end || errno || n == 0 ||
+        n > max_jobs)
+        issue_diag(404, true, nullptr, "invalid number of jobs '%s' (1 to %lu)\n", value,
+                   max_jobs);
+    return static_cast<unsigned>(n);
+}
+
+unsigned processors() {
+    const long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n < 1 ? 1u : n > long(max_jobs) ? unsigned(max_jobs) : unsigned(n);
 }
 
 // Parses the options; returns false when the help or the version was
@@ -159,7 +185,7 @@ bool parse_options(int argc, char** argv, options_t& opts, int& next) {
         for (const char* p = arg + 1; *p;) {
             const char letter = *p++;
             switch (letter) {
-            case 'a': case 'd': case 'f': case 'i': case 'm': case 'r': case 's': {
+            case 'a': case 'd': case 'f': case 'i': case 'j': case 'm': case 'r': case 's': {
                 // Without a value the option has no effect.
                 const char* value = option_value(p, argc, argv, i);
                 p = "";
@@ -169,6 +195,7 @@ bool parse_options(int argc, char** argv, options_t& opts, int& next) {
                 case 'd': opts.output_dir = value; break;
                 case 'f': opts.charmap = value; break;
                 case 'i': opts.source = value; break;
+                case 'j': opts.jobs = parse_jobs(value); break;
                 case 'm': opts.list = value; break;
                 case 'r': opts.charmap_dir = value; break;
                 case 's': opts.source_dir = value; break;
@@ -241,7 +268,8 @@ int localedef_main(int argc, char** argv) {
     if (opts.batch)
         return generate_locales(opts.list, opts.ignored, opts.charmap_dir.c_str(),
                                 opts.source_dir.c_str(), opts.output_dir.c_str(), opts.ucs,
-                                opts.no_position, opts.aliases)
+                                opts.no_position, opts.aliases,
+                                opts.jobs ? opts.jobs : processors())
                    ? 0
                    : 4;
 

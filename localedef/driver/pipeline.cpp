@@ -3,6 +3,8 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <list>
 #include <memory>
 #include <vector>
@@ -16,10 +18,24 @@
 
 namespace {
 
+// A character map read so far. A map read ahead by a parallel batch keeps
+// what its reading printed until the locale that would have read it prints
+// it in its place.
+struct cached_map_t {
+    std::unique_ptr<Charmap> map;
+    std::string pending_report;
+};
+
 // Every character map read so far, reused by later locales of a batch.
-std::list<std::unique_ptr<Charmap>>& charmap_cache() {
-    static std::list<std::unique_ptr<Charmap>> cache;
+std::list<cached_map_t>& charmap_cache() {
+    static std::list<cached_map_t> cache;
     return cache;
+}
+
+cached_map_t* find_cached(const std::string& path) {
+    for (cached_map_t& c : charmap_cache())
+        if (c.map->get_path() == path) return &c;
+    return nullptr;
 }
 
 // The base name of a path cut before its first '.'.
@@ -29,19 +45,98 @@ std::string stem(const std::string& path) {
     return base.substr(0, base.find('.'));
 }
 
-Charmap& cached_charmap(const std::string& path, const std::string& system_locale, bool utf8,
-                        bool use_ucs) {
-    for (const auto& cm : charmap_cache())
-        if (cm->get_path() == path) return *cm;
+// How a character map is read: the host locale of its code set (made the
+// process's locale, so that mbtowc gives that locale's wide characters),
+// the file actually read and whether it is read as UTF-8.
+struct map_setup_t {
+    std::string system_locale;
+    std::string path;
+    bool utf8 = false;
+};
+
+map_setup_t set_up_map(const std::string& charmap_path, bool warn) {
+    const std::string map_stem = stem(charmap_path);
+    map_setup_t m;
+    m.system_locale = get_C_encoding_locale(map_stem);
+    if (!m.system_locale.empty())
+        std::setlocale(LC_ALL, m.system_locale.c_str());
+    else if (warn)
+        issue_diag(701, false, nullptr, "no compatible locale found\n");
+
+    m.path = charmap_path.empty() ? std::string("ISO-8859-1") : charmap_path;
+
+    std::vector<std::string> utf8_names;
+    get_cname_aliases("UTF-8", utf8_names);
+    for (const std::string& n : utf8_names)
+        if (ci_compare(map_stem, n) == 0) m.utf8 = true;
+    return m;
+}
+
+void read_into_cache(const map_setup_t& m, bool use_ucs) {
     issue_diag(801, false, nullptr, "processing character set description file %s\n",
-               path.c_str());
-    auto cm = std::make_unique<Charmap>(system_locale.c_str(), path.c_str(), utf8, true, true,
-                                        use_ucs);
-    charmap_cache().push_back(std::move(cm));
-    return *charmap_cache().back();
+               m.path.c_str());
+    auto cm = std::make_unique<Charmap>(m.system_locale.c_str(), m.path.c_str(), m.utf8, true,
+                                        true, use_ucs);
+    charmap_cache().push_back({std::move(cm), std::string()});
+}
+
+Charmap& cached_charmap(const map_setup_t& m, bool use_ucs) {
+    if (cached_map_t* c = find_cached(m.path)) {
+        if (!c->pending_report.empty()) {
+            std::fputs(c->pending_report.c_str(), stderr);
+            c->pending_report.clear();
+        }
+        return *c->map;
+    }
+    read_into_cache(m, use_ucs);
+    return *charmap_cache().back().map;
 }
 
 }  // namespace
+
+const Charmap* read_ahead_charmap(const std::string& charmap_path, bool use_ucs) {
+    const map_setup_t m = set_up_map(charmap_path, false);
+    if (cached_map_t* c = find_cached(m.path)) return c->map.get();
+
+    const int fd = unnamed_temp_file();
+    if (fd < 0) return nullptr;
+    std::fflush(stderr);
+    const int saved = dup(2);
+    if (saved < 0 || dup2(fd, 2) < 0) {
+        if (saved >= 0) close(saved);
+        close(fd);
+        return nullptr;
+    }
+    bool ok = true;
+    try {
+        read_into_cache(m, use_ucs);
+    } catch (...) {
+        ok = false;  // the locale reads it again and reports the failure itself
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+
+    std::string report;
+    char buf[65536];
+    ssize_t n;
+    if (lseek(fd, 0, SEEK_SET) == 0)
+        while ((n = read(fd, buf, sizeof buf)) > 0) report.append(buf, std::size_t(n));
+    close(fd);
+    if (!ok) return nullptr;
+    charmap_cache().back().pending_report = std::move(report);
+    return charmap_cache().back().map.get();
+}
+
+void forget_charmap_report(const std::string& charmap_path) {
+    if (cached_map_t* c = find_cached(charmap_path.empty() ? "ISO-8859-1" : charmap_path))
+        c->pending_report.clear();
+}
+
+void drop_charmap(const std::string& charmap_path) {
+    const std::string path = charmap_path.empty() ? "ISO-8859-1" : charmap_path;
+    charmap_cache().remove_if([&](const cached_map_t& c) { return c.map->get_path() == path; });
+}
 
 void reset_charmap_cache() { charmap_cache().clear(); }
 
@@ -56,21 +151,8 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
     std::vector<std::string> alias_names;
     if (aliases) get_same_encoding_C_locale(source_stem, map_stem, alias_names);
 
-    const std::string system_locale = get_C_encoding_locale(map_stem);
-    if (!system_locale.empty())
-        std::setlocale(LC_ALL, system_locale.c_str());
-    else
-        issue_diag(701, false, nullptr, "no compatible locale found\n");
-
-    const std::string map_path = charmap_path.empty() ? std::string("ISO-8859-1") : charmap_path;
-
-    bool utf8 = false;
-    std::vector<std::string> utf8_names;
-    get_cname_aliases("UTF-8", utf8_names);
-    for (const std::string& n : utf8_names)
-        if (ci_compare(map_stem, n) == 0) utf8 = true;
-
-    Charmap& charmap = cached_charmap(map_path, system_locale, utf8, use_ucs);
+    const map_setup_t setup = set_up_map(charmap_path, true);
+    Charmap& charmap = cached_charmap(setup, use_ucs);
 
     issue_diag(801, false, nullptr, "processing locale definition file %s\n",
                source.empty() ? Scanner::stdin_name : source.c_str());

@@ -13,3 +13,16 @@ bool create_locale(const std::string& source, const std::string& charmap,
 // process ends; only tests and fuzz harnesses call this, never while a Def
 // built on a cached map is alive.
 void reset_charmap_cache();
+
+class Charmap;
+
+// Parallel batches: reads the character map as create_locale would (the
+// host locale of its code set is made the process's locale first) and keeps
+// it in the cache, with everything its reading printed held back until the
+// first locale that uses it prints it in its place. Null when it cannot be
+// read (that locale then reads it and reports the failure itself).
+const Charmap* read_ahead_charmap(const std::string& charmap, bool use_ucs);
+// Later locales of the map print nothing of its reading.
+void forget_charmap_report(const std::string& charmap);
+// Drops one map from the cache once no later locale needs it.
+void drop_charmap(const std::string& charmap);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,11 +38,12 @@ protected:
         write_file(dir.file("src/C"), "LC_NUMERIC\nEND LC_NUMERIC\n");
     }
 
-    vxtest::RunResult batch(const std::string& list, std::vector<std::string> extra = {}) {
+    vxtest::RunResult batch(const std::string& list, std::vector<std::string> extra = {},
+                            const vxtest::RunOptions& opts = {}) {
         write_file(dir.file("list"), list);
         extra.insert(extra.end(), {"-g", "-m", dir.file("list"), "-r", dir.file("cm"), "-s",
                                    dir.file("src"), "-d", dir.file("out")});
-        return vxtest::localedef(extra);
+        return vxtest::localedef(extra, opts);
     }
 
     TempDir dir;
@@ -150,6 +153,84 @@ TEST_F(Batch, AliasesInBatch) {
     ssize_t n = readlink(dir.file("out/C.utf8").c_str(), buf, sizeof buf);
     ASSERT_GT(n, 0);
     EXPECT_EQ(std::string(buf, size_t(n)), "C.UTF-8");
+}
+
+// Every file and link below `root`: relative path -> bytes, or "-> target".
+std::map<std::string, std::string> tree(const std::string& root) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> t;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string rel = e.path().lexically_relative(root).string();
+        if (e.is_symlink())
+            t[rel] = "-> " + fs::read_symlink(e.path()).string();
+        else if (e.is_directory())
+            t[rel] = "dir";
+        else
+            t[rel] = vxtest::read_file(e.path().string());
+    }
+    return t;
+}
+
+// Pairs compiled side by side give the output, the status and the files of
+// a run one after another: the reports in list order, a map's note with the
+// first pair that reads it, the codeset database (which holds the
+// transliteration of the first locale that writes it) and the shared
+// LC_CTYPE file of a copied section written by the first pair in the list.
+TEST_F(Batch, ParallelRunMatchesOneAfterAnother) {
+    // The first writer of the shared files is slow to read, so that later
+    // pairs reach their writers first unless they wait their turn.
+    std::string comments;
+    for (int i = 0; i < 60000; ++i) comments += "% a comment line to read through\n";
+    const std::string numeric = "LC_NUMERIC\nEND LC_NUMERIC\n";
+    write_file(dir.file("src/slow"),
+               "LC_CTYPE\ntranslit_start\n<U00E4> \"<a>\"\ntranslit_end\nEND LC_CTYPE\n" +
+                   comments + numeric);
+    write_file(dir.file("src/other"),
+               "LC_CTYPE\ntranslit_start\n<U00E4> \"<b>\"\ntranslit_end\nEND LC_CTYPE\n");
+    write_file(dir.file("src/lib"), "LC_CTYPE\nupper <A>;<B>\nlower <a>;<b>\nEND LC_CTYPE\n");
+    std::string copier = "LC_CTYPE\ncopy \"lib\"\nEND LC_CTYPE\n";
+    write_file(dir.file("src/copy1"), copier + comments + numeric);
+    write_file(dir.file("src/copy2"), copier);
+    const std::string list =
+        "slow ISO-8859-1 other ISO-8859-1 bad ISO-8859-1 copy1 UTF-8.cm copy2 UTF-8.cm "
+        "good.src ISO-8859-1 warn UTF-8.cm nomap.src ISO-8859-1 good.src nosuch other UTF-8.cm\n";
+
+    auto seq = batch(list, {"--notes", "-j", "1"});
+    EXPECT_EQ(seq.status, 4);
+    const auto files = tree(dir.file("out"));
+    EXPECT_EQ(files.count("lib.ctype.UTF-8.cm"), 1u);
+    EXPECT_EQ(files.at("copy2.UTF-8/LC_CTYPE"), "-> " + dir.file("out/lib.ctype.UTF-8.cm"));
+    // Without scratch files for the workers' output every pair runs in this
+    // process, one after another.
+    vxtest::RunOptions no_scratch;
+    no_scratch.set_env = {"TMPDIR=" + dir.file("no-such-dir")};
+    struct {
+        const char* jobs;
+        vxtest::RunOptions opts;
+    } cases[] = {{"2", {}}, {"3", {}}, {"16", {}}, {"4", no_scratch}};
+    for (const auto& [jobs, opts] : cases) {
+        std::filesystem::remove_all(dir.file("out"));
+        mkdir(dir.file("out").c_str(), 0755);
+        auto par = batch(list, {"--notes", "-j", jobs}, opts);
+        EXPECT_EQ(par.status, seq.status) << jobs;
+        EXPECT_EQ(par.out, seq.out) << jobs;
+        EXPECT_EQ(par.err, seq.err) << jobs;
+        EXPECT_TRUE(tree(dir.file("out")) == files) << jobs;
+    }
+}
+
+TEST_F(Batch, JobsMustBeACount) {
+    for (const char* jobs : {"0", "x", "2x", "-1", "1025", ""}) {
+        auto r = batch("good.src ISO-8859-1\n", {"-j", jobs});
+        EXPECT_EQ(r.status, 4) << jobs;
+        EXPECT_EQ(r.out, "") << jobs;
+        EXPECT_EQ(r.err, std::string("Error 404: invalid number of jobs '") + jobs +
+                             "' (1 to 1024)\n")
+            << jobs;
+    }
+    auto r = batch("good.src ISO-8859-1 C ISO-8859-1\n", {"-j1024"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "creating locale good.ISO-8859-1\ncreating locale C.ISO-8859-1\n");
 }
 
 // The bundled example tree compiles cleanly: every pair of its creation

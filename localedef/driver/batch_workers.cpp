@@ -1,0 +1,250 @@
+// Worker processes of a parallel batch.
+//
+// Processes rather than threads: a locale's compilation changes process-wide
+// state (the C library's locale, which mbtowc reads while a map is read; the
+// diagnostics settings; the map cache), and a child owns a copy of all of it
+// from its fork on, exactly as a run of one locale after another would have
+// it. A failing or crashing locale cannot disturb another.
+//
+// Shared files (the codeset database, the LC_CTYPE file of a copied
+// section) go in list order: each child gets the read end of a pipe whose
+// write end only the previous child of the same file holds, and looks at the
+// file only when that reaches end of file (wait_shared_turn).
+#include "localedef/driver/batch_workers.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "localedef/charmap/charmap.h"
+#include "localedef/def/shared_files.h"
+#include "localedef/driver/fs_helpers.h"
+#include "localedef/driver/pipeline.h"
+
+namespace {
+
+void copy_out(int fd, std::FILE* to) {
+    char buf[65536];
+    ssize_t n;
+    if (lseek(fd, 0, SEEK_SET) != 0) return;
+    while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) std::fwrite(buf, 1, std::size_t(n), to);
+}
+
+void flush_all() {
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+// The turn of one shared file: the read end the next child of the file
+// waits on, per file key.
+struct turn_chain_t {
+    std::map<std::string, int> last;
+
+    // Gives the child-to-be its wait end and a fresh end of its own; the
+    // parent keeps the read end of the new pipe for the next child.
+    bool next(const std::string& key, int& wait, int& end, int& keep) {
+        int p[2];
+        if (pipe(p) != 0) return false;
+        auto it = last.find(key);
+        wait = it == last.end() ? -1 : it->second;
+        end = p[1];
+        keep = p[0];
+        return true;
+    }
+    void started(const std::string& key, int wait, int end, int keep) {
+        if (wait >= 0) close(wait);
+        close(end);
+        last[key] = keep;
+    }
+    void close_all() {
+        for (auto& e : last) close(e.second);
+        last.clear();
+    }
+};
+
+struct worker_t {
+    pid_t pid = -1;
+    int out = -1, err = -1;
+    bool done = false;
+    bool created = false;
+    int status = 0;
+};
+
+// After a map was read or dropped: glibc keeps small freed blocks aside and
+// merges them at a later large allocation, writing into pages all over the
+// heap. Merged here once, so that no child copies those pages to do it.
+void settle_heap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+std::string base_name(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::vector<bool> run_batch_workers(const std::vector<batch_item_t>& items, unsigned jobs,
+                                    bool use_ucs, const std::function<void(std::size_t)>& announce,
+                                    const std::function<bool(std::size_t)>& compile) {
+    const std::size_t n = items.size();
+    std::vector<bool> created(n, false);
+    std::vector<worker_t> workers(n);
+    std::map<std::string, std::size_t> last_use;  // map path -> last item using it
+    for (std::size_t i = 0; i < n; ++i) last_use[items[i].charmap_path] = i;
+
+    // The codeset database is named after the code set, the shared LC_CTYPE
+    // file after the map's name.
+    turn_chain_t codeset_turns, ctype_turns;
+    std::size_t next_start = 0, next_print = 0, running = 0;
+    std::set<const Charmap*> read_maps;  // to tell a map just read
+    bool heap_changed = false;
+
+    // Runs item i here, as the sequential run would; only when no child can
+    // be started and none is running, so every earlier item is done.
+    auto run_here = [&](std::size_t i) {
+        announce(i);
+        created[i] = compile(i);
+        workers[i].done = true;
+        workers[i].created = created[i];
+        workers[i].status = -2;  // already printed
+    };
+
+    while (next_print < n) {
+        while (running < jobs && next_start < n) {
+            const std::size_t i = next_start;
+            const std::string& path = items[i].charmap_path;
+            const Charmap* cm = read_ahead_charmap(path, use_ucs);
+            if (cm && read_maps.insert(cm).second) heap_changed = true;
+
+            int cs_wait = -1, cs_end = -1, cs_keep = -1, ct_wait = -1, ct_end = -1, ct_keep = -1;
+            const std::string cs_key = cm ? codeset_file_name(cm->get_code_set_name()) : "";
+            const std::string ct_key =
+                cm ? cm->get_charmap_name() : base_name(path.empty() ? "ISO-8859-1" : path);
+            worker_t& w = workers[i];
+            bool ok = codeset_turns.next(cs_key, cs_wait, cs_end, cs_keep);
+            if (ok && !ctype_turns.next(ct_key, ct_wait, ct_end, ct_keep)) {
+                close(cs_end), close(cs_keep);
+                ok = false;
+            }
+            if (ok) {
+                w.out = unnamed_temp_file();
+                w.err = unnamed_temp_file();
+            }
+            flush_all();
+            if (heap_changed) settle_heap();
+            heap_changed = false;
+            pid_t pid = ok && w.out >= 0 && w.err >= 0 ? fork() : -1;
+            if (pid == 0) {
+                dup2(w.out, 1);
+                dup2(w.err, 2);
+                close(w.out);
+                close(w.err);
+                for (std::size_t j = next_print; j < i; ++j) {
+                    if (workers[j].out >= 0) close(workers[j].out);
+                    if (workers[j].err >= 0) close(workers[j].err);
+                }
+                close(cs_keep);
+                close(ct_keep);
+                for (auto& e : codeset_turns.last)
+                    if (e.second != cs_wait) close(e.second);
+                for (auto& e : ctype_turns.last)
+                    if (e.second != ct_wait) close(e.second);
+                set_shared_turn_fds(shared_file_t::codeset, cs_wait, cs_end);
+                set_shared_turn_fds(shared_file_t::ctype, ct_wait, ct_end);
+                bool done = false;
+                try {
+                    done = compile(i);
+                } catch (...) {
+                }
+                flush_all();
+                _exit(done ? 0 : 1);
+            }
+            if (pid < 0) {
+                // No child: once the running ones are done, the item runs here.
+                if (ok) {
+                    close(cs_end), close(cs_keep), close(ct_end), close(ct_keep);
+                }
+                if (w.out >= 0) close(w.out);
+                if (w.err >= 0) close(w.err);
+                w.out = w.err = -1;
+                if (running > 0) break;
+                if (next_print != i) break;  // printed below first
+                run_here(i);
+                ++next_start;
+                if (last_use[path] == i) {
+                    read_maps.erase(cm);
+                    drop_charmap(path);
+                    heap_changed = true;
+                }
+                continue;
+            }
+            w.pid = pid;
+            ++running;
+            ++next_start;
+            codeset_turns.started(cs_key, cs_wait, cs_end, cs_keep);
+            ctype_turns.started(ct_key, ct_wait, ct_end, ct_keep);
+            forget_charmap_report(path);  // that child prints it
+            if (last_use[path] == i) {
+                read_maps.erase(cm);
+                drop_charmap(path);
+                heap_changed = true;
+            }
+        }
+
+        worker_t& head = workers[next_print];
+        if (head.done) {
+            if (head.status != -2) {
+                announce(next_print);
+                flush_all();
+                copy_out(head.out, stdout);
+                std::fflush(stdout);
+                copy_out(head.err, stderr);
+                close(head.out);
+                close(head.err);
+                head.out = head.err = -1;
+                if (WIFSIGNALED(head.status))
+                    std::fprintf(stderr, "Unable to create locale %s : terminated by signal %d\n",
+                                 items[next_print].name.c_str(), WTERMSIG(head.status));
+                created[next_print] = head.created;
+            }
+            ++next_print;
+            continue;
+        }
+        if (running == 0) continue;  // the head runs here on the next round
+
+        int status = 0;
+        const pid_t pid = waitpid(-1, &status, 0);
+        if (pid < 0) {
+            if (errno == EINTR) continue;
+            break;  // no children left to wait for: should not happen
+        }
+        for (std::size_t j = next_print; j < next_start; ++j) {
+            worker_t& w = workers[j];
+            if (w.pid != pid || w.done) continue;
+            w.done = true;
+            w.status = status;
+            w.created = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            --running;
+            break;
+        }
+    }
+    codeset_turns.close_all();
+    ctype_turns.close_all();
+    return created;
+}

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# Builds localedef in Release mode and times it on large real-world inputs
+# against the host's /usr/bin/localedef (where installed), in paired runs:
+# the two commands in turn, A B A B ..., each run measured as a whole
+# process by /usr/bin/time (wall seconds, peak resident memory). Prints one
+# table: the medians and the median of the pairwise time ratios.
+#
+# Usage: scripts/bench.sh [--runs N] [--skip-batch] [--only NAME] [--keep]
+#   --runs N      counted runs of each command (default 5; one warm-up run
+#                 of each comes first)
+#   --skip-batch  leave out the slow workload of every SUPPORTED pair
+#   --only NAME   run one workload only (its name in the table)
+#   --keep        keep the work directory (its path is printed)
+#
+# The inputs come from the host's /usr/share/i18n: the compressed character
+# maps are unpacked into a work directory, the sources are linked there
+# beside a few of the script's own. A workload whose command fails is
+# reported as failing in the table; the others still run.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+
+runs=5
+skip_batch=0
+only=""
+keep=0
+while [ $# -gt 0 ]; do
+    case $1 in
+    --runs) runs=${2:?--runs needs a number}; shift 2 ;;
+    --skip-batch) skip_batch=1; shift ;;
+    --only) only=${2:?--only needs a name}; shift 2 ;;
+    --keep) keep=1; shift ;;
+    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "bench.sh: unknown argument $1" >&2; exit 2 ;;
+    esac
+done
+
+i18n=/usr/share/i18n
+host_ld=/usr/bin/localedef
+host_locale=/usr/bin/locale
+timer=/usr/bin/time
+if [ ! -x "$timer" ]; then
+    echo "bench.sh: $timer (GNU time) is needed to measure runs" >&2
+    exit 2
+fi
+if [ ! -d "$i18n/locales" ] || [ ! -d "$i18n/charmaps" ]; then
+    echo "bench.sh: the host's locale sources ($i18n) are not installed" >&2
+    exit 2
+fi
+have_host=0
+[ -x "$host_ld" ] && have_host=1
+
+build=$repo/build-release
+echo "Building Release in $build ..." >&2
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF >/dev/null &&
+    cmake --build "$build" -j "$(nproc)" --target localedef vx_mkcharmap >/dev/null || {
+    echo "bench.sh: the Release build failed" >&2
+    exit 1
+}
+vx=$build/localedef
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vxbench.XXXXXX")
+if [ "$keep" = 1 ]; then
+    echo "Work directory: $work" >&2
+else
+    trap 'rm -rf "$work"' EXIT
+fi
+
+# ---- inputs ----
+mkdir -p "$work/charmaps" "$work/src" "$work/all"
+unpack_map() {  # name: the host's map, unpacked once
+    local m=$1
+    [ -e "$work/charmaps/$m" ] && return 0
+    if [ -e "$i18n/charmaps/$m.gz" ]; then
+        gzip -dc "$i18n/charmaps/$m.gz" >"$work/charmaps/$m"
+    elif [ -e "$i18n/charmaps/$m" ]; then
+        cp "$i18n/charmaps/$m" "$work/charmaps/$m"
+    else
+        return 1
+    fi
+}
+unpack_map UTF-8
+for f in "$i18n"/locales/*; do ln -s "$f" "$work/src/"; done
+# The common collation table alone, and a locale with the full LC_CTYPE of
+# de_DE for the query.
+printf 'LC_COLLATE\ncopy "iso14651_t1_common"\nEND LC_COLLATE\n' >"$work/src/vx_collate"
+{
+    printf 'LC_CTYPE\ncopy "de_DE"\nEND LC_CTYPE\n'
+    printf 'LC_COLLATE\norder_start forward\n<U0041>\n<U0061>\nUNDEFINED\norder_end\nEND LC_COLLATE\n'
+    for c in LC_MONETARY LC_NUMERIC LC_TIME LC_MESSAGES; do
+        printf '%s\ncopy "de_DE"\nEND %s\n' "$c" "$c"
+    done
+} >"$work/src/vx_query"
+# Sources resolve their copies next to themselves; VXSTD_SRC_ROOT/src is
+# the fallback.
+mkdir -p "$work/root" && ln -s "$work/src" "$work/root/src"
+export VXSTD_SRC_ROOT=$work/root
+
+# ---- measuring ----
+
+# run_once DIR CMD...: one timed run, the output directory DIR made empty
+# first; prints "status wall_seconds peak_kib". The wall time is taken
+# around the timer to the microsecond (the timer's own is in centiseconds).
+run_once() {
+    local dir=$1; shift
+    rm -rf "$dir" && mkdir -p "$dir"
+    local t0=$EPOCHREALTIME
+    "$timer" -f '%x %M' -o "$work/.t" "$@" >/dev/null 2>"$work/.err"
+    local t1=$EPOCHREALTIME
+    local status peak
+    read -r status peak < <(tail -n 1 "$work/.t")
+    echo "$status $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') $peak"
+}
+
+median() { sort -g | awk '{a[NR]=$1} END {if (NR == 0) print "nan"; else if (NR % 2) print a[(NR+1)/2]; else printf "%.3f\n", (a[NR/2]+a[NR/2+1])/2}'; }
+
+rows=()
+failures=()
+
+# bench NAME RUNS WARMUP "SETUP_A" "CMD_A" "SETUP_B" "CMD_B"
+#   CMD_A is this project, CMD_B the host (empty: not measured). Each runs
+#   through bash -c; $out names its output directory (made empty first).
+bench() {
+    local name=$1 n=$2 warm=$3 cmd_a=$4 cmd_b=$5
+    if [ -n "$only" ] && [ "$only" != "$name" ]; then return; fi
+    echo "Running $name ..." >&2
+    local i r status_a=0 status_b=0
+    : >"$work/a.times"; : >"$work/b.times"; : >"$work/ratios"
+    for ((i = 0; i < warm + n; i++)); do
+        r=$(export out=$work/out-a; run_once "$out" bash -c "$cmd_a")
+        local sa wa ma; read -r sa wa ma <<<"$r"
+        [ "$sa" = 0 ] || { status_a=$sa; cp "$work/.err" "$work/a.err"; }
+        local sb=0 wb="" mb=""
+        if [ -n "$cmd_b" ]; then
+            r=$(export out=$work/out-b; run_once "$out" bash -c "$cmd_b")
+            read -r sb wb mb <<<"$r"
+            [ "$sb" = 0 ] || status_b=$sb
+        fi
+        [ "$i" -lt "$warm" ] && continue
+        echo "$wa $ma" >>"$work/a.times"
+        if [ -n "$cmd_b" ]; then
+            echo "$wb $mb" >>"$work/b.times"
+            awk -v a="$wa" -v b="$wb" 'BEGIN { if (b > 0) printf "%.2f\n", a / b }' >>"$work/ratios"
+        fi
+    done
+    local ta ma_ tb="-" mb_="-" rt="-" rm="-"
+    ta=$(awk '{printf "%.3f\n", $1}' "$work/a.times" | median)
+    ma_=$(awk '{printf "%.1f\n", $2 / 1024}' "$work/a.times" | median)
+    if [ -n "$cmd_b" ]; then
+        tb=$(awk '{printf "%.3f\n", $1}' "$work/b.times" | median)
+        mb_=$(awk '{printf "%.1f\n", $2 / 1024}' "$work/b.times" | median)
+        rt=$(median <"$work/ratios")
+        rm=$(awk -v a="$ma_" -v b="$mb_" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
+    fi
+    local note=""
+    if [ "$status_a" != 0 ]; then
+        note="FAILS (exit $status_a): $(grep -m1 -oE '(Error|ERROR|Unable).*' "$work/a.err" | cut -c1-70)"
+        failures+=("$name")
+    fi
+    [ "$status_b" != 0 ] && note="${note:+$note; }host exit $status_b"
+    rows+=("$(printf '%-34s %9s %9s %9s %9s %7s %7s  %s' "$name" "$tb" "$mb_" "$ta" "$ma_" "$rt" "$rm" "$note")")
+}
+
+host_or_empty() { [ "$have_host" = 1 ] && printf '%s' "$1"; }
+
+bench "de_DE, UTF-8 map" "$runs" 1 \
+    "'$vx' -c -f '$work/charmaps/UTF-8' -i '$work/src/de_DE' \"\$out/de_DE.UTF-8\"" \
+    "$(host_or_empty "'$host_ld' -c -f '$work/charmaps/UTF-8' -i '$work/src/de_DE' \"\$out/de_DE.UTF-8\"")"
+
+bench "POSIX source, UTF-8 map" "$runs" 1 \
+    "'$vx' -c -f '$work/charmaps/UTF-8' -i '$work/src/POSIX' \"\$out/POSIX.UTF-8\"" \
+    "$(host_or_empty "'$host_ld' -c -f '$work/charmaps/UTF-8' -i '$work/src/POSIX' \"\$out/POSIX.UTF-8\"")"
+
+bench "iso14651_t1_common, UTF-8 map" "$runs" 1 \
+    "'$vx' -c -f '$work/charmaps/UTF-8' -i '$work/src/vx_collate' \"\$out/coll.UTF-8\"" \
+    "$(host_or_empty "'$host_ld' -c -f '$work/charmaps/UTF-8' -i '$work/src/vx_collate' \"\$out/coll.UTF-8\"")"
+
+if [ -z "$only" ] || [ "$only" = "every code point, POSIX source" ]; then
+    "$build/vx_mkcharmap" UTF-8 >"$work/all/UTF-8"
+fi
+bench "every code point, POSIX source" "$runs" 1 \
+    "'$vx' -c -f '$work/all/UTF-8' -i '$work/src/POSIX' \"\$out/POSIX.UTF-8\"" \
+    "$(host_or_empty "'$host_ld' -c -f '$work/all/UTF-8' -i '$work/src/POSIX' \"\$out/POSIX.UTF-8\"")"
+
+# The query: both compile the same source once; the host's query tool
+# takes the six categories by name (it has no LC_ALL operand).
+if [ -z "$only" ] || [ "$only" = "locale -k LC_ALL, UTF-8" ]; then
+    mkdir -p "$work/q-vx" "$work/q-host"
+    "$vx" -c -f "$work/charmaps/UTF-8" -i "$work/src/vx_query" "$work/q-vx/vxq.UTF-8" \
+        >/dev/null 2>&1
+    [ "$have_host" = 1 ] && [ -x "$host_locale" ] &&
+        "$host_ld" -c -f "$work/charmaps/UTF-8" -i "$work/src/vx_query" \
+            "$work/q-host/vxq.UTF-8" >/dev/null 2>&1
+fi
+host_query=""
+[ "$have_host" = 1 ] && [ -x "$host_locale" ] &&
+    host_query="LOCPATH='$work/q-host' LC_ALL=vxq.UTF-8 '$host_locale' -k LC_CTYPE LC_COLLATE LC_MONETARY LC_NUMERIC LC_TIME LC_MESSAGES"
+bench "locale -k LC_ALL, UTF-8" "$((runs < 11 ? 11 : runs))" 1 \
+    "LC_ALL=vxq.UTF-8 VXSTD_LOCALE_ROOT='$work/q-vx' '$vx' --locale-mode -k LC_ALL" \
+    "$host_query"
+
+# Every pair of the host's SUPPORTED list: this project's batch against the
+# host compiling them one after another. One run each, no warm-up.
+if [ "$skip_batch" = 0 ] && { [ -z "$only" ] || [ "$only" = "all SUPPORTED pairs" ]; }; then
+    : >"$work/list"
+    : >"$work/host-batch.sh"
+    while read -r locale map; do
+        case $locale in \#*|"") continue ;; esac
+        unpack_map "$map" || continue
+        src=${locale%%.*}
+        echo "$src $map" >>"$work/list"
+        # The name the batch gives the pair.
+        printf "'%s' -c -f '%s' -i '%s' \"\$out/%s\" >/dev/null 2>&1\n" "$host_ld" \
+            "$work/charmaps/$map" "$work/src/$src" "${src%%.*}.${map%%.*}" >>"$work/host-batch.sh"
+    done <"$i18n/SUPPORTED"
+    echo "true" >>"$work/host-batch.sh"
+    pairs_note="; all SUPPORTED pairs: $(wc -l <"$work/list") pairs, -j $(nproc)"
+    bench "all SUPPORTED pairs" 1 0 \
+        "'$vx' -g -j '$(nproc)' -m '$work/list' -r '$work/charmaps' -s '$work/src' -d \"\$out\"" \
+        "$(host_or_empty "bash '$work/host-batch.sh'")"
+fi
+
+echo
+echo "Medians of $runs paired runs (Release build; the batch: one run${pairs_note:-}; the query: at least 11);"
+echo "time in seconds, peak resident memory of the largest process in MiB; ratio = this project / host."
+printf '%-34s %9s %9s %9s %9s %7s %7s  %s\n' "workload" "host s" "host MiB" "vx s" "vx MiB" \
+    "time x" "mem x" "note"
+for r in "${rows[@]}"; do echo "$r"; done
+[ "${#failures[@]}" -eq 0 ] || echo "failing workloads: ${failures[*]}"
+exit 0
