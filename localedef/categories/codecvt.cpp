@@ -25,31 +25,38 @@ void sort_keys(std::vector<trie_key_t>& keys) {
                keys.end());
 }
 
-// Builds table `tab_num` for the sorted keys [lo, hi), which all share their
-// first `depth` bytes and are longer than that. Continuation tables are
-// numbered as they are met and built at once (depth first). A key that is
-// also a prefix of longer keys stays a key. Returns the number of leaves.
-unsigned long build_trie(const std::vector<trie_key_t>& keys, std::size_t lo, std::size_t hi,
-                         std::size_t depth, unsigned tab_num, unsigned& counter,
-                         Def::codecvt_tabs_t& tabs) {
-    Def::codecvt_offset_tab_t tab;
-    std::fill(std::begin(tab.off), std::end(tab.off), __vx_tab_invalid);
+// Builds the tables for the sorted keys, which all share their first
+// `depth` bytes and are longer than that, the root numbered `tab_num`. One
+// pass in key order: sorted keys meet their prefixes in the order of a depth
+// first walk in ascending byte order, which is how continuation tables are
+// numbered. A key that is also a prefix of longer keys stays a key (the
+// longer ones are passed over). Returns the number of leaves.
+unsigned long build_trie(const std::vector<trie_key_t>& keys, std::size_t depth,
+                         unsigned tab_num, Def::codecvt_tabs_t& tabs) {
+    Def::codecvt_offset_tab_t blank;
+    std::fill(std::begin(blank.off), std::end(blank.off), __vx_tab_invalid);
+    unsigned counter = tab_num;
+    // path[d]: the table for the first depth + d bytes of the last key taken.
+    std::vector<Def::codecvt_offset_tab_t*> path{&tabs.insert_or_assign(tab_num, blank).first->second};
+    const std::string* last = nullptr;
     unsigned long leaves = 0;
-    for (std::size_t i = lo; i < hi;) {
-        const unsigned char b = static_cast<unsigned char>(keys[i].key[depth]);
-        std::size_t j = i + 1;
-        while (j < hi && static_cast<unsigned char>(keys[j].key[depth]) == b) ++j;
-        if (keys[i].key.size() == depth + 1) {  // the shortest sorts first
-            tab.off[b] = keys[i].leaf;
-            ++leaves;
-        } else {
-            const unsigned n = ++counter;
-            tab.off[b] = __vx_tab_continue | n;
-            leaves += build_trie(keys, i, j, depth + 1, n, counter, tabs);
+    for (const trie_key_t& k : keys) {
+        std::size_t common = depth;
+        if (last) {
+            const std::size_t n = std::min(last->size(), k.key.size());
+            while (common < n && (*last)[common] == k.key[common]) ++common;
+            if (common == last->size()) continue;  // `last` is a prefix of this key
         }
-        i = j;
+        path.resize(common - depth + 1);
+        for (std::size_t d = common; d + 1 < k.key.size(); ++d) {
+            const unsigned n = ++counter;
+            path.back()->off[static_cast<unsigned char>(k.key[d])] = __vx_tab_continue | n;
+            path.push_back(&tabs.insert_or_assign(n, blank).first->second);
+        }
+        path.back()->off[static_cast<unsigned char>(k.key.back())] = k.leaf;
+        ++leaves;
+        last = &k.key;
     }
-    tabs[tab_num] = tab;
     return leaves;
 }
 
@@ -64,8 +71,7 @@ unsigned long build_tables(std::vector<trie_key_t>& keys, Def::codecvt_tabs_t& t
                               }),
                keys.end());
     sort_keys(keys);
-    unsigned counter = tab_num;
-    return build_trie(keys, 0, keys.size(), prefix.size(), tab_num, counter, tabs);
+    return build_trie(keys, prefix.size(), tab_num, tabs);
 }
 
 // Offset of every character's encoding within the strings area, by rank.

@@ -100,25 +100,48 @@ void Def::create_wchar_utf8_table() {
     }
 }
 
-// One character table for `prefix` and, depth first, its subtables.
+// The character table for `prefix` and its subtables, numbered depth first
+// in ascending byte order. A stack of open tables instead of recursion, so
+// that the depth of the trie costs no call frames.
 void Def::gen_coll_tables(const std::string& prefix, unsigned number, bool wide) {
     const auto& mb = charmap.get_mb_cmap();
     const std::set<std::string>& prefixes = wide ? valid_utf8_prefixes : valid_mb_prefixes;
     unsigned& counter = wide ? w_tab_count : n_tab_count;
-    offset_tab_t& tab = (wide ? w_tabs : n_tabs)[number];
-    tab.first = none;
-    std::fill(std::begin(tab.tab), std::end(tab.tab), none);
-    // Only the bytes that continue some encoding or prefix need a look-up.
-    std::bitset<256> bytes;
-    if (wide)
-        next_bytes(utf8_to_mb, prefix, bytes);
-    else
-        next_bytes(mb, prefix, bytes);
-    next_bytes(prefixes, prefix, bytes);
-    std::string s = prefix + '\0';
-    for (unsigned b = 0; b < 256; ++b) {
-        if (!bytes.test(b)) continue;
-        s.back() = static_cast<char>(b);
+    auto& tabs = wide ? w_tabs : n_tabs;
+
+    struct open_table_t {
+        std::string prefix;
+        offset_tab_t* tab;
+        std::bitset<256> bytes;  // the bytes that continue some encoding or prefix
+        unsigned next = 0;       // the next byte to look at
+    };
+    std::vector<open_table_t> stack;
+    auto open = [&](const std::string& p, unsigned n) {
+        offset_tab_t& tab = tabs[n];  // map nodes stay put while others are added
+        tab.first = none;
+        std::fill(std::begin(tab.tab), std::end(tab.tab), none);
+        open_table_t t{p, &tab, {}, 0};
+        if (wide)
+            next_bytes(utf8_to_mb, p, t.bytes);
+        else
+            next_bytes(mb, p, t.bytes);
+        next_bytes(prefixes, p, t.bytes);
+        stack.push_back(std::move(t));
+    };
+
+    open(prefix, number);
+    while (!stack.empty()) {
+        open_table_t& t = stack.back();
+        while (t.next < 256 && !t.bytes.test(t.next)) ++t.next;
+        if (t.next == 256) {
+            // A table without entries keeps one, so its stored size matches `first`.
+            if (t.tab->first == none) t.tab->first = 255;
+            stack.pop_back();
+            continue;
+        }
+        const unsigned b = t.next++;
+        std::string s = t.prefix;
+        s.push_back(static_cast<char>(b));
         const std::string* encoding = &s;
         if (wide) {
             auto u = utf8_to_mb.find(s);
@@ -129,17 +152,15 @@ void Def::gen_coll_tables(const std::string& prefix, unsigned number, bool wide)
             auto rec = coll_map.find(c->second);
             std::uint32_t o = rec == coll_map.end() ? none : rec->second.offset;
             if (o == none && undefined_optimization == 1) continue;
-            tab.tab[b] = o;
-            if (tab.first == none) tab.first = b;
+            t.tab->tab[b] = o;
+            if (t.tab->first == none) t.tab->first = b;
         } else if (prefixes.count(s)) {
             ++counter;
-            tab.tab[b] = counter | next_table;
-            gen_coll_tables(s, counter, wide);
-            if (tab.first == none) tab.first = b;
+            t.tab->tab[b] = counter | next_table;
+            if (t.tab->first == none) t.tab->first = b;
+            open(s, counter);  // `t` is not used after this
         }
     }
-    // A table without entries keeps one, so its stored size matches `first`.
-    if (tab.first == none) tab.first = 255;
 }
 
 void Def::gen_n_to_w_coll_tables(const std::string& prefix, unsigned number) {
@@ -150,35 +171,61 @@ void Def::gen_w_to_n_coll_tables(const std::string& prefix, unsigned number) {
     gen_coll_tables(prefix, number, true);
 }
 
-// One element table for strings sharing their first `pos` bytes.
+// The element table for strings sharing their first `pos` bytes and its
+// subtables, numbered depth first. The strings of a subtable are a run of
+// the sorted set, so each open table is a run and a cursor in it: nothing
+// is copied, and the length of an expansion costs no call frames.
 void Def::gen_ce_tables(const std::set<std::string>& strings, unsigned pos, unsigned number,
                         bool wide) {
     const auto& owners = wide ? ce_utf8_map : ce_mb_map;
     unsigned& counter = wide ? w_ce_tab_count : n_ce_tab_count;
-    // Filled in place: the map keeps the table where it is while the
-    // recursion adds others, and the stack stays small.
-    ce_offset_tab_t& tab = (wide ? w_ce_tabs : n_ce_tabs)[number];
-    tab.first = none;
-    tab.last = 0;
-    std::fill(std::begin(tab.tab), std::end(tab.tab), none);
-    // The set is sorted with bytes compared unsigned, so the strings of one
-    // byte value are consecutive and the one ending here comes first.
-    auto it = strings.begin();
-    while (it != strings.end()) {
-        unsigned char b = static_cast<unsigned char>((*it)[pos]);
-        std::set<std::string> subset;
+    auto& tabs = wide ? w_ce_tabs : n_ce_tabs;
+    // The set sorts with bytes compared unsigned: the strings of one byte
+    // value are consecutive, and the one ending there comes first.
+    const std::vector<const std::string*> sorted = [&] {
+        std::vector<const std::string*> v;
+        v.reserve(strings.size());
+        for (const std::string& str : strings) v.push_back(&str);
+        return v;
+    }();
+
+    struct open_table_t {
+        std::size_t at, end;  // the run still to place, within `sorted`
+        std::size_t pos;
+        ce_offset_tab_t* tab;
+    };
+    std::vector<open_table_t> stack;
+    auto open = [&](std::size_t at, std::size_t end, std::size_t p, unsigned n) {
+        ce_offset_tab_t& tab = tabs[n];  // map nodes stay put while others are added
+        tab.first = none;
+        tab.last = 0;
+        std::fill(std::begin(tab.tab), std::end(tab.tab), none);
+        stack.push_back({at, end, p, &tab});
+    };
+
+    open(0, sorted.size(), pos, number);
+    while (!stack.empty()) {
+        open_table_t& t = stack.back();
+        if (t.at == t.end) {
+            stack.pop_back();
+            continue;
+        }
+        ce_offset_tab_t& tab = *t.tab;
+        const std::size_t p = t.pos;
+        const unsigned char b = static_cast<unsigned char>((*sorted[t.at])[p]);
+        std::size_t sub_at = 0, sub_end = 0;
         std::string ending_here;
-        for (; it != strings.end() && static_cast<unsigned char>((*it)[pos]) == b; ++it) {
-            const std::string& s = *it;
-            if (s.size() == pos + 1) {
-                auto o = owners.find(s);
+        for (; t.at < t.end && static_cast<unsigned char>((*sorted[t.at])[p]) == b; ++t.at) {
+            const std::string& str = *sorted[t.at];
+            if (str.size() == p + 1) {
+                auto o = owners.find(str);
                 auto ce = o == owners.end() ? ce_map.end() : ce_map.find(o->second);
                 tab.tab[b] = ce == ce_map.end() ? none : ce->second.offset;
                 ending_here = o == owners.end() ? std::string() : o->second;
             } else if (!ending_here.empty()) {
                 // The entry already holds the shorter element: the longer one
                 // has no way into the table.
-                auto o = owners.find(s);
+                auto o = owners.find(str);
                 std::string name = o == owners.end() ? std::string() : o->second;
                 if (ce_prefix_warned.insert(name).second &&
                     issue_diag(709, false, nullptr,
@@ -187,7 +234,8 @@ void Def::gen_ce_tables(const std::set<std::string>& strings, unsigned pos, unsi
                                name.c_str(), ending_here.c_str()))
                     warnings_issued = true;
             } else {
-                subset.insert(s);
+                if (sub_at == sub_end) sub_at = t.at;
+                sub_end = t.at + 1;
                 if (tab.tab[b] == none) {
                     ++counter;
                     tab.tab[b] = counter | next_table;
@@ -196,7 +244,7 @@ void Def::gen_ce_tables(const std::set<std::string>& strings, unsigned pos, unsi
             if (tab.first == none) tab.first = b;
             tab.last = b;
         }
-        if (!subset.empty()) gen_ce_tables(subset, pos + 1, tab.tab[b] & ~next_table, wide);
+        if (sub_at != sub_end) open(sub_at, sub_end, p + 1, tab.tab[b] & ~next_table);
     }
 }
 

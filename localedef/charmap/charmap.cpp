@@ -80,6 +80,7 @@ void Charmap::read_file() {
         switch (cur_tok.token) {
         case tok_end_tokens:
             reading = false;
+            if (!mb_cur_max_given && longest_encoding > 1) mb_cur_max = int(longest_encoding);
             return;
         case tok_nl:
             break;
@@ -112,9 +113,22 @@ void Charmap::read_file() {
                 n = n * 10 + (c - '0');
                 if (n > INT_MAX) n = INT_MAX;
             }
+            // A value the one-byte header fields cannot hold, or that no
+            // encoding could meet, would make every database unreadable.
+            const bool none = value.token == tok_nl || value.token == tok_end_tokens;
+            if (n < 1 || n > max_encoding_length)
+                issue_diag(399, true, none ? &cur_tok : &value,
+                           "<mb_cur_max> must be in the range [1, %d], got: %s\n",
+                           max_encoding_length, none ? "" : value.name.c_str());
+            if (longest_encoding > static_cast<std::size_t>(n))
+                issue_diag(399, true, &value,
+                           "<mb_cur_max> %ld is less than the longest encoding before it (%lu "
+                           "bytes)\n",
+                           n, static_cast<unsigned long>(longest_encoding));
             mb_cur_max = int(n);
+            mb_cur_max_given = true;
             // With no value the line end is already read: skip nothing more.
-            if (value.token != tok_nl && value.token != tok_end_tokens) ignore_line();
+            if (!none) ignore_line();
             break;
         }
         case tok_mb_cur_min:
@@ -220,6 +234,7 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
 
 void Charmap::add_to_cmaps(const std::string& name, const std::string& encoding, bool raw) {
     const std::string bytes = raw ? encoding : encoding_to_mbchar(encoding);
+    check_encoding_length(name, bytes);
     symnames_list.push_back(name);
     if (bytes.size() == 1) {
         const unsigned char b = static_cast<unsigned char>(bytes[0]);
@@ -237,6 +252,22 @@ void Charmap::add_to_cmaps(const std::string& name, const std::string& encoding,
     convert_to_ucs(name, bytes, u);
     keep_first(ucs4_cmap, name, u);
     keep_first(rucs4_cmap, u, name);
+}
+
+void Charmap::check_encoding_length(const std::string& name, const std::string& bytes) {
+    const std::size_t limit =
+        mb_cur_max_given ? static_cast<std::size_t>(mb_cur_max) : max_encoding_length;
+    if (bytes.size() > limit) {
+        if (mb_cur_max_given)
+            issue_diag(399, true, diag_where(),
+                       "encoding of %s is %lu bytes long, more than <mb_cur_max> (%d)\n",
+                       name.c_str(), static_cast<unsigned long>(bytes.size()), mb_cur_max);
+        else
+            issue_diag(399, true, diag_where(),
+                       "encoding of %s is %lu bytes long, more than %d bytes\n", name.c_str(),
+                       static_cast<unsigned long>(bytes.size()), max_encoding_length);
+    }
+    if (bytes.size() > longest_encoding) longest_encoding = bytes.size();
 }
 
 std::string Charmap::encoding_to_mbchar(const std::string& text) const {

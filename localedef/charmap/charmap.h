@@ -46,9 +46,16 @@ public:
 
     static const char* const portable_charset[128];
 
+    // The longest encoding accepted, and the largest <mb_cur_max>. Far above
+    // any real code set (UTF-8 needs 6 bytes at most), it keeps every trie
+    // of the databases shallow and every header's one-byte field exact.
+    static constexpr int max_encoding_length = 16;
+
 private:
     void read_file();
     void add_to_cmaps(const std::string& name, const std::string& encoding, bool raw);
+    // Error 399 for an encoding longer than <mb_cur_max> (or the cap).
+    void check_encoding_length(const std::string& name, const std::string& bytes);
     void process_chars();
     unsigned long process_ellipsis(const Scanner::token_t& first, int kind);
     wchar_t decode_utf8(const unsigned char* bytes, std::size_t length) const;
@@ -66,6 +73,9 @@ private:
     std::map<std::string, wchar_t> ucs4_cmap;
     std::map<wchar_t, std::string> rucs4_cmap;
     int mb_cur_max = 1;
+    // <mb_cur_max> was given; without it the longest encoding decides.
+    bool mb_cur_max_given = false;
+    std::size_t longest_encoding = 0;
     std::list<std::string> symnames_list;
     std::string path;
     std::string locale_name;

@@ -32,8 +32,12 @@ const Scanner::token_t& Def::next_token() {
 }
 
 void Def::process_input() {
+    // A section of a category compiled here or of one passed over.
+    bool any_section = false;
     next_token();
     while (cur_tok.token != Scanner::tok_end_tokens) {
+        if (cur_tok.token >= Scanner::tok_LC_COLLATE && cur_tok.token <= Scanner::tok_LC_TELEPHONE)
+            any_section = true;
         switch (cur_tok.token) {
         case Scanner::tok_LC_COLLATE: process_collate(); break;
         case Scanner::tok_LC_CTYPE: process_ctype(); break;
@@ -54,6 +58,11 @@ void Def::process_input() {
         if (cur_tok.token == Scanner::tok_end_tokens) break;
         next_token();
     }
+    // Junk, an empty file or a file of another kind would otherwise give an
+    // empty locale without a word.
+    if (!any_section &&
+        issue_diag(716, false, nullptr, "no category section found in %s\n", cur_tok.file.c_str()))
+        warnings_issued = true;
     auto_fill();
 }
 

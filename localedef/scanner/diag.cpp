@@ -4,11 +4,16 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
 
+#include <algorithm>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,22 +60,78 @@ bool same_file(const echo_mark_t& m, const struct stat& st) {
            m.mtime.tv_sec == st.st_mtim.tv_sec && m.mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
-// Prints the source line that holds the token and a caret under each of the
-// token's characters. Any line length is fine, so the line found is always
-// the one the scanner counted.
-void echo_line(const Scanner::token_t& where) {
-    // The standard input cannot be read again.
+// An echoed line longer than this is cut around the token, with a marker
+// where text is left out: a token of megabytes must not print megabytes.
+constexpr std::size_t max_echo = 4096;
+constexpr char cut_marker[] = "[...]";
+
+// Appends the line and, under it, a caret under each of the token's
+// characters.
+void add_echo(const char* text, std::size_t len, const Scanner::token_t& where, std::string& out) {
+    if (len && text[len - 1] == '\n') --len;
+    if (len && text[len - 1] == '\r') --len;  // a CRLF line end
+    const std::size_t column = where.column;
+    std::size_t from = 0, to = len;
+    if (len > max_echo) {
+        if (column > max_echo / 2) from = std::min<std::size_t>(column - max_echo / 2, len);
+        to = std::min(len, from + max_echo);
+    }
+    const bool cut_before = from > 0, cut_after = to < len;
+    out += "\t\t";
+    if (cut_before) out += cut_marker;
+    out.append(text + from, to - from);
+    if (cut_after) out += cut_marker;
+    out += "\n\t\t";
+    if (cut_before) out.append(sizeof cut_marker - 1, ' ');
+    for (std::size_t i = from; i < column && i < to + max_echo; ++i)
+        out += i < len && text[i] == '\t' ? '\t' : ' ';
+    std::size_t carets = where.name.size();
+    if (cut_after) carets = column < to ? std::min(carets, to - column) : 0;
+    out.append(std::min(carets, max_echo), '^');
+    out += '\n';
+}
+
+// Opens `path` for the echo only when it is a regular file: a pipe or a
+// FIFO would hand over input meant for the scanner, or block.
+std::FILE* open_regular(const std::string& path, struct stat& st) {
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat now;
+    if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_dev != st.st_dev ||
+        now.st_ino != st.st_ino) {
+        ::close(fd);
+        return nullptr;
+    }
+    st = now;
+    std::FILE* f = ::fdopen(fd, "r");
+    if (!f) ::close(fd);
+    return f;
+}
+
+// Appends the source line that holds the token, taken from what a scanner
+// holds when it can be, else read again from the file when that is a
+// regular file; a line of a pipe that has gone by is not echoed. Any line
+// length is fine, so the line found is always the one the scanner counted.
+void echo_line(const Scanner::token_t& where, std::string& out) {
+    // The standard input is not echoed: its lines are gone once read.
     if (where.file == Scanner::stdin_name) return;
-    std::FILE* f = std::fopen(where.file.c_str(), "r");
-    if (!f) return;
+    bool streamed = false;
+    if (const std::string* held = Scanner::held_line(where.file, where.line, streamed)) {
+        add_echo(held->data(), held->size(), where, out);
+        return;
+    }
+    if (streamed) return;
 
     struct stat st;
-    const bool have_stat = ::fstat(::fileno(f), &st) == 0;
+    std::FILE* f = open_regular(where.file, st);
+    if (!f) return;
+
     std::uint32_t n = 0;
     auto& marks = echo_marks();
     auto mark = marks.find(where.file);
-    if (have_stat && mark != marks.end() && same_file(mark->second, st) &&
-        mark->second.line < where.line && ::fseeko(f, mark->second.offset, SEEK_SET) == 0)
+    if (mark != marks.end() && same_file(mark->second, st) && mark->second.line < where.line &&
+        ::fseeko(f, mark->second.offset, SEEK_SET) == 0)
         n = mark->second.line;
 
     char* buf = nullptr;
@@ -81,21 +142,10 @@ void echo_line(const Scanner::token_t& where) {
         if (len < 0) break;
     }
     if (len > 0) {
-        if (have_stat) {
-            const off_t next = ::ftello(f);
-            if (next >= 0)
-                marks[where.file] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, where.line, next};
-        }
-        std::fputs("\t\t", stderr);
-        std::fwrite(buf, 1, static_cast<std::size_t>(len), stderr);
-        if (buf[len - 1] != '\n') std::fputc('\n', stderr);
-        std::fputs("\t\t", stderr);
-        for (std::uint32_t i = 0; i < where.column; ++i) {
-            bool tab = static_cast<ssize_t>(i) < len && buf[i] == '\t';
-            std::fputc(tab ? '\t' : ' ', stderr);
-        }
-        for (std::size_t i = 0; i < where.name.size(); ++i) std::fputc('^', stderr);
-        std::fputc('\n', stderr);
+        const off_t next = ::ftello(f);
+        if (next >= 0)
+            marks[where.file] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, where.line, next};
+        add_echo(buf, static_cast<std::size_t>(len), where, out);
     }
     std::free(buf);
     std::fclose(f);
@@ -155,22 +205,37 @@ bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, cons
         (!st.warnings_enabled || st.suppressed_warnings.count(code)))
         return false;
 
+    // The whole diagnostic goes out in one write.
+    std::string out;
+    char head[64];
     const bool located = where && !where->file.empty();
-    if (located) std::fprintf(stderr, "%s:%d: ", where->file.c_str(), static_cast<int>(where->line));
-
-    switch (kind) {
-    case diag_kind::error: std::fprintf(stderr, "Error %-3d: ", code); break;
-    case diag_kind::warning: std::fprintf(stderr, "Warning %-3d: ", code); break;
-    case diag_kind::note: std::fprintf(stderr, "Note %-3d: ", code); break;
+    if (located) {
+        out = where->file;
+        std::snprintf(head, sizeof head, ":%d: ", static_cast<int>(where->line));
+        out += head;
     }
+    switch (kind) {
+    case diag_kind::error: std::snprintf(head, sizeof head, "Error %-3d: ", code); break;
+    case diag_kind::warning: std::snprintf(head, sizeof head, "Warning %-3d: ", code); break;
+    case diag_kind::note: std::snprintf(head, sizeof head, "Note %-3d: ", code); break;
+    }
+    out += head;
 
+    // A message longer than the echo's limit (a huge token named in it) is
+    // cut the same way; it keeps its own line end.
     va_list args;
     va_start(args, fmt);
     const std::string text = format_message(fmt, args);
     va_end(args);
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    out.append(text, 0, std::min(text.size(), max_echo));
+    if (text.size() > max_echo) {
+        out += cut_marker;
+        const std::size_t f = std::strlen(fmt);
+        if (f && fmt[f - 1] == '\n') out += '\n';
+    }
 
-    if (located && where->line >= 1) echo_line(*where);
+    if (located && where->line >= 1) echo_line(*where, out);
+    std::fwrite(out.data(), 1, out.size(), stderr);
     std::fflush(stderr);
 
     if (kind == diag_kind::error) throw loc_exception(reason_of(text));

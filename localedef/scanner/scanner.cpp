@@ -126,6 +126,14 @@ static_assert(keywords_sorted(), "bisection needs the keywords in strcmp order")
 
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == ';' || c == '\n'; }
 
+// Every context with an open file, for the diagnostic echo. Never
+// destroyed: scanners owned by static objects (the character map cache)
+// close their files while the statics are destroyed.
+std::vector<const ScannerContext*>& open_contexts() {
+    static auto* all = new std::vector<const ScannerContext*>;
+    return *all;
+}
+
 }  // namespace
 
 std::size_t Scanner::keyword_count() { return n_keywords; }
@@ -156,12 +164,33 @@ ScannerContext::ScannerContext(const char* file, char comment, char escape)
     errno = 0;
     file_stream.open(file, std::ios::in | std::ios::binary);
     if (!file_stream.is_open()) cannot_open(file, errno ? errno : ENOENT);
+    regular = ::stat(file, &st) == 0 && S_ISREG(st.st_mode);
+    open_contexts().push_back(this);
     issue_diag(802, false, nullptr, "reading %s\n", file);
 }
 
 ScannerContext::ScannerContext(char comment, char escape)
     : stream(std::cin), path(Scanner::stdin_name), comment_char(comment), escape_char(escape) {
+    regular = false;
+    open_contexts().push_back(this);
     issue_diag(802, false, nullptr, "reading %s\n", Scanner::stdin_name);
+}
+
+ScannerContext::~ScannerContext() {
+    auto& all = open_contexts();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::string* Scanner::held_line(const std::string& file, std::uint32_t line,
+                                      bool& streamed) {
+    streamed = false;
+    const std::string* held = nullptr;
+    for (const ScannerContext* cx : open_contexts()) {
+        if (cx->path != file) continue;
+        if (!cx->regular) streamed = true;
+        if (cx->line_no == line && !cx->line_buf.empty()) held = &cx->line_buf;
+    }
+    return held;
 }
 
 Scanner::Scanner() = default;
@@ -208,6 +237,8 @@ char Scanner::escape_char() const { return context ? context->escape_char : '\0'
 
 void Scanner::read_line() {
     std::getline(context->stream, context->line_buf);
+    // A CRLF line end is a line end.
+    if (!context->line_buf.empty() && context->line_buf.back() == '\r') context->line_buf.pop_back();
     context->line_buf += '\n';
     context->pos = 0;
     ++context->line_no;

@@ -143,6 +143,13 @@ public:
     // Number of files currently open (the current one plus the suspended).
     std::size_t depth() const;
 
+    // For the diagnostic echo, from every open scanner: the line held for
+    // `file` when it is line number `line` (null otherwise), and in
+    // `streamed` whether `file` is open as something other than a regular
+    // file (a pipe, a FIFO), which must never be opened a second time.
+    static const std::string* held_line(const std::string& file, std::uint32_t line,
+                                        bool& streamed);
+
     // The keyword table, sorted byte-wise for bisection.
     struct keyword_t {
         const char* name;
@@ -165,6 +172,7 @@ protected:
 struct ScannerContext {
     ScannerContext(const char* path, char comment, char escape);
     ScannerContext(char comment, char escape);  // the standard input
+    ~ScannerContext();
     ScannerContext(const ScannerContext&) = delete;
     ScannerContext& operator=(const ScannerContext&) = delete;
 
@@ -176,4 +184,6 @@ struct ScannerContext {
     std::uint32_t line_no = 0;
     std::string line_buf;
     std::size_t pos = 0;
+    // Opened as a regular file (else a pipe, a FIFO, a device).
+    bool regular = true;
 };

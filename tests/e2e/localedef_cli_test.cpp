@@ -277,7 +277,7 @@ TEST_F(LocaledefRun, NoSourceOptionReadsStandardInput) {
         {{"-w701", "-f", "cm", "out/in3"}, "LC_CTYPE\nupper A;B\nEND LC_CTYPE\n", 4,
          "<stdin>:2: Warning 707: non-symbolic character A found in ctype definition.\n"
          "Warnings occurred - No output produced\n"},
-        {{"-w701", "--notes", "-f", "cm", "out/in4"}, "", 0, ""},
+        {{"-w701", "--notes", "-f", "cm", "out/in4"}, "", 4, ""},  // no section: warning 716
     };
     for (const auto& c : cases) {
         vxtest::RunOptions opts;

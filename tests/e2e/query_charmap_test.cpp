@@ -117,4 +117,39 @@ TEST(QueryCharmap, BrokenTablesEndTheRunWith399) {
     }
 }
 
+// The longest encodings accepted (16 bytes) give databases that the query
+// mode reads back, whether <mb_cur_max> says 16 or is left out.
+TEST(QueryCharmap, SixteenByteEncodingsReadBack) {
+    std::string lead;
+    for (unsigned b = 0x81; b <= 0x8f; ++b) lead += "\\x" + std::string(1, "0123456789abcdef"[b >> 4]) +
+                                                  "0123456789abcdef"[b & 15];
+    for (const std::string header : {"", "<mb_cur_max> 16\n"}) {
+        SCOPED_TRACE(header);
+        q2::LocaleRoot root;
+        std::filesystem::create_directories(root.src_root() + "/charmaps");
+        const std::string cm = root.src_root() + "/charmaps/long.cm";
+        vxtest::write_file(cm, "<code_set_name> ISO-8859-1\n" + header + "CHARMAP\n<U0041> \\x41\n"
+                               "<U0100> " + lead + "\\x41\n<U0101> " + lead + "\\x42\nEND CHARMAP\n");
+        const std::string src = root.src_root() + "/deep.src";
+        vxtest::write_file(src, "LC_CTYPE\nEND LC_CTYPE\nLC_COLLATE\norder_start forward\n<U0041>\n"
+                                "<U0100>\n<U0101>\norder_end\nEND LC_COLLATE\n");
+        root.compile(cm, src, "xx_XX", {"-w", "-c"});
+        EXPECT_EQ(vxtest::read_file(root.path() + "/ISO-8859-1").at(32), 16);  // mb_cur_max
+        vxtest::RunResult r = root.query("xx_XX", {"--charmap"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.substr(0, r.out.find("\n\n")),
+                  "<escape_char>   \\\n<comment_char>  #\n<code_set_name> ISO-8859-1\n"
+                  "<mb_cur_max>    16\nCHARMAP\n"
+                  "<U0041>                     \\x41   # L'\\x41'\n"
+                  "<U0100>..<U0101>            " + lead + "\\x41   # L'\\x100' (2 characters)\n"
+                  "END CHARMAP");
+        // The collation tables of the same depth read back too.
+        r = root.query("xx_XX", {"-k", "LC_COLLATE"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find("UNDEFINED"), std::string::npos) << r.out;
+    }
+}
+
 }  // namespace

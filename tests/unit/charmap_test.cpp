@@ -100,7 +100,7 @@ TEST_F(CharmapTest, HeaderLinesAndCodeSetName) {
         {"m1", "<code_set_name> \"ISO-8859-15\"\n", "ISO-8859-15", 1},
         {"m2", "<code_set_name> ISO-8859-15\n<mb_cur_max> 3\n", "ISO-8859-15", 3},
         {"m3", "# comment\n\n<mb_cur_min> 1\n<mb_cur_max> 2x junk\n", "ISO-8859-1", 2},
-        {"m4", "<mb_cur_max> none\n", "ISO-8859-1", 0},
+        {"m4", "<mb_cur_max> 16\n", "ISO-8859-1", 16},
         {"m5", "WIDTH\n<A> 1\nEND WIDTH\n<mb_cur_max> 4\n", "ISO-8859-1", 4},
     };
     for (const auto& c : cases) {
@@ -122,10 +122,80 @@ TEST_F(CharmapTest, CodeSetNameDefaultsToTheFileName) {
     EXPECT_EQ(err, "");
 }
 
-TEST_F(CharmapTest, MbCurMaxWithoutValueKeepsTheNextLine) {
-    auto cm = read(with_portable("<mb_cur_max>\n<code_set_name> ISO-8859-15\n", ""), "m");
-    EXPECT_EQ(cm->get_mb_cur_max(), 0);
-    EXPECT_EQ(cm->get_code_set_name(), "ISO-8859-15");
+// The header fields hold one byte, and the query mode walks the tries no
+// deeper than <mb_cur_max>: a value outside 1..16, or an encoding longer
+// than it allows, is refused at its line.
+TEST_F(CharmapTest, MbCurMaxAndEncodingLengthAreBounded) {
+    const std::string cs = "<code_set_name> ISO-8859-1\n";
+    std::string enc17;
+    for (int i = 0; i < 17; ++i) enc17 += "\\x81";
+    struct Case {
+        std::string text;
+        unsigned line, column;
+        std::size_t width;
+        std::string msg, src;
+    } cases[] = {
+        {"<mb_cur_max> none\n", 1, 13, 4, "<mb_cur_max> must be in the range [1, 16], got: none\n",
+         "<mb_cur_max> none"},
+        {"<mb_cur_max> 0\n", 1, 13, 1, "<mb_cur_max> must be in the range [1, 16], got: 0\n",
+         "<mb_cur_max> 0"},
+        {"<mb_cur_max> -5\n", 1, 13, 2, "<mb_cur_max> must be in the range [1, 16], got: -5\n",
+         "<mb_cur_max> -5"},
+        {"<mb_cur_max> 17\n", 1, 13, 2, "<mb_cur_max> must be in the range [1, 16], got: 17\n",
+         "<mb_cur_max> 17"},
+        {"<mb_cur_max> 256\n", 1, 13, 3, "<mb_cur_max> must be in the range [1, 16], got: 256\n",
+         "<mb_cur_max> 256"},
+        {"<mb_cur_max> 99999999999999999999\n", 1, 13, 20,
+         "<mb_cur_max> must be in the range [1, 16], got: 99999999999999999999\n",
+         "<mb_cur_max> 99999999999999999999"},
+        // No value: the line itself is the place.
+        {"<mb_cur_max>\n<code_set_name> ISO-8859-15\n", 1, 0, 12,
+         "<mb_cur_max> must be in the range [1, 16], got: \n", "<mb_cur_max>"},
+        {cs + "<mb_cur_max> 1\nCHARMAP\n<A> \\x41\n<B> \\x81\\x42\nEND CHARMAP\n", 5, 0, 3,
+         "encoding of <B> is 2 bytes long, more than <mb_cur_max> (1)\n", "<B> \\x81\\x42"},
+        {cs + "<mb_cur_max> 2\nCHARMAP\n<j01>..<j03> \\x81\\x82\\x41\nEND CHARMAP\n", 4, 0, 5,
+         "encoding of <j01> is 3 bytes long, more than <mb_cur_max> (2)\n",
+         "<j01>..<j03> \\x81\\x82\\x41"},
+        {cs + "CHARMAP\n<A> " + enc17 + "\nEND CHARMAP\n", 3, 0, 3,
+         "encoding of <A> is 17 bytes long, more than 16 bytes\n", "<A> " + enc17},
+        // <mb_cur_max> after the characters it would have refused.
+        {"CHARMAP\n<U0041> \\x81\\x41\nEND CHARMAP\n<mb_cur_max> 1\n", 4, 13, 1,
+         "<mb_cur_max> 1 is less than the longest encoding before it (2 bytes)\n",
+         "<mb_cur_max> 1"},
+    };
+    for (const auto& c : cases) {
+        bool threw = false;
+        try {
+            read(c.text, "map", false, true);
+        } catch (const loc_exception&) {
+            threw = true;
+        }
+        EXPECT_TRUE(threw) << c.text;
+        EXPECT_EQ(err, located(c.line, "Error 399", c.msg, c.src, c.column, c.width)) << c.text;
+    }
+}
+
+// Without <mb_cur_max> the longest encoding stands in for it (so that the
+// databases agree with their tries), up to 16 bytes. No converter and no
+// portable check: the values come from the <U> names.
+TEST_F(CharmapTest, MbCurMaxDefaultsToTheLongestEncoding) {
+    std::string enc16;
+    for (int i = 0; i < 16; ++i) enc16 += "\\x81";
+    struct Case {
+        std::string header, chars;
+        int mb_cur_max;
+    } cases[] = {
+        {"", "<U0041> \\x41\n", 1},
+        {"", "<U0041> \\x41\n<U00E9> \\xc3\\xa9\n", 2},
+        {"", "<U0100> " + enc16 + "\n", 16},
+        {"<mb_cur_max> 16\n", "<U0100> " + enc16 + "\n", 16},
+        {"<mb_cur_max> 4\n", "<U00E9> \\xc3\\xa9\n", 4},
+    };
+    for (const auto& c : cases) {
+        auto cm = read(c.header + "CHARMAP\n" + c.chars + "END CHARMAP\n", "m", false, true);
+        EXPECT_EQ(cm->get_mb_cur_max(), c.mb_cur_max) << c.chars;
+        EXPECT_EQ(err, "") << c.chars;
+    }
 }
 
 TEST_F(CharmapTest, CharacterSectionFillsAllTables) {

@@ -127,6 +127,31 @@ TEST(CodecvtDb, EucStyleTwoByteMap) {
     EXPECT_EQ(got.substr(36 + leaf, 3), std::string("\xa1\xa1\0", 3));
 }
 
+// The deepest keys accepted (16 bytes): one table per byte of the shared
+// prefix, numbered depth first in ascending byte order, then the branch
+// beside it; a key that is also a prefix of a longer one stays a leaf.
+TEST(CodecvtDb, SixteenByteKeysAreTablesNumberedDepthFirst) {
+    std::string lead;
+    for (unsigned b = 0x81; b <= 0x8f; ++b) lead += "\\x" + hex2(b);
+    const std::string map = "<code_set_name> X-DEEP\nCHARMAP\n<U0041> \\x41\n<U0100> " + lead +
+                            "\\x41\n<U0101> " + lead + "\\x42\n<U0102> \\x90\\x41\n"
+                            "<U0103> \\x91\n<U0104> \\x91\\x41\nEND CHARMAP\n";
+    Compiled c("LC_NUMERIC\nEND LC_NUMERIC\n", map);
+    c.process();
+    const std::string got = c.codeset_file("X-DEEP");
+    const Head h = head_of(got);
+    EXPECT_EQ(h.mb_cur_max, 16u);
+    ASSERT_EQ(h.w_to_n, 1024u * 17);  // the root, 15 tables for \x81..\x8f, one for \x90
+    EXPECT_EQ(entry(got, 0, 0, 0x41), 0u);
+    for (unsigned n = 0; n < 15; ++n)
+        EXPECT_EQ(entry(got, 0, n, 0x81 + n), 0x80000000u | (n + 1)) << n;
+    EXPECT_EQ(entry(got, 0, 15, 0x41), 1u);
+    EXPECT_EQ(entry(got, 0, 15, 0x42), 2u);
+    EXPECT_EQ(entry(got, 0, 0, 0x90), 0x80000010u);
+    EXPECT_EQ(entry(got, 0, 16, 0x41), 3u);
+    EXPECT_EQ(entry(got, 0, 0, 0x91), 4u);  // \x91\x41 has no way in
+}
+
 TEST(CodecvtDb, AnExistingFileIsNeverRewritten) {
     Compiled c("LC_CTYPE\ntranslit_start\n<U00C4> \"<U0041>\"\ntranslit_end\nEND LC_CTYPE\n",
                latin1_map());

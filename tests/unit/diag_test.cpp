@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <thread>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "localedef/scanner/diag.h"
@@ -232,6 +236,83 @@ TEST_F(Diag, ErrorExceptionCarriesTheFirstLineOfItsMessage) {
         GetCapturedStderr();
         EXPECT_EQ(what, c.what ? c.what : long_text) << c.fmt;
     }
+}
+
+// A line longer than 4096 bytes is echoed as a window of 4096 bytes around
+// the token, with a marker where text is left out; the carets stay under
+// the token.
+TEST_F(Diag, LongLinesAreCutAroundTheToken) {
+    vxtest::TempDir dir;
+    const std::string src = dir.file("long");
+    std::string line;
+    for (int i = 0; i < 20000; ++i) line += static_cast<char>('a' + i % 26);
+    line[9000] = '\t';
+    vxtest::write_file(src, line + "\n");
+    struct {
+        std::uint32_t column;
+        std::size_t width;
+        std::string echo;
+    } cases[] = {
+        {0, 10, "\t\t" + line.substr(0, 4096) + "[...]\n\t\t" + std::string(10, '^') + "\n"},
+        // the token's own bytes past the window get no carets
+        {4090, 3000, "\t\t[...]" + line.substr(2042, 4096) + "[...]\n\t\t     " +
+                         std::string(2048, ' ') + std::string(2048, '^') + "\n"},
+        {10000, 5, "\t\t[...]" + line.substr(7952, 4096) + "[...]\n\t\t     " +
+                       std::string(1048, ' ') + "\t" + std::string(999, ' ') + "^^^^^\n"},
+        {19995, 5, "\t\t[...]" + line.substr(17947) + "\n\t\t     " + std::string(2048, ' ') +
+                       "^^^^^\n"},
+        // a token longer than the window
+        {0, 20000, "\t\t" + line.substr(0, 4096) + "[...]\n\t\t" + std::string(4096, '^') + "\n"},
+    };
+    for (const auto& c : cases) {
+        auto tok = token_at(src, 1, c.column, std::string(c.width, 'x'));
+        EXPECT_EQ(error_output(312, &tok, "m\n"), src + ":1: Error 312: m\n" + c.echo) << c.column;
+    }
+}
+
+// A message longer than 4096 bytes (a huge token named in it) is cut too,
+// and keeps its line end.
+TEST_F(Diag, LongMessagesAreCut) {
+    const std::string big(10000, 'y');
+    CaptureStderr();
+    EXPECT_THROW(issue_diag(312, true, nullptr, "unknown token %s here\n", big.c_str()), loc_exception);
+    const std::string head = "Error 312: unknown token ";
+    EXPECT_EQ(GetCapturedStderr(), head + big.substr(0, 4096 - 14) + "[...]\n");
+    CaptureStderr();
+    issue_diag(706, false, nullptr, "%s", big.c_str());
+    EXPECT_EQ(GetCapturedStderr(), "Warning 706: " + big.substr(0, 4096) + "[...]");
+}
+
+// The echo of a line a scanner holds comes from the scanner: a FIFO is
+// never opened again (which would take input from the scanner, or block),
+// and a line of it that has gone by is not echoed.
+TEST_F(Diag, EchoOfAFifoComesFromTheScanner) {
+    vxtest::TempDir dir;
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::FILE* f = std::fopen(fifo.c_str(), "w");
+        if (!f) return;
+        std::fputs("first line\n\tsecond <x>\nthird\nfourth\n", f);
+        std::fclose(f);
+    });
+    Scanner s;
+    s.open(fifo, '#', '\\');
+    const Scanner::token_t first = s.next_token();
+    Scanner::token_t x = s.next_token();
+    while (x.token != Scanner::tok_sym_name && x.token != Scanner::tok_end_tokens) x = s.next_token();
+    EXPECT_EQ(printed(707, &x, "unknown\n"),
+              fifo + ":2: Warning 707: unknown\n\t\t\tsecond <x>\n\t\t\t       ^^^\n");
+    EXPECT_EQ(printed(707, &first, "gone by\n"), fifo + ":1: Warning 707: gone by\n");
+    // Nothing of the FIFO was taken from the scanner.
+    std::string rest;
+    for (Scanner::token_t t = s.next_token(); t.token != Scanner::tok_end_tokens; t = s.next_token())
+        if (t.token == Scanner::tok_word) rest += t.name + " ";
+    EXPECT_EQ(rest, "third fourth ");
+    s.close();
+    writer.join();
+    // Closed: nothing holds the line, and the FIFO is not opened.
+    EXPECT_EQ(printed(707, &x, "closed\n"), fifo + ":2: Warning 707: closed\n");
 }
 
 TEST(LocException, HoldsItsMessage) {

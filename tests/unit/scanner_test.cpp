@@ -131,6 +131,29 @@ TEST_F(ScannerTest, TokenKinds) {
     for (const auto& c : cases) EXPECT_EQ(scan(c.input), c.expected) << "input: " << c.input;
 }
 
+// A CRLF line end is a line end: the same tokens as with LF, a
+// continuation still joins lines, and only a '\r' right before the newline
+// is taken off.
+TEST_F(ScannerTest, CrlfLineEndsAreLineEnds) {
+    const char* const inputs[] = {
+        "abc;def ghi\n",
+        "# comment\nx\n",
+        "upper <a>;\\\n# comment\n<b>\n",
+        "\"ab\\\ncd\" e\n",
+        "<U0041>...<U005A> \\x41\n",
+        "LC_CTYPE\nEND LC_CTYPE\n",
+        "a b",
+    };
+    for (const char* in : inputs) {
+        std::string crlf;
+        for (const char* p = in; *p; ++p) crlf += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
+        EXPECT_EQ(scan(crlf), scan(in)) << "input: " << in;
+    }
+    EXPECT_EQ(scan("a\rb \"x\ry\"\r\n"), "word[a\rb] str[\"x\ry\"] nl end");
+    EXPECT_EQ(scan("a\r\r\n"), "word[a\r] nl end");
+    EXPECT_EQ(scan("a b\r"), "word[a] word[b] nl end");
+}
+
 TEST_F(ScannerTest, PositionsAndFile) {
     const std::string path = put("pos", "  abc\tdef\n\n\"s\\\nt\" <x>\n");
     Scanner s;
