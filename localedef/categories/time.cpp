@@ -61,23 +61,24 @@ void read_date(const std::string& s, std::int32_t& year, signed char& month, sig
 
 Scanner::token_t Def::extract_string_array(std::string* narrow, std::wstring* wide,
                                            unsigned long count) {
+    const std::string keyword = cur_tok.name;
     for (unsigned long i = 0; i < count; ++i) {
         next_token();
         if (cur_tok.token != Scanner::tok_string) {
             issue_diag(704, false, &cur_tok, "expected string");
             break;
         }
-        narrow[i] = convert_string(cur_tok.name);
-        wide[i] = convert_wstring(cur_tok);
+        convert_value(cur_tok, keyword, narrow[i], wide[i]);
     }
     return cur_tok;
 }
 
 void Def::parse_era(const Scanner::token_t& token) {
     era_st e;
-    const std::string narrow = convert_string(token.name);
+    std::string narrow;
+    std::wstring wide;
+    convert_value(token, "era", narrow, wide);
     if (narrow.empty()) return;  // an unknown symbolic name: the era is dropped
-    const std::wstring wide = convert_wstring(token);
 
     // direction:offset:start:end:name[:format]; both forms split alike.
     const std::vector<std::string> f = split_fields(narrow, ':');
@@ -132,8 +133,7 @@ void Def::process_time() {
         case Scanner::tok_alt_digits:
             for (next_token(); cur_tok.token == Scanner::tok_string; next_token()) {
                 alt_digit_t d;
-                d.n = convert_string(cur_tok.name);
-                d.w = convert_wstring(cur_tok);
+                convert_value(cur_tok, "alt_digits", d.n, d.w);
                 time_alt_digits.push_back(std::move(d));
             }
             break;

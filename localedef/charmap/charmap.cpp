@@ -5,14 +5,23 @@
 #include <climits>
 #include <cstring>
 
+#include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
 #include "localedef/scanner/digits.h"
+#include "localedef/scanner/text_file.h"
 
 namespace {
 
 std::string base_name(const std::string& path) {
     std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The map's name: its file's base name, without the suffix of compression.
+std::string map_name(const std::string& path) {
+    std::string name = base_name(path);
+    if (is_compressed_name(name)) name.resize(name.size() - 3);
+    return name;
 }
 
 // The number in a range name: the digits from the first one in `base`.
@@ -44,6 +53,28 @@ std::string range_name(const std::string& prefix, unsigned long long n, std::siz
     return prefix + num + ">";
 }
 
+// The code point that `bytes` spell as one whole UTF-8 sequence (up to six
+// bytes, the form encode_utf8 writes); false for anything else.
+bool utf8_code_point(const std::string& bytes, std::uint32_t& cp) {
+    if (bytes.empty()) return false;
+    const unsigned char lead = static_cast<unsigned char>(bytes[0]);
+    std::size_t need;
+    if (lead < 0x80) need = 1, cp = lead;
+    else if (lead >= 0xC0 && lead <= 0xDF) need = 2, cp = lead & 0x1F;
+    else if (lead >= 0xE0 && lead <= 0xEF) need = 3, cp = lead & 0x0F;
+    else if (lead >= 0xF0 && lead <= 0xF7) need = 4, cp = lead & 0x07;
+    else if (lead >= 0xF8 && lead <= 0xFB) need = 5, cp = lead & 0x03;
+    else if (lead >= 0xFC && lead <= 0xFD) need = 6, cp = lead & 0x01;
+    else return false;
+    if (bytes.size() != need) return false;
+    for (std::size_t i = 1; i < need; ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if ((b & 0xC0) != 0x80) return false;
+        cp = cp << 6 | (b & 0x3F);
+    }
+    return true;
+}
+
 // Stores v under k unless k is present. Maps are mostly read in key order,
 // so the end is tried first as the place of the new key.
 template <class Map, class Key, class Value>
@@ -61,8 +92,8 @@ Charmap::Charmap(const char* locale, const char* file, bool is_utf8, bool forwar
       forward_tables(forward),
       reverse_tables(reverse),
       use_ucs(ucs) {
-    code_set_name = base_name(path);
-    open(path, '#', '\\');
+    code_set_name = map_name(path);
+    open(path, '#', '\\', find_charmap(path));
     // The converter is a plain handle: an error while reading must not leak it.
     try {
         read_file();
@@ -155,7 +186,7 @@ Charmap::~Charmap() {
     if (ic != iconv_t(-1)) iconv_close(ic);
 }
 
-std::string Charmap::get_charmap_name() const { return base_name(path); }
+std::string Charmap::get_charmap_name() const { return map_name(path); }
 
 void Charmap::process_chars() {
     issue_diag(801, false, nullptr, "processing CHARMAP section\n");
@@ -219,12 +250,23 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
     if (end <= start) issue_diag(311, true, &last, "invalid range found in character map file\n");
 
     const std::string prefix = first.name.substr(0, prefix_len);
+    // In a UTF-8 map the characters of a range follow by code point: the
+    // next encoding may differ in more than its last byte. Past U+10FFFF
+    // there are no characters (and one line could otherwise define 2^31).
+    std::uint32_t cp = 0;
+    const bool by_code_point = code_set_is_utf8() && utf8_code_point(bytes, cp);
+    if (by_code_point && (cp > 0x10FFFF || end - start > 0x10FFFF - cp))
+        issue_diag(311, true, &last, "invalid range found in character map file\n");
     unsigned long generated = 0;
     for (unsigned long long n = start + 1;; ++n) {
-        unsigned char& tail = reinterpret_cast<unsigned char&>(bytes.back());
-        if (tail == 0xFF)
-            issue_diag(311, true, &cur_tok, "encoding of an element in range contains NUL\n");
-        ++tail;
+        if (by_code_point) {
+            bytes = encode_utf8(++cp);
+        } else {
+            unsigned char& tail = reinterpret_cast<unsigned char&>(bytes.back());
+            if (tail == 0xFF)
+                issue_diag(311, true, &cur_tok, "encoding of an element in range contains NUL\n");
+            ++tail;
+        }
         add_to_cmaps(range_name(prefix, n, width, base), bytes, true);
         ++generated;
         if (n == end) break;

@@ -11,6 +11,9 @@
 
 #include "localedef/scanner/scanner.h"
 
+// The UTF-8 form of a value, in the form that allows up to six bytes.
+std::string encode_utf8(std::uint32_t value);
+
 class Charmap : public Scanner {
 public:
     Charmap(const char* locale_name, const char* path, bool utf8, bool forward_tables,
@@ -59,6 +62,9 @@ private:
     void process_chars();
     unsigned long process_ellipsis(const Scanner::token_t& first, int kind);
     wchar_t decode_utf8(const unsigned char* bytes, std::size_t length) const;
+    // True when the code set is UTF-8, by the map's file name or its
+    // <code_set_name>.
+    bool code_set_is_utf8() const;
     // Location for diagnostics: the current token while the file is read,
     // none afterwards (later callers are not at a charmap line).
     const Scanner::token_t* diag_where() const { return reading ? &cur_tok : nullptr; }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <clocale>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -27,6 +28,34 @@ std::string quoted_list(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+std::string encode_utf8(std::uint32_t v) {
+    if (v < 0x80) return std::string(1, static_cast<char>(v));
+    int n;
+    if (v < 0x800) n = 2;
+    else if (v < 0x10000) n = 3;
+    else if (v < 0x200000) n = 4;
+    else if (v < 0x4000000) n = 5;
+    else n = 6;
+    static const unsigned char lead[7] = {0, 0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
+    std::string out(static_cast<std::size_t>(n), '\0');
+    std::uint32_t rest = v;
+    for (int i = n - 1; i > 0; --i) {
+        out[static_cast<std::size_t>(i)] = static_cast<char>(0x80 | (rest & 0x3F));
+        rest >>= 6;
+    }
+    out[0] = static_cast<char>((lead[n] | rest) & 0xFF);
+    return out;
+}
+
+bool Charmap::code_set_is_utf8() const {
+    if (utf8) return true;
+    std::vector<std::string> names;
+    get_cname_aliases("UTF-8", names);
+    for (const std::string& n : names)
+        if (ci_compare(code_set_name, n) == 0) return true;
+    return false;
+}
 
 bool Charmap::convert_to_wc(const std::string& name, const std::string& encoding, wchar_t& wc) {
     if (use_ucs || locale_name.empty()) return convert_to_ucs(name, encoding, wc);
@@ -156,8 +185,21 @@ wchar_t Charmap::convert_sym_to_ucs(const std::string& name) const {
 }
 
 void Charmap::verify_portable_charset() const {
-    for (const char* name : portable_charset) {
-        if (name && n_cmap.find(name) == n_cmap.end())
+    // Maps that name characters by code point (<U0041> for <A>) have the
+    // portable character when that name is a single byte with the code.
+    auto by_code_point = [&](unsigned code) {
+        for (const char* fmt : {"<U%04X>", "<U%08X>"}) {
+            char name[16];
+            std::snprintf(name, sizeof name, fmt, code);
+            auto u = ucs4_cmap.find(name);
+            if (n_cmap.count(name) && u != ucs4_cmap.end() && unsigned(u->second) == code)
+                return true;
+        }
+        return false;
+    };
+    for (unsigned code = 0; code < 128; ++code) {
+        const char* name = portable_charset[code];
+        if (name && n_cmap.find(name) == n_cmap.end() && !by_code_point(code))
             issue_diag(702, false, nullptr,
                        "member of portable character set %s not found in the character map\n",
                        name);

@@ -4,21 +4,9 @@
 
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
+#include "localedef/scanner/digits.h"
 
 namespace {
-
-// The span of a value's text that holds characters: inside the quotes of a
-// quoted string (up to the closing quote), or the whole text of any other
-// token, which is converted in full.
-struct value_span_t {
-    std::size_t begin;
-    bool quoted;
-};
-
-value_span_t value_span(const std::string& text) {
-    if (!text.empty() && text[0] == '"') return {1, true};
-    return {0, false};
-}
 
 // Collects the symbolic name that starts with the '<' at `pos`: the escape
 // character is dropped and the character after it taken as it is. Stops
@@ -44,73 +32,135 @@ std::string collect_name(const std::string& text, std::size_t& pos, char esc, bo
     return name;
 }
 
-}  // namespace
-
-std::string Def::convert_string(const std::string& text) {
-    const value_span_t span = value_span(text);
-    const char esc = scanner.escape_char();
-    const auto& w_cmap = charmap.get_w_cmap();
-    std::string out;
-    std::size_t pos = span.begin;
-    while (pos < text.size()) {
-        const char c = text[pos];
-        if (span.quoted && c == '"') break;
-        if (c != '<') {
-            out += c;
-            ++pos;
-            continue;
-        }
-        bool closed;
-        const std::string name = collect_name(text, pos, esc, closed);
-        auto it = w_cmap.find(name);
-        if (it == w_cmap.end()) return std::string();
-        out += convert_to_ext(it->second);
-    }
-    return out;
+// The escape character starts a byte constant when a digit of its base
+// follows where the scanner's constants have their digits.
+bool starts_constant(const std::string& text, std::size_t pos) {
+    if (pos + 1 >= text.size()) return false;
+    const char c = text[pos + 1];
+    if (c >= '0' && c <= '7') return true;
+    if (pos + 2 >= text.size()) return false;
+    if (c == 'd') return digit_in_base(text[pos + 2], 10) >= 0;
+    if (c == 'x') return digit_in_base(text[pos + 2], 16) >= 0;
+    return false;
 }
 
-std::wstring Def::convert_wstring(const Scanner::token_t& token) {
-    const std::string& text = token.name;
-    const value_span_t span = value_span(text);
+}  // namespace
+
+// Splits a value's text into symbolic names and bytes, in order: inside the
+// quotes of a string (up to the closing quote that the scanner found), or
+// the whole text of any other token. The escape character followed by a
+// byte constant is that byte, followed by any other character that
+// character, so that neither a quote nor a '<' after it is special. Both
+// conversions walk a value this way, so they always agree.
+template <class Name, class Byte>
+void Def::walk_value(const std::string& text, Name&& on_name, Byte&& on_byte) const {
+    const bool quoted = !text.empty() && text[0] == '"';
     const char esc = scanner.escape_char();
+    const std::size_t n = text.size();
+    std::size_t pos = quoted ? 1 : 0;
+    while (pos < n) {
+        const char c = text[pos];
+        if (quoted && c == '"') return;
+        if (c == '<') {
+            bool closed;
+            const std::string name = collect_name(text, pos, esc, closed);
+            if (!on_name(name, closed)) return;
+            continue;
+        }
+        if (esc && c == esc && pos + 1 < n) {
+            if (starts_constant(text, pos)) {
+                const char* end = nullptr;
+                const unsigned long v = scanner.convert_escape(text.c_str() + pos, &end, false);
+                on_byte(static_cast<unsigned char>(v));
+                pos = static_cast<std::size_t>(end - text.c_str());
+            } else {
+                on_byte(static_cast<unsigned char>(text[pos + 1]));
+                pos += 2;
+            }
+            continue;
+        }
+        on_byte(static_cast<unsigned char>(c));
+        ++pos;
+    }
+}
+
+std::string Def::convert_string(const std::string& text, std::string* unknown) {
+    const auto& w_cmap = charmap.get_w_cmap();
+    std::string out;
+    bool ok = true;
+    walk_value(
+        text,
+        [&](const std::string& name, bool) {
+            auto it = w_cmap.find(name);
+            if (it == w_cmap.end()) {
+                if (unknown) *unknown = name;
+                return ok = false;
+            }
+            out += convert_to_ext(it->second);
+            return true;
+        },
+        [&](unsigned char b) { out += static_cast<char>(b); });
+    return ok ? out : std::string();
+}
+
+std::wstring Def::convert_wstring(const Scanner::token_t& token, std::string* unknown) {
     const auto& w_cmap = charmap.get_w_cmap();
     const auto& mb_cmap = charmap.get_mb_cmap();
     const std::size_t max_len = charmap.get_mb_cur_max() > 0 ? charmap.get_mb_cur_max() : 1;
     std::wstring out;
-    std::size_t pos = span.begin;
-    const std::size_t n = text.size();
-    while (pos < n) {
-        const unsigned char c = static_cast<unsigned char>(text[pos]);
-        if (span.quoted && c == '"') break;
-        if (c == '<') {
-            bool closed;
-            const std::string name = collect_name(text, pos, esc, closed);
-            if (!closed) issue_diag(127, true, &token, "end of symbolic name not found\n");
-            auto it = w_cmap.find(name);
-            if (it == w_cmap.end()) return std::wstring();
-            out += it->second;
-            continue;
-        }
-        if (c < 0x80) {
-            out += static_cast<wchar_t>(c);
-            ++pos;
-            continue;
-        }
-        // A literal multibyte character: the wide value of the map's
-        // character whose encoding these bytes spell.
-        bool found = false;
-        for (std::size_t len = 1; len <= max_len && pos + len <= n; ++len) {
-            auto it = mb_cmap.find(text.substr(pos, len));
-            if (it != mb_cmap.end()) {
-                out += it->second;
-                pos += len;
-                found = true;
-                break;
+    bool ok = true;
+    // Bytes outside names, kept until a name or the end: a character above
+    // the portable set is the map's character whose encoding they spell.
+    std::string bytes;
+    auto flush = [&]() {
+        std::size_t pos = 0;
+        while (ok && pos < bytes.size()) {
+            const unsigned char c = static_cast<unsigned char>(bytes[pos]);
+            if (c < 0x80) {
+                out += static_cast<wchar_t>(c);
+                ++pos;
+                continue;
+            }
+            ok = false;
+            for (std::size_t len = 1; len <= max_len && pos + len <= bytes.size(); ++len) {
+                auto it = mb_cmap.find(bytes.substr(pos, len));
+                if (it != mb_cmap.end()) {
+                    out += it->second;
+                    pos += len;
+                    ok = true;
+                    break;
+                }
             }
         }
-        if (!found) return std::wstring();
-    }
-    return out;
+        bytes.clear();
+        return ok;
+    };
+    walk_value(
+        token.name,
+        [&](const std::string& name, bool closed) {
+            if (!closed) issue_diag(127, true, &token, "end of symbolic name not found\n");
+            if (!flush()) return false;
+            auto it = w_cmap.find(name);
+            if (it == w_cmap.end()) {
+                if (unknown) *unknown = name;
+                return ok = false;
+            }
+            out += it->second;
+            return true;
+        },
+        [&](unsigned char b) { bytes += static_cast<char>(b); });
+    if (ok) flush();
+    return ok ? out : std::wstring();
+}
+
+void Def::convert_value(const Scanner::token_t& value, const std::string& keyword,
+                        std::string& narrow, std::wstring& wide) {
+    std::string unknown;
+    narrow = convert_string(value.name, &unknown);
+    wide = convert_wstring(value);
+    if (!unknown.empty())
+        issue_diag(715, false, &value, "unknown symbolic name %s in the value of %s\n",
+                   unknown.c_str(), keyword.c_str());
 }
 
 std::wstring Def::convert_wstring(const std::vector<std::string>& names) {
@@ -133,25 +183,7 @@ std::string Def::convert_to_ext(wchar_t wc) {
     return it->second;
 }
 
-std::string Def::utf8_encode(wchar_t wc) {
-    const std::uint32_t v = static_cast<std::uint32_t>(wc);
-    if (v < 0x80) return std::string(1, static_cast<char>(v));
-    int n;
-    if (v < 0x800) n = 2;
-    else if (v < 0x10000) n = 3;
-    else if (v < 0x200000) n = 4;
-    else if (v < 0x4000000) n = 5;
-    else n = 6;
-    static const unsigned char lead[7] = {0, 0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
-    std::string out(static_cast<std::size_t>(n), '\0');
-    std::uint32_t rest = v;
-    for (int i = n - 1; i > 0; --i) {
-        out[static_cast<std::size_t>(i)] = static_cast<char>(0x80 | (rest & 0x3F));
-        rest >>= 6;
-    }
-    out[0] = static_cast<char>((lead[n] | rest) & 0xFF);
-    return out;
-}
+std::string Def::utf8_encode(wchar_t wc) { return encode_utf8(static_cast<std::uint32_t>(wc)); }
 
 void Def::strip_pair(const std::string& pair, std::string& first, std::string& second) {
     if (pair.empty() || pair[0] != '(') return;

@@ -17,9 +17,13 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
     : output_path(output_path_arg ? output_path_arg : ""),
       charmap(charmap_arg),
       no_position(no_position_arg) {
+    scanner.set_known_name([this](const std::string& name) {
+        return charmap.get_w_cmap().count(name) != 0;
+    });
     // No source name: the source comes from the standard input.
-    if (source_file && *source_file)
-        scanner.open(source_file, '#', '\\');
+    const std::string source = source_file ? source_file : "";
+    if (!source.empty())
+        scanner.open(source, '#', '\\', find_source(source));
     else
         scanner.open_stdin('#', '\\');
 }
@@ -176,9 +180,9 @@ char grouping_byte(const std::string& text) {
 }  // namespace
 
 void Def::read_text_value(std::string& narrow, std::wstring& wide) {
+    const std::string keyword = cur_tok.name;
     next_token();
-    narrow = convert_string(cur_tok.name);
-    wide = convert_wstring(cur_tok);
+    convert_value(cur_tok, keyword, narrow, wide);
 }
 
 std::string Def::read_grouping(const section_t& sec) {

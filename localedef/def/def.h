@@ -32,12 +32,18 @@ public:
     void write_messages(std::string dir);
 
     // Value conversion shared by every category.
-    std::string convert_string(const std::string& text);
-    std::wstring convert_wstring(const Scanner::token_t& token);
+    // An unknown symbolic name empties the result; `unknown` then gets it.
+    std::string convert_string(const std::string& text, std::string* unknown = nullptr);
+    std::wstring convert_wstring(const Scanner::token_t& token, std::string* unknown = nullptr);
     std::wstring convert_wstring(const std::vector<std::string>& names);
     std::string convert_to_ext(wchar_t wc);
     std::string utf8_encode(wchar_t wc);
     void strip_pair(const std::string& pair, std::string& first, std::string& second);
+    // Both forms of the value token of statement `keyword`. An unknown name
+    // in it empties both, with warning 715 (not recorded: output stays as
+    // it is without the warning).
+    void convert_value(const Scanner::token_t& value, const std::string& keyword,
+                       std::string& narrow, std::wstring& wide);
 
     bool warnings_issued = false;
 
@@ -106,6 +112,9 @@ public:
     // The numbers up to the end of the line, one byte each (-1 is 255),
     // as `grouping` and `mon_grouping` store them.
     std::string read_grouping(const section_t& sec);
+
+    template <class Name, class Byte>
+    void walk_value(const std::string& text, Name&& on_name, Byte&& on_byte) const;
 
     Scanner scanner;
     Scanner::token_t cur_tok;  // the current token

@@ -32,6 +32,44 @@ bool is_regular_file(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// `path` or, when that is missing, its compressed form: the one that is a
+// file, if any.
+bool found_file(const std::string& path, std::string& out) {
+    for (const std::string& p : {path, path + ".gz"}) {
+        if (is_regular_file(p)) {
+            out = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+// `name` in the first directory of `dirs` (each ending in '/', empty ones
+// skipped) that has it.
+bool found_in(const std::vector<std::string>& dirs, const std::string& name, std::string& out) {
+    for (const std::string& d : dirs)
+        if (!d.empty() && found_file(d + name, out)) return true;
+    return false;
+}
+
+std::string src_root_dir(const char* sub) {
+    const char* root = std::getenv("VXSTD_SRC_ROOT");
+    return root && *root ? std::string(root) + "/" + sub + "/" : std::string();
+}
+
+std::string installed_dir(const char* sub) {
+    const std::string data = installed_data_dir();
+    return data.empty() ? data : data + "/" + sub + "/";
+}
+
+// The search for a file the user named on the command line.
+std::string find_named(const std::string& name, const std::vector<std::string>& dirs) {
+    std::string out;
+    if (found_file(name, out)) return out;
+    if (name.find('/') == std::string::npos && found_in(dirs, name, out)) return out;
+    return name;
+}
+
 }  // namespace
 
 int makedir(const char* path) {
@@ -59,8 +97,34 @@ void create_symlink(const std::string& dir, const std::string& target, const std
                    std::strerror(err));
 }
 
+std::string installed_data_dir() {
+    static const std::string dir = [] {
+        std::vector<char> buf(4096);
+        const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+        if (n <= 0 || std::size_t(n) >= buf.size() - 1) return std::string();
+        std::string exe(buf.data(), std::size_t(n));
+        const std::string::size_type slash = exe.rfind('/');
+        if (slash == std::string::npos) return std::string();
+        return exe.substr(0, slash + 1) + VX_BIN_TO_DATA;
+    }();
+    return dir;
+}
+
+std::string find_charmap(const std::string& name) {
+    return find_named(name, {src_root_dir("charmaps"), installed_dir("charmaps"),
+                             "/usr/share/i18n/charmaps/"});
+}
+
+std::string find_source(const std::string& name) {
+    return find_named(name, {src_root_dir("src"), installed_dir("src"),
+                             "/usr/share/i18n/locales/"});
+}
+
 std::string get_pathname(const std::string& name, const std::string& current_file) {
-    if (!name.empty() && name[0] == '/') return name;
+    if (!name.empty() && name[0] == '/') {
+        std::string out;
+        return found_file(name, out) ? out : name;
+    }
 
     std::string::size_type slash = current_file.rfind('/');
     std::string dirpart =
@@ -74,13 +138,9 @@ std::string get_pathname(const std::string& name, const std::string& current_fil
         if (candidate.empty() || candidate.back() != '/') candidate += '/';
     }
     candidate += dirpart;
-    candidate += name;
-    if (is_regular_file(candidate)) return candidate;
-
-    const char* root = std::getenv("VXSTD_SRC_ROOT");
-    if (root && *root) {
-        candidate = std::string(root) + "/" + "src" + "/" + name;
-        if (is_regular_file(candidate)) return candidate;
-    }
+    std::string out;
+    if (found_in({candidate, src_root_dir("src")}, name, out) || found_file(name, out) ||
+        found_in({installed_dir("src"), "/usr/share/i18n/locales/"}, name, out))
+        return out;
     return name;
 }

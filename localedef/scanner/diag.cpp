@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "localedef/scanner/text_file.h"
+
 namespace {
 
 // Process-wide settings; the command line changes them before any file is read.
@@ -109,6 +111,11 @@ std::FILE* open_regular(const std::string& path, struct stat& st) {
     return f;
 }
 
+std::map<std::string, std::string>& echo_files() {
+    static std::map<std::string, std::string> files;
+    return files;
+}
+
 // Appends the source line that holds the token, taken from what a scanner
 // holds when it can be, else read again from the file when that is a
 // regular file; a line of a pipe that has gone by is not echoed. Any line
@@ -116,6 +123,11 @@ std::FILE* open_regular(const std::string& path, struct stat& st) {
 void echo_line(const Scanner::token_t& where, std::string& out) {
     // The standard input is not echoed: its lines are gone once read.
     if (where.file == Scanner::stdin_name) return;
+    auto opened = echo_files().find(where.file);
+    const std::string& file = opened == echo_files().end() ? where.file : opened->second;
+    // A compressed file is not echoed: finding a line would mean
+    // decompressing it from its start.
+    if (is_compressed_name(file)) return;
     bool streamed = false;
     if (const std::string* held = Scanner::held_line(where.file, where.line, streamed)) {
         add_echo(held->data(), held->size(), where, out);
@@ -124,7 +136,7 @@ void echo_line(const Scanner::token_t& where, std::string& out) {
     if (streamed) return;
 
     struct stat st;
-    std::FILE* f = open_regular(where.file, st);
+    std::FILE* f = open_regular(file, st);
     if (!f) return;
 
     std::uint32_t n = 0;
@@ -181,6 +193,10 @@ std::string reason_of(const std::string& text) {
 }
 
 }  // namespace
+
+void set_echo_file(const std::string& shown, const std::string& opened) {
+    echo_files()[shown] = opened;
+}
 
 bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, const char* fmt, ...) {
     diag_state_t& st = diag_state();

@@ -29,6 +29,11 @@ bool issue_diag(int code, bool is_error, const Scanner::token_t* where, const ch
 #endif
     ;
 
+// Messages about tokens of the file shown as `shown` echo their line from
+// `opened` (a file the user named by a name that was found elsewhere).
+// Compressed files are not echoed.
+void set_echo_file(const std::string& shown, const std::string& opened);
+
 // Back to the process start state (warnings on, notes off, nothing
 // suppressed). Only tests and fuzz harnesses call this.
 void reset_diag_state();

@@ -11,6 +11,7 @@
 
 #include "localedef/scanner/diag.h"
 #include "localedef/scanner/digits.h"
+#include "localedef/scanner/text_file.h"
 
 namespace {
 
@@ -157,20 +158,24 @@ namespace {
 
 const char Scanner::stdin_name[] = "<stdin>";
 
-ScannerContext::ScannerContext(const char* file, char comment, char escape)
-    : stream(file_stream), path(file), comment_char(comment), escape_char(escape) {
+ScannerContext::ScannerContext(const char* file, const char* opened, char comment, char escape)
+    : path(file), comment_char(comment), escape_char(escape) {
     struct stat st;
-    if (::stat(file, &st) == 0 && S_ISDIR(st.st_mode)) cannot_open(file, EISDIR);
+    if (::stat(opened, &st) == 0 && S_ISDIR(st.st_mode)) cannot_open(file, EISDIR);
     errno = 0;
-    file_stream.open(file, std::ios::in | std::ios::binary);
-    if (!file_stream.is_open()) cannot_open(file, errno ? errno : ENOENT);
-    regular = ::stat(file, &st) == 0 && S_ISREG(st.st_mode);
+    input = open_text_file(opened);
+    if (!input) cannot_open(file, errno ? errno : ENOENT);
+    stream.rdbuf(input.get());
+    if (std::strcmp(file, opened) != 0) set_echo_file(file, opened);
+    // A compressed file is never read again for the echo.
+    regular = ::stat(opened, &st) == 0 && S_ISREG(st.st_mode) && !is_compressed_name(opened);
     open_contexts().push_back(this);
     issue_diag(802, false, nullptr, "reading %s\n", file);
 }
 
 ScannerContext::ScannerContext(char comment, char escape)
-    : stream(std::cin), path(Scanner::stdin_name), comment_char(comment), escape_char(escape) {
+    : path(Scanner::stdin_name), comment_char(comment), escape_char(escape) {
+    stream.rdbuf(std::cin.rdbuf());
     regular = false;
     open_contexts().push_back(this);
     issue_diag(802, false, nullptr, "reading %s\n", Scanner::stdin_name);
@@ -200,11 +205,13 @@ Scanner::~Scanner() {
     for (ScannerContext* c : context_stack) delete c;
 }
 
-void Scanner::open(std::string path, char comment, char escape) {
+void Scanner::open(std::string path, char comment, char escape, const std::string& opened) {
     std::replace(path.begin(), path.end(), '\\', '/');
     // Made before anything changes, so a file that cannot be opened leaves
     // the current one current.
-    ScannerContext* next = new ScannerContext(path.c_str(), comment, escape);
+    ScannerContext* next =
+        new ScannerContext(path.c_str(), opened.empty() ? path.c_str() : opened.c_str(), comment,
+                           escape);
     if (context) context_stack.push_back(context);
     context = next;
     lines = 0;
@@ -235,8 +242,46 @@ std::size_t Scanner::depth() const { return (context ? 1 : 0) + context_stack.si
 
 char Scanner::escape_char() const { return context ? context->escape_char : '\0'; }
 
+void Scanner::set_known_name(std::function<bool(const std::string&)> known) {
+    known_name = std::move(known);
+}
+
+void Scanner::resolve_name(std::string& text, std::size_t begin, std::size_t end) const {
+    // Only <U...> with hex digits, a lower-case one among them, can change.
+    if (!known_name || end - begin < 4 || text[begin + 1] != 'U' || text[end - 1] != '>') return;
+    bool lower = false;
+    for (std::size_t i = begin + 2; i + 1 < end; ++i) {
+        const char c = text[i];
+        if (c >= 'a' && c <= 'f')
+            lower = true;
+        else if (digit_in_base(c, 16) < 0)
+            return;
+    }
+    if (!lower) return;
+    std::string name = text.substr(begin, end - begin);
+    if (known_name(name)) return;
+    for (std::size_t i = 2; i + 1 < name.size(); ++i)
+        if (name[i] >= 'a' && name[i] <= 'f') name[i] = static_cast<char>(name[i] - 'a' + 'A');
+    if (known_name(name)) text.replace(begin, name.size(), name);
+}
+
+namespace {
+
+// A damaged compressed file ends its input early: that is an error, not
+// the end of the file.
+void check_input(const ScannerContext& cx) {
+    if (!cx.input) return;
+    const std::string error = text_file_error(*cx.input);
+    if (!error.empty())
+        issue_diag(500, true, nullptr, "%s could not be read: %s\n", cx.path.c_str(),
+                   error.c_str());
+}
+
+}  // namespace
+
 void Scanner::read_line() {
     std::getline(context->stream, context->line_buf);
+    check_input(*context);
     // A CRLF line end is a line end.
     if (!context->line_buf.empty() && context->line_buf.back() == '\r') context->line_buf.pop_back();
     context->line_buf += '\n';
@@ -249,7 +294,9 @@ namespace {
 
 // No further line: the final newline of a file does not start another one.
 bool exhausted(ScannerContext& cx) {
-    return cx.stream.peek() == std::istream::traits_type::eof();
+    if (cx.stream.peek() != std::istream::traits_type::eof()) return false;
+    check_input(cx);
+    return true;
 }
 
 void skip_blanks(const std::string& buf, std::size_t& pos) {
@@ -318,8 +365,10 @@ Scanner::token_t Scanner::next_token() {
                 pos = buf.size();
                 tok.name.clear();
                 tok.token = tok_nl;
-            } else
+            } else {
                 tok.token = tok_sym_name;
+                resolve_name(tok.name, 0, tok.name.size());
+            }
         } else if (c == ' ' || c == '\t' || c == ';') {
             while (buf[pos] == ' ' || buf[pos] == '\t' || buf[pos] == ';') ++pos;
             continue;
@@ -339,6 +388,7 @@ Scanner::token_t Scanner::next_token() {
                 if (ch == '\n') issue_diag(312, true, &tok, " unterminated grouping ");
                 if (ch == '<') {
                     // A ')' inside a name does not end the group.
+                    const std::size_t name_start = tok.name.size();
                     tok.name += ch;
                     ++pos;
                     for (;;) {
@@ -356,6 +406,7 @@ Scanner::token_t Scanner::next_token() {
                         }
                         if (nc == '>') break;
                     }
+                    resolve_name(tok.name, name_start, tok.name.size());
                     continue;
                 }
                 tok.name += ch;
@@ -382,6 +433,7 @@ Scanner::token_t Scanner::next_token() {
         } else if (c == '"') {
             tok.name = '"';
             ++pos;
+            std::size_t name_start = std::string::npos;  // of a '<' not yet closed
             for (;;) {
                 char ch = buf[pos];
                 if (ch == '\n') issue_diag(312, true, &tok, "unterminated string");
@@ -396,8 +448,13 @@ Scanner::token_t Scanner::next_token() {
                     pos += 2;
                     continue;
                 }
+                if (ch == '<') name_start = tok.name.size();
                 tok.name += ch;
                 ++pos;
+                if (ch == '>' && name_start != std::string::npos) {
+                    resolve_name(tok.name, name_start, tok.name.size());
+                    name_start = std::string::npos;
+                }
                 if (ch == '"') break;
             }
             tok.token = tok_string;

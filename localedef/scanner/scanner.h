@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <functional>
+#include <istream>
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -130,7 +133,9 @@ public:
     Scanner(const Scanner&) = delete;
     Scanner& operator=(const Scanner&) = delete;
 
-    void open(std::string path, char comment, char escape);
+    // `opened`, when given, is the file to read; tokens and messages still
+    // name `path` (the name the user gave, found elsewhere).
+    void open(std::string path, char comment, char escape, const std::string& opened = {});
     // The standard input as the next file; messages name it stdin_name.
     void open_stdin(char comment, char escape);
     static const char stdin_name[];
@@ -150,6 +155,12 @@ public:
     static const std::string* held_line(const std::string& file, std::uint32_t line,
                                         bool& streamed);
 
+    // Tells whether the character map has a symbolic name. When set, a name
+    // of the form <U + hex digits + > that it lacks as written but has with
+    // its digits in upper case is read in that spelling: in name tokens, and
+    // in the names inside groups and strings.
+    void set_known_name(std::function<bool(const std::string&)> known);
+
     // The keyword table, sorted byte-wise for bisection.
     struct keyword_t {
         const char* name;
@@ -161,23 +172,26 @@ public:
 protected:
     token_id process_token(const char* word);
     void read_line();
+    // Rewrites the name at text[begin, end) as set_known_name describes.
+    void resolve_name(std::string& text, std::size_t begin, std::size_t end) const;
 
     ScannerContext* context = nullptr;
     std::vector<ScannerContext*> context_stack;
     std::uint32_t lines = 0;
     std::uint32_t tokens = 0;
     bool continued = false;
+    std::function<bool(const std::string&)> known_name;
 };
 
 struct ScannerContext {
-    ScannerContext(const char* path, char comment, char escape);
+    ScannerContext(const char* path, const char* opened, char comment, char escape);
     ScannerContext(char comment, char escape);  // the standard input
     ~ScannerContext();
     ScannerContext(const ScannerContext&) = delete;
     ScannerContext& operator=(const ScannerContext&) = delete;
 
-    std::ifstream file_stream;
-    std::istream& stream;  // file_stream, or std::cin
+    std::unique_ptr<std::streambuf> input;  // null for the standard input
+    std::istream stream{nullptr};
     std::string path;
     char comment_char;
     char escape_char;

@@ -187,7 +187,8 @@ TEST_F(CtypeDb, CopiedFileWithoutTheSectionIsError312) {
 TEST(CtypeBundled, EveryLocaleHasItsClassesAndTheCopiesShareFiles) {
     TempDir out;
     const std::string nls = std::string(vxtest::source_dir()) + "/nls";
-    auto r = run({vxtest::localedef_path(), "-w701", "-g", "-m", nls + "/creation_list", "-r",
+    // -w715: de_DE names the euro sign, which ISO-8859-1 lacks.
+    auto r = run({vxtest::localedef_path(), "-w701", "-w715", "-g", "-m", nls + "/creation_list", "-r",
                   nls + "/charmaps", "-s", nls + "/src", "-d", out.path()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");

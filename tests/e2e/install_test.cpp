@@ -96,7 +96,11 @@ TEST_F(Install, CompilesAndQueriesALocaleFromTheInstalledTree) {
                                "-i", share() + "/src/de_DE", locale_dir});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    // ISO-8859-1 has no euro sign: the value is empty, with a warning that
+    // does not stop the output.
+    EXPECT_EQ(r.err, share() + "/src/de_DE:65: Warning 715: unknown symbolic name <U20AC> in the "
+                               "value of currency_symbol\n\t\tcurrency_symbol     \"<U20AC>\"\n"
+                               "\t\t                    ^^^^^^^^^\n");
     EXPECT_TRUE(vxtest::file_exists(locale_dir + "/LC_NUMERIC"));
     EXPECT_TRUE(vxtest::file_exists(out.file("ISO-8859-1")));  // the codeset database
 
@@ -111,6 +115,31 @@ TEST_F(Install, CompilesAndQueriesALocaleFromTheInstalledTree) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "decimal_point=\",\"\nthousands_sep=\".\"\n");
     EXPECT_EQ(r.err, "");
+}
+
+// Named without a path, the map and the source are the installed ones
+// (before the host's), found from the program's own location.
+TEST_F(Install, FindsTheInstalledMapsAndSourcesByName) {
+    TempDir out;
+    RunOptions o;
+    o.cwd = out.path();
+    o.unset_env = {"VXSTD_SRC_ROOT"};
+    RunResult named = vxtest::run({bin("localedef"), "-w701", "-f", "ISO-8859-1", "-i", "de_DE",
+                                   out.file("named")}, o);
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.err, "de_DE:65: Warning 715: unknown symbolic name <U20AC> in the value of "
+                         "currency_symbol\n\t\tcurrency_symbol     \"<U20AC>\"\n"
+                         "\t\t                    ^^^^^^^^^\n");
+    RunResult given = vxtest::run({bin("localedef"), "-w701", "-w715", "-f",
+                                   share() + "/charmaps/ISO-8859-1", "-i", share() + "/src/de_DE",
+                                   out.file("given")}, o);
+    EXPECT_EQ(given.status, 0) << given.err;
+    for (const char* db : {"LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
+                           "LC_MESSAGES"}) {
+        const std::string want = vxtest::read_file(out.file(std::string("given/") + db));
+        EXPECT_FALSE(want.empty()) << db;
+        EXPECT_EQ(vxtest::read_file(out.file(std::string("named/") + db)), want) << db;
+    }
 }
 
 TEST_F(Install, LauncherFoundThroughPathRunsTheLocaledefBesideIt) {
@@ -129,7 +158,8 @@ TEST_F(Install, LauncherFoundThroughPathRunsTheLocaledefBesideIt) {
 
 TEST_F(Install, CompilesTheBundledSet) {
     TempDir out;
-    RunResult r = vxtest::run({bin("localedef"), "-w701", "-g", "-m", share() + "/creation_list",
+    // -w715: de_DE names the euro sign, which ISO-8859-1 lacks.
+    RunResult r = vxtest::run({bin("localedef"), "-w701", "-w715", "-g", "-m", share() + "/creation_list",
                                "-r", share() + "/charmaps", "-s", share() + "/src", "-d",
                                out.path()});
     ASSERT_EQ(r.status, 0) << r.err;

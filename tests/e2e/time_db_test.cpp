@@ -137,6 +137,33 @@ TEST(TimeDb, OnlyDateFormat) {
     EXPECT_EQ(vxtest::read_file(out.file("xx/LC_TIME")), expected_time(v, {}, {}));
 }
 
+// With `escape_char /`, a doubled slash in a format or an era is one slash
+// and an escaped quote is part of the value.
+TEST(TimeDb, EscapeCharacterInFormatsAndEras) {
+    vxtest::TempDir out;
+    vxtest::write_file(out.file("src"),
+                       "escape_char /\n"
+                       "LC_TIME\n"
+                       "d_fmt \"%d//%m//%Y\"\n"
+                       "t_fmt \"%H/:%M /\"x/\"\"\n"
+                       "era \"+:1:2019//05//01:+*:R:%EC/d32%Ey\"\n"
+                       "END LC_TIME\n");
+    vxtest::RunResult r = vxtest::run({vxtest::localedef_path(), "--ucs", "-f",
+                                       fixture("time/utf8.cm"), "-i", out.file("src"),
+                                       out.file("xx")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    std::vector<Text> v(47, ascii(""));
+    v[41] = ascii("%d/%m/%Y");
+    v[42] = ascii("%H:%M \"x\"");
+    std::vector<Era> eras(1);
+    eras[0].fixed.i32(1).i32(2019).i32(INT32_MAX).b(4).b(127).b(1).b(127);
+    eras[0].name = ascii("R");
+    eras[0].format = ascii("%EC %Ey");
+    EXPECT_EQ(vxtest::read_file(out.file("xx/LC_TIME")), expected_time(v, eras, {}));
+}
+
 TEST(TimeDb, BadEraStopsWithoutDatabase) {
     vxtest::TempDir out;
     vxtest::write_file(out.file("src"), "LC_TIME\nera \"+:1:2000/01/01:+*\"\nEND LC_TIME\n");

@@ -273,6 +273,47 @@ TEST_F(CharmapTest, Ranges) {
     EXPECT_EQ(cm->get_n_cmap().at("<x11>"), 0x92);
 }
 
+// In a UTF-8 map a range steps by code point, also where the next encoding
+// changes in more than its last byte or grows longer; other maps keep the
+// last-byte rule (above), and no range runs past U+10FFFF.
+TEST_F(CharmapTest, Utf8RangesStepByCodePoint) {
+    struct Case {
+        const char* line;
+        std::vector<std::pair<const char*, std::string>> chars;  // name, encoding
+    } cases[] = {
+        {"<U0002B83E>..<U0002B841> \\xf0\\xab\\xa0\\xbe",
+         {{"<U0002B83E>", "\xf0\xab\xa0\xbe"}, {"<U0002B83F>", "\xf0\xab\xa0\xbf"},
+          {"<U0002B840>", "\xf0\xab\xa1\x80"}, {"<U0002B841>", "\xf0\xab\xa1\x81"}}},
+        {"<U007E>..<U0081> \\x7e",
+         {{"<U007E>", "\x7e"}, {"<U007F>", "\x7f"}, {"<U0080>", "\xc2\x80"},
+          {"<U0081>", "\xc2\x81"}}},
+        {"<U07FF>..<U0800> \\xdf\\xbf", {{"<U07FF>", "\xdf\xbf"}, {"<U0800>", "\xe0\xa0\x80"}}},
+        {"<U0010FFFE>..<U0010FFFF> \\xf4\\x8f\\xbf\\xbe",
+         {{"<U0010FFFE>", "\xf4\x8f\xbf\xbe"}, {"<U0010FFFF>", "\xf4\x8f\xbf\xbf"}}},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto cm = read("<code_set_name> UTF-8\nCHARMAP\n" + std::string(c.line) + "\nEND CHARMAP\n",
+                       "u" + std::to_string(i++), false, true);
+        for (const auto& [name, enc] : c.chars) {
+            auto it = cm->get_mb_cmap().find(enc);
+            ASSERT_NE(it, cm->get_mb_cmap().end()) << name;
+            EXPECT_EQ(cm->get_rucs4_cmap().at(it->second), name);
+        }
+        EXPECT_EQ(cm->get_mb_cmap().size(), c.chars.size());
+    }
+    const std::string past = "<U0010FFFF>..<U00110000> \\xf4\\x8f\\xbf\\xbf";
+    const std::string got = error_of("<code_set_name> UTF-8\nCHARMAP\n" + past + "\nEND CHARMAP\n");
+    EXPECT_EQ(got, located(3, "Error 311", "invalid range found in character map file\n", past, 13, 11));
+
+    // The file name alone makes a map UTF-8 too.
+    path = dir.file("UTF-8");
+    vxtest::write_file(path, "CHARMAP\n<U00BE>..<U00C0> \\xc2\\xbe\nEND CHARMAP\n");
+    Charmap by_name("", path.c_str(), true, false, true, true);
+    EXPECT_EQ(by_name.get_mb_cmap().count("\xc3\x80"), 1u);
+}
+
 TEST_F(CharmapTest, SyntaxErrorsAreLocated) {
     const std::string cs = "<code_set_name> ISO-8859-1\n";
     struct Case {
@@ -345,6 +386,33 @@ TEST_F(CharmapTest, PortableCharsetCheck) {
 
     read(cs + "CHARMAP\n" + all + "END CHARMAP\n", "m3");
     EXPECT_EQ(err, "");
+}
+
+// A portable character named by its code point counts when that name is a
+// single byte whose character has that code point.
+TEST_F(CharmapTest, PortableCharacterByItsUcsName) {
+    std::string all = portable_lines();
+    std::string no_a = all;
+    no_a.erase(no_a.find("<A>"), std::string("<A> \\x41\n").size());
+    const std::string warn =
+        "Warning 702: member of portable character set <A> not found in the character map\n";
+    struct Case {
+        const char* name;
+        const char* header;
+        const char* line;
+        bool warns;
+    } cases[] = {
+        {"u1", "<code_set_name> ISO-8859-1\n", "<U0041> \\x41\n", false},
+        {"u2", "<code_set_name> ISO-8859-1\n", "<U00000041> \\x41\n", false},
+        {"u3", "<code_set_name> ISO-8859-1\n", "<U0041> \\x42\n", true},     // another character
+        {"u4", "<code_set_name> ISO-8859-1\n", "<U0041> \\x41\\x41\n", true},  // not one byte
+        {"u5", "<code_set_name> ISO-8859-1\n", "<U0061> \\x41\n", true},     // another code
+        {"u6", "<code_set_name> UTF-8\n", "<U0041> \\x41\n", false},
+    };
+    for (const Case& c : cases) {
+        read(std::string(c.header) + "CHARMAP\n" + no_a + c.line + "END CHARMAP\n", c.name);
+        EXPECT_EQ(err, c.warns ? warn : "") << c.line;
+    }
 }
 
 TEST_F(CharmapTest, EncodingTextAndEscapeCharacter) {

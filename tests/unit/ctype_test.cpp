@@ -189,7 +189,6 @@ TEST(Ctype, RangesThatCannotEndAreError311) {
         {"upper <U0041>..<V0045>", "illegal range [69, 65] in LC_CTYPE definition\n"},
         {"upper <U0041>..<U045>", "illegal range [69, 65] in LC_CTYPE definition\n"},
         {"upper <UFE>..<U100>", "illegal range [256, 254] in LC_CTYPE definition\n"},
-        {"upper <U0041>..<U004a>", "illegal range [74, 65] in LC_CTYPE definition\n"},
         {"upper <j0101>....<j01a4>", "illegal range [1, 101] in LC_CTYPE definition\n"},
     };
     for (const Case& k : cases) {

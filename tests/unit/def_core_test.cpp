@@ -70,7 +70,6 @@ TEST_F(DefCore, ConvertStringTable) {
         {"\"<comma><nosuch>\"", ""},       // one unknown name empties the value
         {"\"\"", ""},
         {"\"<comma\"", ""},                // no '>': the name runs to the end, unknown
-        {"\"a\\\"b\"", "a\\"},             // escaped quote ends it, backslash kept
         {"\"x<U00E9>y\"", "x\xc3\xa9y"},   // multibyte encoding of a name
         {"\"<U3042>\"", "\xe3\x81\x82"},
         {"\"\xc3\xa9t\xc3\xa9\"", "\xc3\xa9t\xc3\xa9"},  // literal bytes kept
@@ -97,13 +96,81 @@ TEST_F(DefCore, ConvertWstringTable) {
         {"\"\xe3\x81\"", L""},             // incomplete character
         {"<comma>", L","},
         {"plain", L"plain"},
-        {"\"a\\\"b\"", L"a\\"},
     };
     for (const auto& c : cases) EXPECT_EQ(def->convert_wstring(tok(c.text)), c.want) << c.text;
 
     EXPECT_EQ(def->convert_wstring(std::vector<std::string>{"<comma>", "<U3042>"}), L",\u3042");
     EXPECT_EQ(def->convert_wstring(std::vector<std::string>{"<comma>", "<nosuch>"}), L"");
     EXPECT_EQ(def->convert_wstring(std::vector<std::string>{}), L"");
+}
+
+// The source's escape character inside a value: a byte constant is that
+// byte, any other character stands for itself. Narrow and wide agree.
+TEST_F(DefCore, EscapesInValuesTable) {
+    struct Case {
+        const char* escape_line;  // the source's first line
+        const char* text;
+        std::string narrow;
+        std::wstring wide;
+    } cases[] = {
+        {"", "\"a\\\"b\"", "a\"b", L"a\"b"},
+        {"", "\"\\\\\"", "\\", L"\\"},
+        {"", "\"\\d65\\x42\\103\"", "ABC", L"ABC"},
+        {"", "\"\\xc3\\xa9<U00E9>\"", "\xc3\xa9\xc3\xa9", L"\u00e9\u00e9"},
+        {"", "\"\\xe3\\x81\\x82\"", "\xe3\x81\x82", L"\u3042"},  // constants spell one character
+        {"", "\"\\<comma>\"", "<comma>", L"<comma>"},          // an escaped '<' starts no name
+        {"", "\"\\q\\d\\x\"", "qdx", L"qdx"},                // no digits: the letter itself
+        {"", "\"\\x4g\"", "\x04g", L"\x04g"},
+        {"", "\"<c\\omma>\\\"\"", ",\"", L",\""},
+        {"", "\\d65", "A", L"A"},                              // an unquoted value
+        {"escape_char /\n", "\"%d//%m//%Y\"", "%d/%m/%Y", L"%d/%m/%Y"},
+        {"escape_char /\n", "\"a/\"b\"", "a\"b", L"a\"b"},
+        {"escape_char /\n", "\"/d65/x42\\d65\"", "AB\\d65", L"AB\\d65"},
+        {"escape_char /\n", "\"<U00/E9>\"", "\xc3\xa9", L"\u00e9"},
+        {"escape_char /\n", "\"+:1:2019//05//01:+*:R\"", "+:1:2019/05/01:+*:R",
+         L"+:1:2019/05/01:+*:R"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.escape_line) + c.text);
+        auto def = make_def(c.escape_line);
+        if (*c.escape_line) def->next_token();  // reads the directive
+        EXPECT_EQ(def->convert_string(c.text), c.narrow);
+        EXPECT_EQ(def->convert_wstring(tok(c.text)), c.wide);
+    }
+
+    auto def = make_def("");
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(def->convert_string("\"\\d256\""), loc_exception);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error 399: decimal byte value must be in the range [0, 255]: \\d256\"\n");
+}
+
+// An unknown name inside a value: warning 715 naming it and the keyword, not
+// recorded, and the value empty as before.
+TEST_F(DefCore, UnknownNameInValueWarns715) {
+    struct Case {
+        const char* section;
+        const char* statement;
+        const char* keyword;
+    } cases[] = {
+        {"LC_NUMERIC", "decimal_point \"<nosuch>\"", "decimal_point"},
+        {"LC_MONETARY", "currency_symbol \"E<nosuch>\"", "currency_symbol"},
+        {"LC_TIME", "abday \"a\";\"b<nosuch>\"", "abday"},
+        {"LC_TIME", "era \"+:1:2000/1/1:+*:<nosuch>\"", "era"},
+        {"LC_TIME", "alt_digits \"0\";\"<nosuch>\"", "alt_digits"},
+        {"LC_MESSAGES", "noexpr \"^[<nosuch>]\"", "noexpr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        auto def = make_def(std::string(c.section) + "\n" + c.statement + "\nEND " + c.section + "\n");
+        bool threw;
+        const std::string err = run_input(*def, threw);
+        EXPECT_FALSE(threw);
+        const std::string want = dir.file("src") + ":2: Warning 715: unknown symbolic name <nosuch> "
+                                 "in the value of " + c.keyword + "\n";
+        EXPECT_EQ(err.substr(0, want.size()), want);
+        EXPECT_FALSE(def->warnings_issued);
+    }
 }
 
 TEST_F(DefCore, ConvertWstringUnterminatedNameIsError127) {

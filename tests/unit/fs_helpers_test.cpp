@@ -124,6 +124,8 @@ TEST_F(FsHelpers, SymlinkErrors) {
     EXPECT_EQ(cwd(), start);
 }
 
+// Names the host's /usr/share/i18n/locales does not have, which is searched
+// last (below).
 TEST_F(FsHelpers, PathnameSearchOrder) {
     const std::string src = dir.file("src");
     const std::string root = dir.file("root");
@@ -131,26 +133,26 @@ TEST_F(FsHelpers, PathnameSearchOrder) {
     ASSERT_EQ(mkdir(dir.file("loc").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.file("root/src").c_str(), 0755), 0);
-    vxtest::write_file(dir.file("loc/de_DE"), "");
-    vxtest::write_file(dir.file("loc/fr_FR"), "");
-    vxtest::write_file(dir.file("root/src/it_IT"), "");
+    vxtest::write_file(dir.file("loc/dd_XX"), "");
+    vxtest::write_file(dir.file("loc/ff_XX"), "");
+    vxtest::write_file(dir.file("root/src/ii_XX"), "");
     ASSERT_EQ(mkdir(dir.file("loc/subdir").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.file("root/src/subdir").c_str(), 0755), 0);
-    const std::string loc_fr = dir.file("loc/fr_FR");
+    const std::string loc_fr = dir.file("loc/ff_XX");
 
     struct Case {
         const char* root;  // null: unset
         std::string name, current, expect;
     } cases[] = {
-        {nullptr, "de_DE", loc_fr, dir.file("loc/de_DE")},
+        {nullptr, "dd_XX", loc_fr, dir.file("loc/dd_XX")},
         {nullptr, "/abs/x", loc_fr, "/abs/x"},  // returned without a test
-        {"", "it_IT", loc_fr, "it_IT"},
-        {root.c_str(), "it_IT", loc_fr, dir.file("root/src/it_IT")},
-        {root.c_str(), "de_DE", loc_fr, dir.file("loc/de_DE")},  // sibling first
+        {"", "ii_XX", loc_fr, "ii_XX"},
+        {root.c_str(), "ii_XX", loc_fr, dir.file("root/src/ii_XX")},
+        {root.c_str(), "dd_XX", loc_fr, dir.file("loc/dd_XX")},  // sibling first
         {root.c_str(), "xx_YY", loc_fr, "xx_YY"},
         {nullptr, "subdir", loc_fr, "subdir"},                    // not a regular file
         {root.c_str(), "subdir", loc_fr, "subdir"},
-        {nullptr, "de_DE", "", "de_DE"},
+        {nullptr, "dd_XX", "", "dd_XX"},
     };
     for (const auto& c : cases) {
         if (c.root)
@@ -164,10 +166,75 @@ TEST_F(FsHelpers, PathnameSearchOrder) {
     // A relative current file is taken from the working directory.
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     const std::string here = cwd();
-    EXPECT_EQ(get_pathname("de_DE", "loc/fr_FR"), here + "/loc/de_DE");
-    EXPECT_EQ(get_pathname("fr_FR", "loc/de_DE"), here + "/loc/fr_FR");
+    EXPECT_EQ(get_pathname("dd_XX", "loc/ff_XX"), here + "/loc/dd_XX");
+    EXPECT_EQ(get_pathname("ff_XX", "loc/dd_XX"), here + "/loc/ff_XX");
     ASSERT_EQ(chdir("loc"), 0);
-    EXPECT_EQ(get_pathname("de_DE", "fr_FR"), here + "/loc/de_DE");
+    EXPECT_EQ(get_pathname("dd_XX", "ff_XX"), here + "/loc/dd_XX");
+}
+
+
+// After the sibling, VXSTD_SRC_ROOT and the working directory, a copied or
+// included name is looked for in the host's locale sources; everywhere
+// NAME.gz stands in for a missing NAME.
+TEST_F(FsHelpers, PathnameFindsCompressedFilesAndHostSources) {
+    ASSERT_EQ(mkdir(dir.file("loc").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("root").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("root/src").c_str(), 0755), 0);
+    vxtest::write_file(dir.file("loc/cur"), "");
+    vxtest::write_file(dir.file("loc/aa_XX.gz"), "");
+    vxtest::write_file(dir.file("loc/bb_XX"), "");
+    vxtest::write_file(dir.file("loc/bb_XX.gz"), "");
+    vxtest::write_file(dir.file("root/src/cc_XX.gz"), "");
+    setenv("VXSTD_SRC_ROOT", dir.file("root").c_str(), 1);
+    const std::string cur = dir.file("loc/cur");
+    EXPECT_EQ(get_pathname("aa_XX", cur), dir.file("loc/aa_XX.gz"));
+    EXPECT_EQ(get_pathname("bb_XX", cur), dir.file("loc/bb_XX"));  // the plain file first
+    EXPECT_EQ(get_pathname("cc_XX", cur), dir.file("root/src/cc_XX.gz"));
+    EXPECT_EQ(get_pathname(dir.file("loc/aa_XX"), "/x"), dir.file("loc/aa_XX.gz"));
+    EXPECT_EQ(get_pathname("/abs/zz_XX", cur), "/abs/zz_XX");
+    unsetenv("VXSTD_SRC_ROOT");
+
+    const std::string host = "/usr/share/i18n/locales/";
+    for (const char* name : {"en_US", "translit_combining"}) {
+        std::string want;
+        for (const std::string& p : {host + name, host + name + ".gz"})
+            if (want.empty() && vxtest::file_exists(p)) want = p;
+        if (want.empty()) continue;  // no host sources here
+        EXPECT_EQ(get_pathname(name, cur), want);
+    }
+}
+
+// -f and -i: the name itself, then (for a name without '/') the
+// directories of its kind, the host's last; NAME.gz everywhere.
+TEST_F(FsHelpers, CommandLineNamesAreLookedUp) {
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    for (const char* d : {"root", "root/charmaps", "root/src", "sub"})
+        ASSERT_EQ(mkdir(dir.file(d).c_str(), 0755), 0);
+    vxtest::write_file(dir.file("MAP-A.gz"), "");
+    vxtest::write_file(dir.file("root/charmaps/MAP-B"), "");
+    vxtest::write_file(dir.file("root/src/src_b.gz"), "");
+    vxtest::write_file(dir.file("sub/MAP-C.gz"), "");
+    setenv("VXSTD_SRC_ROOT", dir.file("root").c_str(), 1);
+    struct Case {
+        bool charmap;
+        const char* name;
+        std::string want;
+    } cases[] = {
+        {true, "MAP-A", "MAP-A.gz"},
+        {true, "MAP-B", dir.file("root/charmaps/MAP-B")},
+        {false, "MAP-B", "MAP-B"},                 // not a source: as given
+        {false, "src_b", dir.file("root/src/src_b.gz")},
+        {true, "sub/MAP-C", "sub/MAP-C.gz"},
+        {true, "sub/MAP-B", "sub/MAP-B"},          // a path is not looked up
+        {true, "NO-SUCH-MAP", "NO-SUCH-MAP"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.charmap ? find_charmap(c.name) : find_source(c.name), c.want) << c.name;
+    unsetenv("VXSTD_SRC_ROOT");
+
+    if (vxtest::file_exists("/usr/share/i18n/charmaps/UTF-8.gz")) {
+        EXPECT_EQ(find_charmap("UTF-8"), "/usr/share/i18n/charmaps/UTF-8.gz");
+    }
 }
 
 }  // namespace

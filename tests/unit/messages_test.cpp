@@ -68,7 +68,11 @@ TEST(Messages, UnknownNameAndReplacement) {
                utf8);
     CaptureStderr();
     c.process();
-    EXPECT_EQ(GetCapturedStderr(), "");
+    const std::string err = GetCapturedStderr();
+    EXPECT_NE(err.find(":2: Warning 715: unknown symbolic name <nosuch> in the value of yesexpr\n"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(c.def->warnings_issued);
     EXPECT_EQ(c.def->msg_yesexpr, "");
     EXPECT_EQ(c.def->msg_wyesexpr, L"");
     EXPECT_EQ(c.def->msg_noexpr, "b");

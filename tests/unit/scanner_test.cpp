@@ -126,6 +126,8 @@ TEST_F(ScannerTest, TokenKinds) {
         {"LC_CTYPEX LC_ CHARMAP yesexpr yesexpr2 ~\n", "word[LC_CTYPEX] word[LC_] kw3[CHARMAP] kw93[yesexpr] word[yesexpr2] word[~] nl end"},
         // escape character directives
         {"escape_char /\n/x41 \\x41 \"a/\"b\"\n", "nl cv[/x41] word[\\x41] str[\"a/\"b\"] nl end"},
+        {"escape_char /\nd_fmt \"%d//%m//%Y\" \"ab//\" \"/\"\"x\n",
+         "nl kw84[d_fmt] str[\"%d//%m//%Y\"] str[\"ab//\"] str[\"/\"\"] word[x] nl end"},
         {"<escape_char> /\n<a/>b> x/\ny\n", "nl sym[<a>b>] word[x] word[y] nl end"},
     };
     for (const auto& c : cases) EXPECT_EQ(scan(c.input), c.expected) << "input: " << c.input;
@@ -152,6 +154,33 @@ TEST_F(ScannerTest, CrlfLineEndsAreLineEnds) {
     EXPECT_EQ(scan("a\rb \"x\ry\"\r\n"), "word[a\rb] str[\"x\ry\"] nl end");
     EXPECT_EQ(scan("a\r\r\n"), "word[a\r] nl end");
     EXPECT_EQ(scan("a b\r"), "word[a] word[b] nl end");
+}
+
+// With the map's names known, a <U...> name with lower-case hex digits that
+// the map lacks as written takes the map's upper-case spelling: as a token,
+// inside a group and inside a string. Other names stay as written.
+TEST_F(ScannerTest, LowerCaseUcsNamesTakeTheMapsSpelling) {
+    const std::set<std::string> map = {"<U00E9>", "<U00C9>", "<U03C0>", "<U00ab>", "<Ufoo>"};
+    struct Case {
+        const char* input;
+        const char* expected;
+    } cases[] = {
+        {"<U00e9> <U03c0> <U03C0>\n", "sym[<U00E9>] sym[<U03C0>] sym[<U03C0>] nl end"},
+        {"<U00ab> <U00AB> <U00ea> <u00e9> <U00e9x>\n",  // spelled as the map has it, or unknown
+         "sym[<U00ab>] sym[<U00AB>] sym[<U00ea>] sym[<u00e9>] sym[<U00e9x>] nl end"},
+        {"<U00\\e9> <Ufoo>\n", "sym[<U00E9>] sym[<Ufoo>] nl end"},  // escapes are gone first
+        {"(<U00e9>,<U00c9>) (<U00\\e9>,x)\n", "grp[(<U00E9>,<U00C9>)] grp[(<U00\\e9>,x)] nl end"},
+        {"\"a<U03c0>b<U00e9>\" \"\\<U03c0>\" \"<U03c0\" \"<U00\\e9>\"\n",
+         "str[\"a<U03C0>b<U00E9>\"] str[\"\\<U03c0>\"] str[\"<U03c0\"] str[\"<U00\\e9>\"] nl end"},
+    };
+    for (const auto& c : cases) {
+        Scanner s;
+        s.set_known_name([&](const std::string& n) { return map.count(n) != 0; });
+        s.open(put("in", c.input), '#', '\\');
+        EXPECT_EQ(scan_all(s), c.expected) << "input: " << c.input;
+    }
+    // Without the map's names nothing changes.
+    EXPECT_EQ(scan("<U00e9> \"<U03c0>\"\n"), "sym[<U00e9>] str[\"<U03c0>\"] nl end");
 }
 
 TEST_F(ScannerTest, PositionsAndFile) {
