@@ -103,6 +103,24 @@ void run(Charmap& cm, const std::string& dir, std::size_t n, bool undefined_each
                 current_rss_kb() - rss0);
 }
 
+// N entries of one name and N reorder blocks that each move one of them:
+// every move must find the first entry of that name without a walk.
+void run_duplicates(Charmap& cm, const std::string& dir, std::size_t n) {
+    const std::string src = dir + "/dup";
+    {
+        std::ofstream o(src);
+        o << "LC_COLLATE\norder_start forward\n<U0062>\n";
+        for (std::size_t i = 0; i < n; ++i) o << "<U0061>\n";
+        o << "<U0063>\nUNDEFINED\norder_end\n";
+        for (std::size_t i = 0; i < n; ++i) o << "reorder-after <U0063>\n<U0061>\nreorder-end\n";
+        o << "END LC_COLLATE\n";
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    Def def(src.c_str(), (dir + "/out/loc").c_str(), cm, false);
+    def.process_input();
+    std::printf("%6zu duplicates reordered one by one: compile %6.2f s\n", n, seconds_since(t0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,6 +145,7 @@ int main(int argc, char** argv) {
     // quadratic in the entries or the reorder blocks.
     for (std::size_t n : {10000u, 20000u, 40000u}) run(cm, dir, n, false);
     run(cm, dir, 40000, true);
+    for (std::size_t n : {40000u, 80000u, 160000u}) run_duplicates(cm, dir, n);
     std::printf("peak resident: %ld KiB\n", peak_rss_kb());
     std::system(("rm -rf " + dir).c_str());
     return 0;

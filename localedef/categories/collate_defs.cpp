@@ -31,91 +31,6 @@ Def::entry Def::read_entry_line(const Scanner::token_t& head) {
     return e;
 }
 
-void Def::index_top(std::list<Scanner::token_t>::iterator it) {
-    top_index[it->name].push_back(it);
-}
-
-void Def::unindex_top(std::list<Scanner::token_t>::iterator it) {
-    auto found = top_index.find(it->name);
-    if (found == top_index.end()) return;
-    auto& v = found->second;
-    for (auto i = v.begin(); i != v.end(); ++i) {
-        if (*i == it) {
-            v.erase(i);
-            break;
-        }
-    }
-    if (v.empty()) top_index.erase(found);
-}
-
-void Def::index_entry(collate_section_t& s, std::list<entry>::iterator it) {
-    entry_index[it->head.name].push_back(entry_loc_t{&s, it});
-}
-
-void Def::unindex_entry(const entry_loc_t& where) {
-    auto found = entry_index.find(where.it->head.name);
-    if (found == entry_index.end()) return;
-    auto& v = found->second;
-    for (auto i = v.begin(); i != v.end(); ++i) {
-        if (i->it == where.it) {
-            v.erase(i);
-            break;
-        }
-    }
-    if (v.empty()) entry_index.erase(found);
-}
-
-// First top-level token of that name, in list order.
-bool Def::find_top(const std::string& name, std::list<Scanner::token_t>::iterator& where) {
-    auto found = top_index.find(name);
-    if (found == top_index.end() || found->second.empty()) return false;
-    if (found->second.size() == 1) {
-        where = found->second.front();
-        return true;
-    }
-    // Several definitions: rare, so finding the first by walking is fine.
-    for (auto it = top_definitions.begin(); it != top_definitions.end(); ++it) {
-        if (it->name == name) {
-            where = it;
-            return true;
-        }
-    }
-    return false;
-}
-
-// First entry of that name, section by section and entry by entry.
-bool Def::find_entry(const std::string& name, entry_loc_t& where) {
-    auto found = entry_index.find(name);
-    if (found == entry_index.end() || found->second.empty()) return false;
-    const auto& v = found->second;
-    if (v.size() == 1) {
-        where = v.front();
-        return true;
-    }
-    for (auto& s : sections) {
-        std::size_t here = 0;
-        const entry_loc_t* one = nullptr;
-        for (const auto& loc : v) {
-            if (loc.section == &s) {
-                ++here;
-                one = &loc;
-            }
-        }
-        if (here == 0) continue;
-        if (here == 1) {
-            where = *one;
-            return true;
-        }
-        for (auto it = s.entries.begin(); it != s.entries.end(); ++it) {
-            if (it->head.name == name) {
-                where = entry_loc_t{&s, it};
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 void Def::preprocess_collate() {
     section_t sec{Scanner::tok_LC_COLLATE, "LC_COLLATE"};
     for (;;) {
@@ -169,10 +84,14 @@ void Def::preprocess_collate() {
         case Scanner::tok_order_start:
             preprocess_order();
             break;
-        case Scanner::tok_sym_name:
-            top_definitions.push_back(t);
-            index_top(std::prev(top_definitions.end()));
+        case Scanner::tok_sym_name: {
+            // Before any order block a bare name may declare a symbol.
+            if (sections.empty()) top_declared.push_back(t);
+            entry e;
+            e.head = t;
+            add_entry(nullptr, top_definitions.end(), std::move(e));
             break;
+        }
         case Scanner::tok_copy:
             // The copied body is read by this same loop, so that what
             // follows the copy line may reorder it.
@@ -201,6 +120,7 @@ void Def::preprocess_order() {
     for (;;) {
         sections.emplace_back();
         collate_section_t& s = sections.back();
+        s.rank = sections.size();
         for (;;) {
             Scanner::token_t t = next_token();
             if (t.token == Scanner::tok_nl) break;
@@ -226,14 +146,10 @@ void Def::preprocess_order() {
                 collate_eof();
             case Scanner::tok_UNDEFINED:
             case Scanner::tok_sym_name:
-                s.entries.push_back(read_entry_line(t));
-                index_entry(s, std::prev(s.entries.end()));
+                add_entry(&s, s.entries.end(), read_entry_line(t));
                 break;
             default:
-                if (is_ellipsis(t.token)) {
-                    s.entries.push_back(read_entry_line(t));
-                    index_entry(s, std::prev(s.entries.end()));
-                }
+                if (is_ellipsis(t.token)) add_entry(&s, s.entries.end(), read_entry_line(t));
                 break;
             }
         }
@@ -276,40 +192,28 @@ void Def::preprocess_reorder() {
 }
 
 void Def::remove_entry(entry& e) {
-    if (e.weights.empty()) {
-        std::list<Scanner::token_t>::iterator it;
-        if (find_top(e.head.name, it)) {
-            unindex_top(it);
-            top_definitions.erase(it);
-            return;
-        }
-    }
+    // A name alone is looked for at the top level first, a definition with
+    // weights in the order blocks first.
+    const bool top_first = e.weights.empty();
     entry_loc_t where;
-    if (find_entry(e.head.name, where)) {
-        unindex_entry(where);
-        where.section->entries.erase(where.it);
+    if (find_entry(e.head.name, true, true, top_first, where)) {
+        e.home = where.section ? where.section : where.it->home;
+        erase_entry(where);
+    } else if (e.head.token == Scanner::tok_sym_name) {
+        moved_out_of_ranges.insert(e.head.name);
     }
 }
 
 bool Def::insert_entries(Scanner::token_t& reference, std::list<entry>& entries) {
     for (auto& e : entries) remove_entry(e);
 
-    std::list<Scanner::token_t>::iterator top;
-    if (find_top(reference.name, top)) {
-        if (!entries.front().weights.empty())
-            issue_diag(291, true, &reference,
-                       "requested reorder-after: reference symbol %s was found outside section "
-                       "boundaries and the objects to be reordered are collation definitions\n",
-                       reference.name.c_str());
-        auto pos = std::next(top);
-        for (auto& e : entries) index_top(top_definitions.insert(pos, e.head));
-        return true;
-    }
-
     entry_loc_t where;
-    if (find_entry(reference.name, where)) {
+    if (find_entry(reference.name, true, true, true, where)) {
+        // After a symbol of the top level, definitions stay definitions: they
+        // take their values in the one sequence of values there, between
+        // that symbol and the next.
         auto pos = std::next(where.it);
-        for (auto& e : entries) index_entry(*where.section, where.section->entries.insert(pos, e));
+        for (auto& e : entries) add_entry(where.section, pos, e);
         return true;
     }
 
@@ -345,9 +249,37 @@ void Def::preprocess_reorder_section() {
                 issue_diag(312, true, &cur_tok, "missing sections %s %s requested\n",
                            reference.c_str(), s.name.c_str());
             sections.splice(std::next(r_it), sections, s_it);
+            rank_sections();
             reference = s.name;
         }
     }
+}
+
+// Whether every name of an element's expansion that the map lacks names a
+// character by its code point.
+bool Def::expansion_is_foreign(const entry& e) const {
+    const auto& names = charmap.get_w_cmap();
+    bool foreign = false;
+    auto check = [&](const std::string& name) {
+        if (names.count(name)) return true;
+        if (!names_foreign_character(name)) return false;
+        foreign = true;
+        return true;
+    };
+    for (const auto& t : e.weights) {
+        if (t.token == Scanner::tok_sym_name) {
+            if (!check(t.name)) return false;
+            continue;
+        }
+        // A string: the names inside it.
+        for (std::size_t p = t.name.find('<'); p != std::string::npos; p = t.name.find('<', p)) {
+            std::size_t q = t.name.find('>', p);
+            if (q == std::string::npos) return false;
+            if (!check(t.name.substr(p, q - p + 1))) return false;
+            p = q;
+        }
+    }
+    return foreign;
 }
 
 void Def::register_collate_names() {
@@ -365,6 +297,11 @@ void Def::register_collate_names() {
                        t.name.c_str());
         symbol_map.emplace(t.name, 0u);
     }
+
+    // A bare name before the first order block that names nothing else
+    // declares a symbol, as the standard tables write most of theirs.
+    for (const auto& t : top_declared)
+        if (!names.count(t.name) && !element_names.count(t.name)) symbol_map.emplace(t.name, 0u);
 
     for (const auto& e : collating_elements) {
         if (names.count(e.head.name))
@@ -387,8 +324,15 @@ void Def::register_collate_names() {
                        "collating element %s expands to more than 255 characters\n",
                        e.head.name.c_str());
         if (wide.empty()) {
-            issue_diag(709, false, &first,
-                       "character in collating element definition not found in character map\n");
+            // An element of characters this map lacks (a table written for
+            // a larger map) goes quietly; its name keeps its place in the
+            // order like a character the map lacks.
+            if (expansion_is_foreign(e))
+                foreign_elements.insert(e.head.name);
+            else
+                issue_diag(709, false, &first,
+                           "character in collating element definition not found in character "
+                           "map\n");
             continue;
         }
         ce_info_t info;

@@ -28,9 +28,16 @@ using weights_array_t = std::vector<Weights_t>;  // one record per level; empty:
 
 // One line of an order block or of a reorder block: its first token and the
 // rest of the line.
+struct collate_section_t;
 struct entry_t {
     Scanner::token_t head;
     std::list<Scanner::token_t> weights;
+    // Increases along the list that holds the entry, so that two places in
+    // it compare without walking it (collate_index.cpp).
+    std::uint64_t label = 0;
+    // A definition moved to the top level keeps the order types of the
+    // section it came from; none: those of the first section.
+    const collate_section_t* home = nullptr;
 };
 using entry = entry_t;
 
@@ -38,6 +45,7 @@ struct collate_section_t {
     std::string name;
     std::list<Scanner::token_t> order;
     std::list<entry> entries;
+    std::size_t rank = 0;  // place in `sections`, from 1; the top level is 0
 };
 
 struct collate_info_t {
@@ -70,7 +78,16 @@ struct ce_offset_tab_t {
 
 std::list<Scanner::token_t> scripts;
 std::list<Scanner::token_t> collating_symbols;
-std::list<Scanner::token_t> top_definitions;
+// The top level: symbols in their order, and definitions moved there by
+// reorder-after a symbol of it (which keep their weights).
+std::list<entry> top_definitions;
+// Bare names read at the top level before the first order block.
+std::vector<Scanner::token_t> top_declared;
+// Characters moved by a reorder that no entry defined (a range covered
+// them): the range leaves them to their new definition.
+std::set<std::string> moved_out_of_ranges;
+// Collating elements left out because their characters are not in the map.
+std::set<std::string> foreign_elements;
 std::list<entry> collating_elements;
 std::list<collate_section_t> sections;
 
@@ -79,14 +96,20 @@ std::map<std::string, ce_info_t> ce_map;
 std::map<std::string, std::string> ce_mb_map;
 std::map<std::string, std::string> ce_utf8_map;
 
-// Where each name is defined, so that reordering never scans the whole
-// description: top-level tokens and section entries by head name.
-struct entry_loc_t {
-    collate_section_t* section;
-    std::list<entry>::iterator it;
+// Where each name is defined, so that reordering never walks the
+// description: per name, its entries in each list (top level or section),
+// ordered by label.
+struct by_label_t {
+    bool operator()(const std::list<entry>::iterator& a,
+                    const std::list<entry>::iterator& b) const {
+        return a->label < b->label;
+    }
 };
-std::map<std::string, std::vector<std::list<Scanner::token_t>::iterator>> top_index;
-std::map<std::string, std::vector<entry_loc_t>> entry_index;
+struct name_places_t {
+    collate_section_t* section;  // none: the top level
+    std::set<std::list<entry>::iterator, by_label_t> entries;
+};
+std::map<std::string, std::vector<name_places_t>> entry_index;
 std::map<std::string, std::vector<std::list<collate_section_t>::iterator>> section_index;
 
 // ---- Collation values ----------------------------------------------------
@@ -107,6 +130,7 @@ weights_array_t undefined_weights;
 // Characters (in map order) that had no element at the last UNDEFINED step.
 std::vector<wchar_t> undefined_pending;
 bool undefined_pending_built = false;
+bool prevalued_all = false;  // the pre-assignment pass met UNDEFINED with "..."
 
 // ---- Database tables -----------------------------------------------------
 
@@ -163,15 +187,28 @@ private:
 // Helpers of the compiler above (collate_*.cpp).
 [[noreturn]] void collate_eof();
 entry read_entry_line(const Scanner::token_t& head);
-void index_entry(collate_section_t& s, std::list<entry>::iterator it);
-void index_top(std::list<Scanner::token_t>::iterator it);
-bool find_entry(const std::string& name, entry_loc_t& where);
+// The entry lists and their index (collate_index.cpp).
+struct entry_loc_t {
+    collate_section_t* section;  // none: the top level
+    std::list<entry>::iterator it;
+};
+using entry_it_t = std::list<entry>::iterator;
+std::list<entry>& entries_of(collate_section_t* section);
+// Inserts `e` before `before` in the list of `section` and indexes it.
+entry_it_t add_entry(collate_section_t* section, entry_it_t before, entry e);
+void erase_entry(const entry_loc_t& where);
+// The first entry of that name: at the top level and/or in the sections,
+// the top level first or last.
+bool find_entry(const std::string& name, bool top, bool in_sections, bool top_first,
+                entry_loc_t& where);
+void rank_sections();
 std::list<collate_section_t>::iterator find_section(const std::string& name);
-bool find_top(const std::string& name, std::list<Scanner::token_t>::iterator& where);
-void unindex_entry(const entry_loc_t& where);
-void unindex_top(std::list<Scanner::token_t>::iterator it);
 std::vector<wchar_t> walk_range(const std::string& start, const entry& range,
-                                const std::string& end);
+                                const std::string& end, bool warn);
+void assign_list(collate_section_t* s, unsigned& value, bool main);
+void prevalue_undefined(const entry& e, unsigned& value);
+bool names_foreign_character(const std::string& name) const;
+bool expansion_is_foreign(const entry& e) const;
 weights_array_t* weights_slot(const std::string& name, std::uint32_t* own_value);
 std::uint32_t weight_of_name(const std::string& name, const Scanner::token_t& where,
                              bool in_string);

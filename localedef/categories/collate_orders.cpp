@@ -69,6 +69,17 @@ bool walk_form(const std::string& name, const name_field_t& f, bool hex) {
 
 }  // namespace
 
+// `<U` and 4 to 8 hexadecimal digits: the name of a character by its code
+// point, which a table written for all of Unicode uses whatever the map.
+bool Def::names_foreign_character(const std::string& name) const {
+    if (name.size() < 7 || name.size() > 11 || name.compare(0, 2, "<U") != 0 ||
+        name.back() != '>')
+        return false;
+    for (std::size_t i = 2; i + 1 < name.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return charmap.get_w_cmap().count(name) == 0;
+}
+
 void Def::init_coll_map() {
     for (const auto& [wc, name] : charmap.get_rw_cmap()) {
         (void)name;
@@ -114,34 +125,52 @@ unsigned Def::process_order_stmt(collate_section_t& s) {
 }
 
 // The characters a range entry stands for, in walk order. `start` is the
-// previous named entry of the section, `end` the head of the next one.
+// previous named entry of the section, `end` the head of the next one. A
+// table written for a larger map names ends this map lacks: a walk by name
+// still finds the map's characters between them; with none (or a walk by
+// encoding, which needs both ends) the range is left out, with warning 710
+// when `warn`. Characters a reorder moved elsewhere are left to their new
+// definition.
 std::vector<wchar_t> Def::walk_range(const std::string& start, const entry& range,
-                                     const std::string& end) {
+                                     const std::string& end, bool warn) {
     const Scanner::token_t& at = range.head;
     const auto& names = charmap.get_w_cmap();
     if (start.empty())
         issue_diag(312, true, &at, "range without a start character in collation section\n");
     auto s = names.find(start);
-    if (s == names.end())
+    auto e = names.find(end);
+    if (s == names.end() && !names_foreign_character(start))
         issue_diag(312, true, &at, "range start %s is not a character of the character map\n",
                    start.c_str());
-    auto e = names.find(end);
-    if (e == names.end())
+    if (e == names.end() && !names_foreign_character(end))
         issue_diag(312, true, &at, "range end %s is not a character of the character map\n",
                    end.c_str());
+    auto left_out = [&](const char* why, const std::string& which) {
+        if (warn)
+            issue_diag(710, false, &at, "range from %s to %s left out: %s%s\n", start.c_str(),
+                       end.c_str(), which.c_str(), why);
+        return std::vector<wchar_t>();
+    };
+    auto moved = [&](const std::string& name) { return moved_out_of_ranges.count(name) != 0; };
 
     std::vector<wchar_t> out;
     if (at.token == Scanner::tok_abs_ellipsis) {
+        if (s == names.end())
+            return left_out(" is not a character of the character map", start);
+        if (e == names.end()) return left_out(" is not a character of the character map", end);
         // By encoding: bounded by the number of characters, so a range that
         // never meets its end stops there.
         std::size_t limit = charmap.get_mb_cmap().size();
+        const auto& rnames = charmap.get_rw_cmap();
         wchar_t wc = s->second;
-        for (;;) {
+        for (std::size_t n = 0;; ++n) {
             wc = charmap.increment_wchar(wc);
-            if (wc == static_cast<wchar_t>(-1) || out.size() >= limit)
+            if (wc == static_cast<wchar_t>(-1) || n >= limit)
                 issue_diag(312, true, &at, "range from %s to %s never reaches its end\n",
                            start.c_str(), end.c_str());
-            out.push_back(wc);
+            auto name = rnames.find(wc);
+            if (moved_out_of_ranges.empty() || name == rnames.end() || !moved(name->second))
+                out.push_back(wc);
             if (wc == e->second) break;
         }
         return out;
@@ -159,7 +188,9 @@ std::vector<wchar_t> Def::walk_range(const std::string& start, const entry& rang
     auto it = names.lower_bound(f.prefix + format_field(f.number + 1, f.width, hex));
     auto stop = names.upper_bound(end);
     for (; it != stop; ++it)
-        if (walk_form(it->first, f, hex)) out.push_back(it->second);
+        if (walk_form(it->first, f, hex) && !moved(it->first)) out.push_back(it->second);
+    if (out.empty() && (s == names.end() || e == names.end()))
+        return left_out("the character map has none of its characters", "");
     return out;
 }
 
@@ -195,19 +226,17 @@ void Def::process_collation_definition(bool with_weights, entry& e, unsigned val
         sym->second = value;
         return;
     }
+    // From here on the name is a symbol. A character this map lacks keeps
+    // its place (weights may name it) without a word: the table was
+    // written for a larger map.
     symbol_map.emplace(n, value);
+    if (names_foreign_character(n) || foreign_elements.count(n)) return;
     if (issue_diag(703, false, &e.head, "unknown symbol name %s found in LC_COLLATE definition\n",
                    n.c_str()))
         warnings_issued = true;
 }
 
 void Def::preprocess_collation_definitions() {
-    unsigned a = 2;
-    for (const auto& t : top_definitions) {
-        auto sym = symbol_map.find(t.name);
-        if (sym != symbol_map.end()) sym->second = a++;
-    }
-
     if (!sections.empty()) {
         std::size_t n = sections.front().order.size();
         for (auto& s : sections)
@@ -215,34 +244,9 @@ void Def::preprocess_collation_definitions() {
                 issue_diag(114, true, s.order.empty() ? nullptr : &s.order.front(),
                            "number of collation orders different for this section\n");
     }
-
-    for (auto& s : sections) {
-        unsigned b = process_order_stmt(s);
-        std::string last;
-        for (auto it = s.entries.begin(); it != s.entries.end(); ++it) {
-            entry& e = *it;
-            if (e.head.token == Scanner::tok_sym_name) {
-                last = e.head.name;
-                process_collation_definition(false, e, a, b);
-                ++a;
-            } else if (is_range(e.head.token)) {
-                auto next = std::next(it);
-                if (next == s.entries.end())
-                    issue_diag(312, true, &e.head,
-                               "unexpected end of collation section while processing ellipsis "
-                               "during scan_ahead\n");
-                for (wchar_t wc : walk_range(last, e, next->head.name)) {
-                    collate_info_t& rec = coll_map[wc];
-                    rec.coll_value = a++;
-                    rec.order = b;
-                }
-                last = next->head.name;
-            } else if (e.head.token == Scanner::tok_dbl_ellipsis) {
-                issue_diag(713, false, &e.head,
-                           "ellipsis not supported processing ellipsis during scan_ahead\n");
-            }
-        }
-    }
+    unsigned a = 2;
+    assign_list(nullptr, a, false);
+    for (auto& s : sections) assign_list(&s, a, false);
 }
 
 void Def::add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value,
@@ -313,32 +317,97 @@ void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weig
     }
 }
 
-void Def::process_order(collate_section_t& s, unsigned& value) {
-    unsigned b = process_order_stmt(s);
+// The values an UNDEFINED line takes, for the pre-assignment pass: one for
+// the shared element, or with "..." one for each character that has none
+// yet, in map order, as the main pass gives them. So a weight that names a
+// character further down sees its final value.
+void Def::prevalue_undefined(const entry& e, unsigned& value) {
+    bool each = false;
+    std::size_t i = 0;
+    for (const auto& t : e.weights) {
+        if (i++ >= num_weights) break;
+        if (t.token == Scanner::tok_abs_ellipsis) each = true;
+    }
+    if (!each) {
+        ++value;
+        return;
+    }
+    // After the first such line every character has a value.
+    if (prevalued_all) return;
+    prevalued_all = true;
+    const auto& names = charmap.get_w_cmap();
+    for (const auto& n : charmap.get_symnames_list()) {
+        auto c = names.find(n);
+        if (c == names.end()) continue;
+        collate_info_t& rec = coll_map[c->second];
+        if (rec.coll_value == 0xFFFFFFFFu) rec.coll_value = value++;
+    }
+}
+
+void Def::process_order(collate_section_t& s, unsigned& value) { assign_list(&s, value, true); }
+
+// One pass over the entries of a section (none: the top level). The
+// pre-assignment pass (`main` false) gives values only; the main pass gives
+// the same values again with element indexes and weights.
+void Def::assign_list(collate_section_t* s, unsigned& value, bool main) {
+    std::list<entry>& entries = entries_of(s);
+    unsigned b = s ? process_order_stmt(*s) : 0;
+    static const collate_section_t none;
+    const collate_section_t* order_of = s;
     std::string last;
-    for (auto it = s.entries.begin(); it != s.entries.end(); ++it) {
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
         entry& e = *it;
+        if (!s) {
+            // The top level: each definition has the order types of the
+            // section it came from, else those of the first section.
+            const collate_section_t* home =
+                e.home ? e.home : sections.empty() ? &none : &sections.front();
+            if (home != order_of) {
+                b = process_order_stmt(const_cast<collate_section_t&>(*home));
+                order_of = home;
+            }
+        }
         if (e.head.token == Scanner::tok_sym_name) {
             last = e.head.name;
-            process_collation_definition(true, e, value, b);
+            process_collation_definition(main, e, value, b);
             ++value;
         } else if (is_range(e.head.token)) {
+            auto next = std::next(it);
+            if (next == entries.end()) {
+                if (!main)
+                    issue_diag(312, true, &e.head,
+                               "unexpected end of collation section while processing ellipsis "
+                               "during scan_ahead\n");
+                continue;
+            }
             weights_array_t w(num_weights);
             std::vector<bool> own(num_weights, true);
-            std::size_t i = 0;
-            for (auto& t : e.weights) {
-                if (i >= num_weights) break;
-                own[i] = get_weight(t, w.data(), static_cast<int>(i));
-                ++i;
+            if (main) {
+                std::size_t i = 0;
+                for (auto& t : e.weights) {
+                    if (i >= num_weights) break;
+                    own[i] = get_weight(t, w.data(), static_cast<int>(i));
+                    ++i;
+                }
             }
-            auto next = std::next(it);
-            if (next == s.entries.end())  // rejected by the pre-assignment pass already
-                continue;
-            for (wchar_t wc : walk_range(last, e, next->head.name)) {
-                add_to_coll(wc, w.data(), value, own, false);
+            for (wchar_t wc : walk_range(last, e, next->head.name, !main)) {
+                if (main) {
+                    add_to_coll(wc, w.data(), value, own, false);
+                } else {
+                    collate_info_t& rec = coll_map[wc];
+                    rec.coll_value = value;
+                    rec.order = b;
+                }
                 ++value;
             }
-        } else if (e.head.token == Scanner::tok_UNDEFINED) {
+            last = next->head.name;
+        } else if (e.head.token == Scanner::tok_dbl_ellipsis) {
+            if (!main)
+                issue_diag(713, false, &e.head,
+                           "ellipsis not supported processing ellipsis during scan_ahead\n");
+        } else if (!main && e.head.token == Scanner::tok_UNDEFINED) {
+            prevalue_undefined(e, value);
+        } else if (main && e.head.token == Scanner::tok_UNDEFINED) {
             undefined_optimization = 1;
             undefined_seen = true;
             undefined_order = b;
@@ -365,6 +434,7 @@ void Def::process_collate() {
         ce_map.clear();
         ce_mb_map.clear();
         ce_utf8_map.clear();
+        foreign_elements.clear();
         coll_map.clear();
         offset_names.clear();
         next_offset = 0;
@@ -375,6 +445,7 @@ void Def::process_collate() {
         undefined_weights.clear();
         undefined_pending.clear();
         undefined_pending_built = false;
+        prevalued_all = false;
     }
     collate_defined = true;
     init_coll_map();
@@ -383,10 +454,7 @@ void Def::process_collate() {
     preprocess_collation_definitions();
 
     unsigned value = 2;
-    for (const auto& t : top_definitions) {
-        auto sym = symbol_map.find(t.name);
-        if (sym != symbol_map.end()) sym->second = value++;
-    }
+    assign_list(nullptr, value, true);
     for (auto& s : sections) process_order(s, value);
 
     if (undefined_seen) return;

@@ -102,6 +102,7 @@ bool Def::get_weight(Scanner::token_t& t, Weights_t* w, int level) {
         lw.set_one(0);
         return false;
     case Scanner::tok_abs_ellipsis:
+    case Scanner::tok_hex_ellipsis:  // as the standard tables write it on a range line
         return true;
     case Scanner::tok_char_value: {
         const char* end = nullptr;

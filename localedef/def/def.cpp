@@ -26,6 +26,7 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
         scanner.open(source, '#', '\\', find_source(source));
     else
         scanner.open_stdin('#', '\\');
+    scanner.enable_conditionals();
 }
 
 Def::~Def() = default;

@@ -305,7 +305,7 @@ void skip_blanks(const std::string& buf, std::size_t& pos) {
 
 }  // namespace
 
-Scanner::token_t Scanner::next_token() {
+Scanner::token_t Scanner::read_token() {
     token_t tok;
     if (!context) {
         tok.token = tok_end_tokens;
@@ -494,6 +494,8 @@ Scanner::token_t Scanner::next_token() {
     }
 }
 
+// ignore_line drops a line of the text that is read, so it goes through the
+// conditional-text filter.
 void Scanner::ignore_line() {
     for (;;) {
         token_id t = next_token().token;

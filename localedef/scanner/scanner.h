@@ -5,6 +5,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <set>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -140,7 +141,12 @@ public:
     void open_stdin(char comment, char escape);
     static const char stdin_name[];
     void close();
+    // The next token. With conditional text on, the directives `define NAME`,
+    // `ifdef NAME`, `ifndef NAME`, `else` and `endif` at the start of a line
+    // are obeyed and never returned, nor is the text of a branch not taken.
     token_t next_token();
+    // Locale sources have conditional text; character maps do not.
+    void enable_conditionals() { conditionals = true; }
     void ignore_line();
     char escape_char() const;
     unsigned long convert_escape(const char* text, const char** end, bool multi) const;
@@ -170,6 +176,8 @@ public:
     static const keyword_t& keyword(std::size_t i);
 
 protected:
+    // next_token without the conditional-text directives.
+    token_t read_token();
     token_id process_token(const char* word);
     void read_line();
     // Rewrites the name at text[begin, end) as set_known_name describes.
@@ -181,6 +189,12 @@ protected:
     std::uint32_t tokens = 0;
     bool continued = false;
     std::function<bool(const std::string&)> known_name;
+
+private:
+    void conditional_directive(const token_t& directive);
+
+    bool conditionals = false;
+    std::set<std::string> defined_names;  // by `define`, for every file
 };
 
 struct ScannerContext {
@@ -200,4 +214,16 @@ struct ScannerContext {
     std::size_t pos = 0;
     // Opened as a regular file (else a pipe, a FIFO, a device).
     bool regular = true;
+
+    // Conditional text: whether the next token starts a line, and the open
+    // ifdef/ifndef of this file, innermost last.
+    struct condition_t {
+        Scanner::token_t where;  // the ifdef or ifndef
+        bool outer_taken;        // the text around it is read
+        bool holds;              // its name is (ifdef) or is not (ifndef) defined
+        bool in_else;
+        bool taken() const { return outer_taken && holds != in_else; }
+    };
+    bool at_line_start = true;
+    std::vector<condition_t> conditions;
 };

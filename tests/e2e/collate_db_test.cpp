@@ -130,6 +130,38 @@ TEST_F(CollateDb, MissingUndefinedWarnsAndNeedsForce) {
     expect_same_image(read_file(db()), encode(im));
 }
 
+TEST_F(CollateDb, AStandardTableCopiedWithAConditionAndReordered) {
+    // The shapes of the standard tables: bare names declaring symbols,
+    // order types chosen by a name the copying source defines, and a
+    // definition reordered after a symbol of the top-level order.
+    write_file(dir.file("table"),
+               "LC_COLLATE\n<LOW>\n<HIGH>\n"
+               "ifdef BACK\norder_start forward;backward\nelse\norder_start forward;forward\n"
+               "endif\n<a> <a>;<LOW>\n<b> <b>;<LOW>\n<c> <c>;<LOW>\nUNDEFINED\norder_end\n"
+               "END LC_COLLATE\n");
+    for (bool back : {true, false}) {
+        SCOPED_TRACE(back);
+        RunResult r = compile(std::string("LC_COLLATE\n") + (back ? "define BACK\n" : "") +
+                              "copy \"table\"\nreorder-after <LOW>\n<c> <c>;<HIGH>\n"
+                              "reorder-end\nEND LC_COLLATE\n");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        // Values: <LOW> 2, <c> 3 (after <LOW>), <HIGH> 4, <a> 5, <b> 6,
+        // UNDEFINED 7; <c> has the first element.
+        const std::uint32_t o = back ? 1 : 0;
+        Image im;
+        im.codeset = im.charmap = "UTF-8";
+        im.num_weights = 2;
+        im.weight_type = {0, static_cast<std::uint8_t>(o)};
+        im.elements = {{o, 3, 4}, {o, 5, 2}, {o, 6, 2}, {o, 7, 7}};
+        im.undefined_elm_idx = 3;
+        im.undefined_optimization = 1;
+        im.n_tabs = {ch_tab(0x61, {{0x61, 1}, {0x62, 2}, {0x63, 0}})};
+        im.w_tabs = im.n_tabs;
+        expect_same_image(read_file(db()), encode(im));
+    }
+}
+
 TEST_F(CollateDb, TwoSharedUndefinedLinesWriteNothing) {
     RunResult r = compile(
         "LC_COLLATE\norder_start forward\nUNDEFINED\n<a>\nUNDEFINED\norder_end\nEND LC_COLLATE\n");
@@ -152,11 +184,10 @@ TEST_F(CollateDb, ErrorsWithTheirLines) {
         {"order_start forward;sideways\n<a>\norder_end\n",
          "2: Error 133: unrecognized collating order\n"
          "\t\torder_start forward;sideways\n\t\t                    ^^^^^^^^\n"},
-        {"collating-symbol <s1>\n<s1>\norder_start forward\n<a>\norder_end\n"
-         "reorder-after <s1>\n<a> <s1>\nreorder-end\n",
-         "7: Error 291: requested reorder-after: reference symbol <s1> was found outside section "
-         "boundaries and the objects to be reordered are collation definitions\n"
-         "\t\treorder-after <s1>\n\t\t              ^^^^\n"},
+        {"order_start forward\n<a>\nelse\norder_end\n",
+         "4: Error 312: else without ifdef or ifndef\n\t\telse\n\t\t^^^^\n"},
+        {"ifdef X\norder_start forward\n<a>\norder_end\nelse\nelse\nendif\n",
+         "7: Error 312: second else for the ifdef of line 2\n\t\telse\n\t\t^^^^\n"},
         {"order_start forward\n<b>\n..\n<a>\norder_end\n",
          "4: Error 312: range from <b> to <a> never reaches its end\n\t\t..\n\t\t^^\n"},
         {"order_start forward\n<a> \"<a>b\"\norder_end\n",

@@ -112,16 +112,19 @@ TEST_F(CollateTest, ReorderAfterTable) {
          "collating-symbol <s1>\ncollating-symbol <t1>\n<s1>\n<t1>\n"
          "order_start forward\n<a>\n<b>\norder_end\n"
          "reorder-after <s1>\n<t1>\n<b> <a>\nreorder-end\n",
-         "top: <s1> <t1> <b>\nsection unnamed [forward]\n  <a>\n"},
+         "top: <s1> <t1> <b>{<a>}\nsection unnamed [forward]\n  <a>\n"},
         {"reference not found: old definitions removed anyway",
          "order_start forward\n<a>\n<b>\n<c>\norder_end\n"
          "reorder-after <zz>\n<b>\nreorder-end\n",
          "top:\nsection unnamed [forward]\n  <a>\n  <c>\n"},
-        {"weights and a top-level reference",
+        {"definitions with weights after a top-level symbol keep them",
          "collating-symbol <s1>\n<s1>\norder_start forward\n<a>\n<b>\norder_end\n"
          "reorder-after <s1>\n<b> <a>\nreorder-end\n",
-         "!Error 291: requested reorder-after: reference symbol <s1> was found outside section "
-         "boundaries and the objects to be reordered are collation definitions\n"},
+         "top: <s1> <b>{<a>}\nsection unnamed [forward]\n  <a>\n"},
+        {"moved again from the top level",
+         "collating-symbol <s1>\n<s1>\norder_start forward\n<a>\n<b>\n<c>\norder_end\n"
+         "reorder-after <s1>\n<b> <a>\nreorder-after <c>\n<b> <c>\nreorder-end\n",
+         "top: <s1>\nsection unnamed [forward]\n  <a>\n  <c>\n  <b> : <c>\n"},
         {"reference is no symbolic name",
          "order_start forward\n<a>\norder_end\nreorder-after IGNORE\n<a>\nreorder-end\n",
          "!Error 312: expecting symbolic name, got IGNORE\n"},
@@ -283,6 +286,39 @@ TEST_F(CollateTest, ManyReordersStayCheap) {
     EXPECT_EQ(it->head.name, "<x0>");
     EXPECT_EQ((++it)->head.name, "<x19999>");
     EXPECT_EQ((++it)->head.name, "<x1>");
+}
+
+TEST_F(CollateTest, DuplicatesReorderedOneByOneStayCheap) {
+    // Many entries of one name, each moved by a reorder of its own: every
+    // move finds the first of them through the index (a walk over the
+    // duplicates would make this quadratic: many seconds).
+    const int n = 50000;
+    std::string body = "collating-symbol <sym>\ncollating-symbol <top>\n";
+    for (int i = 0; i < n; ++i) body += "<sym>\n";
+    body += "<top>\norder_start forward\n<b>\n";
+    for (int i = 0; i < n; ++i) body += "<a> <b>\n";
+    body += "<c>\nUNDEFINED\norder_end\n";
+    for (int i = 0; i < n; ++i) {
+        // Alternately after the first <a> and after <c>.
+        body += i % 2 ? "reorder-after <c>\n<a> <c>\n" : "reorder-after <a>\n<a> <sym>\n";
+        body += "reorder-after <top>\n<sym>\nreorder-end\n";
+    }
+    auto c = compile(wrap(body));
+    ASSERT_FALSE(c.threw) << c.err.substr(0, 500);
+    // The top level: every <sym> was moved right after <top>.
+    ASSERT_EQ(c.def->top_definitions.size(), std::size_t(n) + 1);
+    EXPECT_EQ(c.def->top_definitions.front().head.name, "<top>");
+    // Each move takes the first <a>: an even one puts it back after the
+    // next <a>, an odd one after <c>.
+    std::string got;
+    for (const auto& e : c.def->sections.front().entries)
+        got += e.head.name + (e.weights.empty() ? "" : e.weights.front().name) + " ";
+    std::string want = "<b> <a><sym> ";
+    for (int i = 0; i < n / 2 - 1; ++i) want += "<a><b> ";
+    want += "<c> ";
+    for (int i = 0; i < n / 2; ++i) want += "<a><c> ";
+    want += "UNDEFINED ";
+    EXPECT_TRUE(got == want) << got.substr(0, 300);
 }
 
 }  // namespace

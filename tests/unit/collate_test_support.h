@@ -97,7 +97,18 @@ protected:
 inline std::string dump(const Def& d) {
     std::ostringstream o;
     o << "top:";
-    for (const auto& t : d.top_definitions) o << ' ' << t.name;
+    // A definition moved to the top level shows its weights in braces.
+    for (const auto& t : d.top_definitions) {
+        o << ' ' << t.head.name;
+        if (t.weights.empty()) continue;
+        o << '{';
+        bool first = true;
+        for (const auto& w : t.weights) {
+            o << (first ? "" : " ") << w.name;
+            first = false;
+        }
+        o << '}';
+    }
     o << '\n';
     for (const auto& s : d.sections) {
         o << "section " << s.name << " [";
