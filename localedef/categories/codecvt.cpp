@@ -75,7 +75,7 @@ unsigned long build_tables(std::vector<trie_key_t>& keys, Def::codecvt_tabs_t& t
 }
 
 // Offset of every character's encoding within the strings area, by rank.
-std::vector<std::uint32_t> string_offsets(const std::map<std::string, wchar_t>& mb) {
+std::vector<std::uint32_t> string_offsets(const Charmap::bytes_wc_table& mb) {
     std::vector<std::uint32_t> offs;
     offs.reserve(mb.size());
     std::uint32_t off = 0;

@@ -37,8 +37,8 @@ void add_prefixes(std::set<std::string>& set, const std::string& bytes, std::str
     last = bytes;
 }
 
-template <class V>
-const std::string& key_of(const std::pair<const std::string, V>& kv) {
+template <class K, class V>
+const std::string& key_of(const std::pair<K, V>& kv) {
     return kv.first;
 }
 const std::string& key_of(const std::string& k) { return k; }
