@@ -276,11 +276,7 @@ void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weig
     // had none at the previous call: many UNDEFINED lines cost one pass over
     // the map, not one each.
     if (!undefined_pending_built) {
-        const auto& names = charmap.get_w_cmap();
-        for (const auto& n : charmap.get_symnames_list()) {
-            auto c = names.find(n);
-            if (c != names.end()) undefined_pending.push_back(c->second);
-        }
+        charmap.for_each_name_value([this](wchar_t wc) { undefined_pending.push_back(wc); });
         undefined_pending_built = true;
     }
     const bool shared = undefined_optimization == 1;
@@ -335,13 +331,10 @@ void Def::prevalue_undefined(const entry& e, unsigned& value) {
     // After the first such line every character has a value.
     if (prevalued_all) return;
     prevalued_all = true;
-    const auto& names = charmap.get_w_cmap();
-    for (const auto& n : charmap.get_symnames_list()) {
-        auto c = names.find(n);
-        if (c == names.end()) continue;
-        collate_info_t& rec = coll_map[c->second];
+    charmap.for_each_name_value([&](wchar_t wc) {
+        collate_info_t& rec = coll_map[wc];
         if (rec.coll_value == 0xFFFFFFFFu) rec.coll_value = value++;
-    }
+    });
 }
 
 void Def::process_order(collate_section_t& s, unsigned& value) { assign_list(&s, value, true); }

@@ -41,6 +41,15 @@ public:
     const ucs_name_table& get_rucs4_cmap() const { return rucs4_cmap; }
     // Every name as defined, duplicates included.
     const charmap_names& get_symnames_list() const { return symnames_list; }
+    // Calls f with the wide value of every name in definition order, as
+    // get_w_cmap() gives it (duplicates included).
+    template <class F>
+    void for_each_name_value(F f) const {
+        if (!forward_tables) return;
+        // With every name defined once, each entry's own value is the one.
+        const bool unique = w_cmap.size() == entries.size();
+        for (const charmap_entry_t& e : entries) f(unique ? e.wc : w_cmap.at(e.name));
+    }
     int get_mb_cur_max() const { return mb_cur_max; }
     std::string get_charmap_name() const;
     const std::string& get_path() const { return path; }
