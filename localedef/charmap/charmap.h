@@ -48,7 +48,10 @@ public:
         if (!forward_tables) return;
         // With every name defined once, each entry's own value is the one.
         const bool unique = w_cmap.size() == entries.size();
-        for (const charmap_entry_t& e : entries) f(unique ? e.wc : w_cmap.at(e.name));
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const charmap_entry_t& e = entries[i];
+            f(unique ? e.wc : w_cmap.at(e.name));
+        }
     }
     int get_mb_cur_max() const { return mb_cur_max; }
     std::string get_charmap_name() const;
@@ -118,6 +121,8 @@ private:
     // Converter to UTF-8: opened lazily from a const member, hence mutable.
     mutable iconv_t ic = iconv_t(-1);
     mutable bool ic_tried = false;
+    // The converter reads the UTF-8 code set.
+    mutable bool ic_from_utf8 = false;
     Scanner::token_t cur_tok;
     bool reading = false;
 };

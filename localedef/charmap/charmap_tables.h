@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,7 +21,30 @@ struct charmap_entry_t {
     wchar_t ucs = 0;
 };
 
-using charmap_entries_t = std::vector<charmap_entry_t>;
+// Entries in blocks of fixed size: growing never copies them, and at most
+// one block is partly empty.
+class charmap_entries_t {
+public:
+    static constexpr std::size_t block_bits = 12;
+    static constexpr std::size_t block_size = std::size_t(1) << block_bits;
+
+    void push_back(charmap_entry_t&& e) {
+        if (count % block_size == 0) blocks.emplace_back(new charmap_entry_t[block_size]);
+        blocks.back()[count % block_size] = std::move(e);
+        ++count;
+    }
+    const charmap_entry_t& operator[](std::size_t i) const {
+        return blocks[i >> block_bits][i & (block_size - 1)];
+    }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const charmap_entry_t& front() const { return (*this)[0]; }
+    const charmap_entry_t& back() const { return (*this)[count - 1]; }
+
+private:
+    std::vector<std::unique_ptr<charmap_entry_t[]>> blocks;
+    std::size_t count = 0;
+};
 
 // What a table reads from an entry: its key and its value.
 namespace charmap_fields {
@@ -111,18 +135,34 @@ public:
     template <class Take>
     void rebuild(Take take) {
         order.clear();
+        // Sorted as (leading key bits, entry number) pairs, the whole key
+        // compared only on a tie: the entry number last keeps equal keys in
+        // definition order, so the first of each run is the one kept.
+        struct item_t {
+            std::uint64_t lead;
+            std::uint32_t index;
+        };
+        std::vector<item_t> items;
         for (std::uint32_t i = 0; i < entries->size(); ++i)
-            if (take((*entries)[i])) order.push_back(i);
-        auto less = [this](std::uint32_t a, std::uint32_t b) {
-            return key_less(Key::get((*entries)[a]), Key::get((*entries)[b]));
+            if (take((*entries)[i])) items.push_back({lead_of(Key::get((*entries)[i])), i});
+        auto less = [this](const item_t& a, const item_t& b) {
+            if (a.lead != b.lead) return a.lead < b.lead;
+            if constexpr (std::is_same_v<key_type, std::string>) {
+                const std::string& ka = Key::get((*entries)[a.index]);
+                const std::string& kb = Key::get((*entries)[b.index]);
+                const int c = std::string_view(ka).compare(std::string_view(kb));
+                if (c != 0) return c < 0;
+            }
+            return a.index < b.index;
         };
         // Maps mostly list their characters in key order already.
-        if (!std::is_sorted(order.begin(), order.end(), less))
-            std::stable_sort(order.begin(), order.end(), less);
-        auto same = [this](std::uint32_t a, std::uint32_t b) {
-            return !key_less(Key::get((*entries)[a]), Key::get((*entries)[b]));
-        };
-        order.erase(std::unique(order.begin(), order.end(), same), order.end());
+        if (!std::is_sorted(items.begin(), items.end(), less))
+            std::sort(items.begin(), items.end(), less);
+        order.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (order.empty() || key_less(Key::get((*entries)[order.back()]),
+                                          Key::get((*entries)[items[i].index])))
+                order.push_back(items[i].index);
         order.shrink_to_fit();
     }
 
@@ -162,6 +202,20 @@ public:
     }
 
 private:
+    // A key's first eight bytes as a big-endian number (zero-padded), or a
+    // number key biased so that unsigned order is its order.
+    template <class K>
+    static std::uint64_t lead_of(const K& k) {
+        if constexpr (std::is_same_v<key_type, std::string>) {
+            std::uint64_t v = 0;
+            for (std::size_t i = 0; i < 8; ++i)
+                v = v << 8 | (i < k.size() ? static_cast<unsigned char>(k[i]) : 0u);
+            return v;
+        } else {
+            return static_cast<std::uint64_t>(static_cast<std::int64_t>(k)) ^ (std::uint64_t(1) << 63);
+        }
+    }
+
     template <class A, class B>
     static bool key_less(const A& a, const B& b) {
         if constexpr (std::is_same_v<key_type, std::string>)
@@ -186,9 +240,9 @@ public:
         using pointer = const std::string*;
 
         const_iterator() = default;
-        explicit const_iterator(const charmap_entry_t* p) : at(p) {}
-        reference operator*() const { return at->name; }
-        pointer operator->() const { return &at->name; }
+        const_iterator(const charmap_entries_t* e, std::size_t i) : entries(e), at(i) {}
+        reference operator*() const { return (*entries)[at].name; }
+        pointer operator->() const { return &(*entries)[at].name; }
         const_iterator& operator++() {
             ++at;
             return *this;
@@ -202,19 +256,22 @@ public:
             --at;
             return *this;
         }
-        difference_type operator-(const const_iterator& o) const { return at - o.at; }
+        difference_type operator-(const const_iterator& o) const {
+            return static_cast<difference_type>(at) - static_cast<difference_type>(o.at);
+        }
         bool operator==(const const_iterator& o) const { return at == o.at; }
         bool operator!=(const const_iterator& o) const { return at != o.at; }
 
     private:
-        const charmap_entry_t* at = nullptr;
+        const charmap_entries_t* entries = nullptr;
+        std::size_t at = 0;
     };
     using iterator = const_iterator;
     using value_type = std::string;
 
     explicit charmap_names(const charmap_entries_t* e) : entries(e) {}
-    const_iterator begin() const { return const_iterator(entries->data()); }
-    const_iterator end() const { return const_iterator(entries->data() + entries->size()); }
+    const_iterator begin() const { return {entries, 0}; }
+    const_iterator end() const { return {entries, entries->size()}; }
     std::size_t size() const { return entries->size(); }
     bool empty() const { return entries->empty(); }
     const std::string& front() const { return entries->front().name; }
