@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,11 +63,25 @@ std::string installed_dir(const char* sub) {
     return data.empty() ? data : data + "/" + sub + "/";
 }
 
-// The search for a file the user named on the command line.
-std::string find_named(const std::string& name, const std::vector<std::string>& dirs) {
+// True when the start of a plain file holds a NUL byte: a compiled
+// database, never a text file.
+bool is_binary_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char buf[4096];
+    in.read(buf, sizeof buf);
+    return std::memchr(buf, '\0', std::size_t(in.gcount())) != nullptr;
+}
+
+// The search for a file the user named on the command line. A plain name
+// found in the working directory may be the codeset database that an
+// earlier run wrote there under the map's name: such a file is passed over.
+std::string find_named(const std::string& name, const std::vector<std::string>& dirs,
+                       bool skip_binary) {
     std::string out;
-    if (found_file(name, out)) return out;
-    if (name.find('/') == std::string::npos && found_in(dirs, name, out)) return out;
+    const bool plain = name.find('/') == std::string::npos;
+    if (found_file(name, out) && !(plain && skip_binary && out == name && is_binary_file(out)))
+        return out;
+    if (plain && found_in(dirs, name, out)) return out;
     return name;
 }
 
@@ -111,13 +126,14 @@ std::string installed_data_dir() {
 }
 
 std::string find_charmap(const std::string& name) {
-    return find_named(name, {src_root_dir("charmaps"), installed_dir("charmaps"),
-                             "/usr/share/i18n/charmaps/"});
+    return find_named(name,
+                      {src_root_dir("charmaps"), installed_dir("charmaps"), "/usr/share/i18n/charmaps/"},
+                      true);
 }
 
 std::string find_source(const std::string& name) {
-    return find_named(name, {src_root_dir("src"), installed_dir("src"),
-                             "/usr/share/i18n/locales/"});
+    return find_named(name, {src_root_dir("src"), installed_dir("src"), "/usr/share/i18n/locales/"},
+                      false);
 }
 
 std::string get_pathname(const std::string& name, const std::string& current_file) {

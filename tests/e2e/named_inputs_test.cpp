@@ -106,6 +106,22 @@ TEST_F(NamedInputs, DiagnosticsNameTheFileAsGiven) {
     EXPECT_EQ(r.err, "Error 500: no_such_XX could not be opened for reading\n");
 }
 
+// Compiling in the directory that holds an earlier run's codeset database,
+// a file named like the map: the map is still the one looked up.
+TEST_F(NamedInputs, CodesetDatabaseInTheWorkingDirectoryIsNotTheMap) {
+    write_file(dir.file("root/charmaps/MAP-XX"), map_text);
+    write_file(dir.file("root/src/src_XX"), base);
+    RunResult r = localedef({"-f", "MAP-XX", "-i", "src_XX", "one"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The generated map's code set is ISO-8859-1: give its database the
+    // map's name, as a map named after its code set would.
+    write_file(dir.file("work/MAP-XX"), read_file(dir.file("work/ISO-8859-1")));
+    r = localedef({"-f", "MAP-XX", "-i", "src_XX", "two"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(dir.file("work/two/LC_NUMERIC")), read_file(dir.file("work/one/LC_NUMERIC")));
+}
+
 // A damaged compressed file is an error naming it, not a short input.
 TEST_F(NamedInputs, DamagedCompressedFileIsError500) {
     write_gz(dir.file("root/charmaps/MAP-XX.gz"), map_text);
