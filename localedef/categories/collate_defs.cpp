@@ -85,8 +85,6 @@ void Def::preprocess_collate() {
             preprocess_order();
             break;
         case Scanner::tok_sym_name: {
-            // Before any order block a bare name may declare a symbol.
-            if (sections.empty()) top_declared.push_back(t);
             entry e;
             e.head = t;
             add_entry(nullptr, top_definitions.end(), std::move(e));
@@ -205,6 +203,23 @@ void Def::remove_entry(entry& e) {
 }
 
 bool Def::insert_entries(Scanner::token_t& reference, std::list<entry>& entries) {
+    // Moving the only definition of the reference after itself would lose
+    // it and everything moved with it: it stays where it is.
+    std::size_t definitions = 0;
+    auto found = entry_index.find(reference.name);
+    if (found != entry_index.end())
+        for (const auto& p : found->second) definitions += p.entries.size();
+    for (auto it = entries.begin(); definitions == 1 && it != entries.end();) {
+        if (it->head.name != reference.name) {
+            ++it;
+            continue;
+        }
+        issue_diag(705, false, &it->head,
+                   "requested reorder-after: %s is moved after itself, left in place\n",
+                   reference.name.c_str());
+        it = entries.erase(it);
+    }
+    if (entries.empty()) return true;
     for (auto& e : entries) remove_entry(e);
 
     entry_loc_t where;
@@ -297,11 +312,6 @@ void Def::register_collate_names() {
                        t.name.c_str());
         symbol_map.emplace(t.name, 0u);
     }
-
-    // A bare name before the first order block that names nothing else
-    // declares a symbol, as the standard tables write most of theirs.
-    for (const auto& t : top_declared)
-        if (!names.count(t.name) && !element_names.count(t.name)) symbol_map.emplace(t.name, 0u);
 
     for (const auto& e : collating_elements) {
         if (names.count(e.head.name))

@@ -81,8 +81,6 @@ std::list<Scanner::token_t> collating_symbols;
 // The top level: symbols in their order, and definitions moved there by
 // reorder-after a symbol of it (which keep their weights).
 std::list<entry> top_definitions;
-// Bare names read at the top level before the first order block.
-std::vector<Scanner::token_t> top_declared;
 // Characters moved by a reorder that no entry defined (a range covered
 // them): the range leaves them to their new definition.
 std::set<std::string> moved_out_of_ranges;
@@ -207,6 +205,7 @@ std::vector<wchar_t> walk_range(const std::string& start, const entry& range,
                                 const std::string& end, bool warn);
 void assign_list(collate_section_t* s, unsigned& value, bool main);
 void prevalue_undefined(const entry& e, unsigned& value);
+void declare_top_symbol(const std::string& name);
 bool names_foreign_character(const std::string& name) const;
 bool expansion_is_foreign(const entry& e) const;
 weights_array_t* weights_slot(const std::string& name, std::uint32_t* own_value);

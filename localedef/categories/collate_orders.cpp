@@ -337,6 +337,12 @@ void Def::prevalue_undefined(const entry& e, unsigned& value) {
     });
 }
 
+void Def::declare_top_symbol(const std::string& name) {
+    if (charmap.get_w_cmap().count(name) || ce_map.count(name) || foreign_elements.count(name))
+        return;
+    symbol_map.emplace(name, 0u);
+}
+
 void Def::process_order(collate_section_t& s, unsigned& value) { assign_list(&s, value, true); }
 
 // One pass over the entries of a section (none: the top level). The
@@ -362,6 +368,10 @@ void Def::assign_list(collate_section_t* s, unsigned& value, bool main) {
         }
         if (e.head.token == Scanner::tok_sym_name) {
             last = e.head.name;
+            // The top-level order is the order of the symbols: a name alone
+            // there that names nothing else is one, as the standard tables
+            // declare most of theirs (also when a reorder puts it there).
+            if (!s && e.weights.empty() && !main) declare_top_symbol(e.head.name);
             process_collation_definition(main, e, value, b);
             ++value;
         } else if (is_range(e.head.token)) {

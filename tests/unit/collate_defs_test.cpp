@@ -125,6 +125,10 @@ TEST_F(CollateTest, ReorderAfterTable) {
          "collating-symbol <s1>\n<s1>\norder_start forward\n<a>\n<b>\n<c>\norder_end\n"
          "reorder-after <s1>\n<b> <a>\nreorder-after <c>\n<b> <c>\nreorder-end\n",
          "top: <s1>\nsection unnamed [forward]\n  <a>\n  <c>\n  <b> : <c>\n"},
+        {"the reference among the moved names stays in place",
+         "order_start forward\n<a>\n<b>\n<c>\norder_end\n"
+         "reorder-after <b>\n<c>\n<b>\nreorder-end\n",
+         "top:\nsection unnamed [forward]\n  <a>\n  <b>\n  <c>\n"},
         {"reference is no symbolic name",
          "order_start forward\n<a>\norder_end\nreorder-after IGNORE\n<a>\nreorder-end\n",
          "!Error 312: expecting symbolic name, got IGNORE\n"},

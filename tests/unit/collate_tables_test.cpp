@@ -1,5 +1,5 @@
-// LC_COLLATE as the standard tables write it: symbols declared by a bare
-// name, tables written for a larger map than the one compiled, and
+// LC_COLLATE as the standard tables write it: symbols declared by a name
+// alone in the top-level order, tables written for a larger map than the one compiled, and
 // definitions reordered after a symbol of the top-level order.
 #include "tests/unit/collate_test_support.h"
 
@@ -72,10 +72,17 @@ TEST_F(CollateTablesTest, BareTopLevelNamesTable) {
         {"a character there is a definition, not a symbol",
          "<k1>\n<b>\norder_start forward\n<a> <b>\nUNDEFINED\norder_end\n",
          {{{L'b', 3}, {L'a', 4}}, {{"<k1>", 2}}, {{L'a', 3}, {L'b', 3}}, "", false}},
-        {"after an order block a bare unknown name is still unknown",
+        {"after an order block too",
          "order_start forward\n<a>\nUNDEFINED\norder_end\n<zz>\n",
-         {{{L'a', 3}}, {{"<zz>", 2}}, {}, "SRC:6: Warning 703: unknown symbol name <zz> found in "
-                                          "LC_COLLATE definition\n\t\t<zz>\n\t\t^^^^\n",
+         {{{L'a', 3}}, {{"<zz>", 2}}, {}, "", false}},
+        {"and where a reorder puts it",
+         "<k1>\norder_start forward\n<a>\nUNDEFINED\norder_end\n"
+         "reorder-after <k1>\n<zz>\n<b>\nreorder-end\n",
+         {{{L'b', 4}, {L'a', 5}}, {{"<k1>", 2}, {"<zz>", 3}}, {}, "", false}},
+        {"a name with weights in an order block still has to be defined",
+         "order_start forward\n<zz> <a>\n<a>\nUNDEFINED\norder_end\n",
+         {{{L'a', 3}}, {{"<zz>", 2}}, {}, "SRC:3: Warning 703: unknown symbol name <zz> found in "
+                                          "LC_COLLATE definition\n\t\t<zz> <a>\n\t\t^^^^\n",
           true}},
     };
     run_cases(cases);
