@@ -81,9 +81,11 @@ bool Def::names_foreign_character(const std::string& name) const {
 }
 
 void Def::init_coll_map() {
-    for (const auto& [wc, name] : charmap.get_rw_cmap()) {
+    const auto& chars = charmap.get_rw_cmap();
+    coll_map.reserve(chars.size());
+    for (const auto& [wc, name] : chars) {
         (void)name;
-        coll_map.emplace_hint(coll_map.end(), wc, collate_info_t{});
+        coll_map.add(wc, collate_info_t{});
     }
 }
 
