@@ -124,7 +124,7 @@ void echo_line(const Scanner::token_t& where, std::string& out) {
     // The standard input is not echoed: its lines are gone once read.
     if (where.file == Scanner::stdin_name) return;
     auto opened = echo_files().find(where.file);
-    const std::string& file = opened == echo_files().end() ? where.file : opened->second;
+    const std::string& file = opened == echo_files().end() ? where.file.str() : opened->second;
     // A compressed file is not echoed: finding a line would mean
     // decompressing it from its start.
     if (is_compressed_name(file)) return;
