@@ -40,7 +40,13 @@ Charmap& cached_charmap(const std::string& path, const std::string& system_local
     return *charmap_cache().back();
 }
 
+bool keep_at_exit = false;
+// The last locale's definition, when kept.
+Def* kept_def = nullptr;
+
 }  // namespace
+
+void keep_tables_at_exit() { keep_at_exit = true; }
 
 void reset_charmap_cache() { charmap_cache().clear(); }
 
@@ -72,7 +78,8 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
     issue_diag(801, false, nullptr, "processing locale definition file %s\n",
                source.empty() ? Scanner::stdin_name : source.c_str());
     const std::string locale_dir = output_dir + name;
-    Def def(source.c_str(), locale_dir.c_str(), charmap, no_position);
+    auto owned = std::make_unique<Def>(source.c_str(), locale_dir.c_str(), charmap, no_position);
+    Def& def = *owned;
 
     bool failed = false;
     try {
@@ -112,5 +119,9 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
     if (aliases)
         for (const std::string& alias : alias_names)
             if (alias != name) create_symlink(output_dir, name, alias);
+    if (keep_at_exit) {
+        delete kept_def;
+        kept_def = owned.release();
+    }
     return true;
 }

@@ -13,3 +13,8 @@ bool create_locale(const std::string& source, const std::string& charmap,
 // process ends; only tests and fuzz harnesses call this, never while a Def
 // built on a cached map is alive.
 void reset_charmap_cache();
+
+// Called by the program alone: the tables of the last locale compiled are
+// left for the end of the process instead of being freed one node at a
+// time (they stay reachable, so leak checkers stay quiet).
+void keep_tables_at_exit();
