@@ -295,8 +295,15 @@ void Charmap::build_tables() {
         rw_cmap.rebuild(all);
     }
     mb_cmap.rebuild(all);
-    rmb_cmap.rebuild(all);
-    ucs4_cmap.rebuild(all);
+    // Tables of one key over every entry have the same order.
+    if (reverse_tables)
+        rmb_cmap.share_order(rw_cmap);
+    else
+        rmb_cmap.rebuild(all);
+    if (forward_tables)
+        ucs4_cmap.share_order(w_cmap);
+    else
+        ucs4_cmap.rebuild(all);
     rucs4_cmap.rebuild(all);
 }
 

@@ -130,11 +130,10 @@ public:
     charmap_table() = default;
     explicit charmap_table(const charmap_entries_t* e) : entries(e) {}
 
-    // Rebuilds from the entries that `take` accepts. A stable sort keeps
-    // equal keys in definition order, so the first of each run is kept.
+    // Rebuilds from the entries that `take` accepts.
     template <class Take>
     void rebuild(Take take) {
-        order.clear();
+        std::vector<std::uint32_t> sorted;
         // Sorted as (leading key bits, entry number) pairs, the whole key
         // compared only on a tie: the entry number last keeps equal keys in
         // definition order, so the first of each run is the one kept.
@@ -158,29 +157,36 @@ public:
         // Maps mostly list their characters in key order already.
         if (!std::is_sorted(items.begin(), items.end(), less))
             std::sort(items.begin(), items.end(), less);
-        order.reserve(items.size());
+        sorted.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (order.empty() || key_less(Key::get((*entries)[order.back()]),
+            if (sorted.empty() || key_less(Key::get((*entries)[sorted.back()]),
                                           Key::get((*entries)[items[i].index])))
-                order.push_back(items[i].index);
-        order.shrink_to_fit();
+                sorted.push_back(items[i].index);
+        sorted.shrink_to_fit();
+        shared = std::make_shared<const std::vector<std::uint32_t>>(std::move(sorted));
     }
 
-    const_iterator begin() const { return {entries, order.data()}; }
-    const_iterator end() const { return {entries, order.data() + order.size()}; }
-    size_type size() const { return order.size(); }
-    bool empty() const { return order.empty(); }
+    // Takes the order of a table with the same key over the same entries.
+    template <class OtherValue>
+    void share_order(const charmap_table<Key, OtherValue>& other) {
+        shared = other.shared;
+    }
+
+    const_iterator begin() const { return {entries, order().data()}; }
+    const_iterator end() const { return {entries, order().data() + order().size()}; }
+    size_type size() const { return order().size(); }
+    bool empty() const { return order().empty(); }
 
     const_iterator lower_bound(key_arg k) const {
         const std::uint32_t* p = std::lower_bound(
-            order.data(), order.data() + order.size(), k, [this](std::uint32_t i, key_arg key) {
+            order().data(), order().data() + order().size(), k, [this](std::uint32_t i, key_arg key) {
                 return key_less(Key::get((*entries)[i]), key);
             });
         return {entries, p};
     }
     const_iterator upper_bound(key_arg k) const {
         const std::uint32_t* p = std::upper_bound(
-            order.data(), order.data() + order.size(), k, [this](key_arg key, std::uint32_t i) {
+            order().data(), order().data() + order().size(), k, [this](key_arg key, std::uint32_t i) {
                 return key_less(key, Key::get((*entries)[i]));
             });
         return {entries, p};
@@ -224,8 +230,17 @@ private:
             return a < b;
     }
 
+    template <class, class>
+    friend class charmap_table;
+
+    const std::vector<std::uint32_t>& order() const {
+        static const std::vector<std::uint32_t> none;
+        return shared ? *shared : none;
+    }
+
     const charmap_entries_t* entries = nullptr;
-    std::vector<std::uint32_t> order;
+    // Entry numbers in key order; tables of one key may share them.
+    std::shared_ptr<const std::vector<std::uint32_t>> shared;
 };
 
 // Every name in definition order, duplicates included.
