@@ -46,6 +46,33 @@ private:
     std::size_t count = 0;
 };
 
+// The stepping and comparing of an iterator that is a position `at`.
+template <class Derived, class Pos>
+class stepping {
+public:
+    Derived& operator++() {
+        ++at;
+        return self();
+    }
+    Derived operator++(int) {
+        Derived old = self();
+        ++at;
+        return old;
+    }
+    Derived& operator--() {
+        --at;
+        return self();
+    }
+    bool operator==(const stepping& o) const { return at == o.at; }
+    bool operator!=(const stepping& o) const { return at != o.at; }
+
+protected:
+    stepping() = default;
+    explicit stepping(Pos p) : at(p) {}
+    Derived& self() { return static_cast<Derived&>(*this); }
+    Pos at{};
+};
+
 // What a table reads from an entry: its key and its value.
 namespace charmap_fields {
 struct name {
@@ -87,7 +114,7 @@ public:
     using key_arg = std::conditional_t<std::is_same_v<key_type, std::string>, std::string_view,
                                        key_type>;
 
-    class const_iterator {
+    class const_iterator : public stepping<const_iterator, const std::uint32_t*> {
     public:
         using iterator_category = std::bidirectional_iterator_tag;
         using value_type = charmap_table::value_type;
@@ -99,31 +126,16 @@ public:
         };
 
         const_iterator() = default;
-        const_iterator(const charmap_entries_t* e, const std::uint32_t* p) : entries(e), at(p) {}
+        const_iterator(const charmap_entries_t* e, const std::uint32_t* p)
+            : stepping<const_iterator, const std::uint32_t*>(p), entries(e) {}
         value_type operator*() const {
             const charmap_entry_t& e = (*entries)[*at];
             return value_type(Key::get(e), Value::get(e));
         }
         pointer operator->() const { return pointer{**this}; }
-        const_iterator& operator++() {
-            ++at;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            const_iterator old = *this;
-            ++at;
-            return old;
-        }
-        const_iterator& operator--() {
-            --at;
-            return *this;
-        }
-        bool operator==(const const_iterator& o) const { return at == o.at; }
-        bool operator!=(const const_iterator& o) const { return at != o.at; }
-
     private:
+        using stepping<const_iterator, const std::uint32_t*>::at;
         const charmap_entries_t* entries = nullptr;
-        const std::uint32_t* at = nullptr;
     };
     using iterator = const_iterator;
 
@@ -246,7 +258,7 @@ private:
 // Every name in definition order, duplicates included.
 class charmap_names {
 public:
-    class const_iterator {
+    class const_iterator : public stepping<const_iterator, std::size_t> {
     public:
         using iterator_category = std::random_access_iterator_tag;
         using value_type = std::string;
@@ -255,31 +267,16 @@ public:
         using pointer = const std::string*;
 
         const_iterator() = default;
-        const_iterator(const charmap_entries_t* e, std::size_t i) : entries(e), at(i) {}
+        const_iterator(const charmap_entries_t* e, std::size_t i)
+            : stepping<const_iterator, std::size_t>(i), entries(e) {}
         reference operator*() const { return (*entries)[at].name; }
         pointer operator->() const { return &(*entries)[at].name; }
-        const_iterator& operator++() {
-            ++at;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            const_iterator old = *this;
-            ++at;
-            return old;
-        }
-        const_iterator& operator--() {
-            --at;
-            return *this;
-        }
         difference_type operator-(const const_iterator& o) const {
             return static_cast<difference_type>(at) - static_cast<difference_type>(o.at);
         }
-        bool operator==(const const_iterator& o) const { return at == o.at; }
-        bool operator!=(const const_iterator& o) const { return at != o.at; }
-
     private:
+        using stepping<const_iterator, std::size_t>::at;
         const charmap_entries_t* entries = nullptr;
-        std::size_t at = 0;
     };
     using iterator = const_iterator;
     using value_type = std::string;
