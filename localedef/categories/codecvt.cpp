@@ -105,14 +105,13 @@ void write_tables(DbWriter& out, const Def::codecvt_tabs_t& tabs, std::uint32_t 
 
 }  // namespace
 
-unsigned long Def::gen_mbchar_tables(codecvt_tabs_t& tabs, std::map<std::string, unsigned>& ranks,
-                                     const std::string& prefix, unsigned tab_num) {
+unsigned long Def::gen_mbchar_tables(codecvt_tabs_t& tabs, const std::string& prefix,
+                                     unsigned tab_num) {
     const auto& mb = charmap.get_mb_cmap();
     std::vector<trie_key_t> keys;
     keys.reserve(mb.size());
     unsigned rank = 0;
     for (const auto& e : mb) {
-        ranks.emplace_hint(ranks.end(), e.first, rank);
         keys.push_back({e.first, rank});
         ++rank;
     }
@@ -132,11 +131,12 @@ unsigned long Def::gen_wchar_tables(codecvt_tabs_t& tabs, const std::string& pre
     return build_tables(keys, tabs, prefix, tab_num);
 }
 
-unsigned long Def::gen_utf8_tables(codecvt_tabs_t& tabs, std::map<std::string, unsigned>& ranks,
-                                   const std::string& prefix, unsigned tab_num) {
+unsigned long Def::gen_utf8_tables(codecvt_tabs_t& tabs, const std::string& prefix,
+                                   unsigned tab_num) {
     // The leaf is the offset of the character's encoding in the strings
     // area, as for the wide tables, so that a reader finds the encoding.
-    const std::vector<std::uint32_t> offs = string_offsets(charmap.get_mb_cmap());
+    const auto& mb = charmap.get_mb_cmap();
+    const std::vector<std::uint32_t> offs = string_offsets(mb);
     const auto& rucs = charmap.get_rucs4_cmap();
     const auto& w = charmap.get_w_cmap();
     const auto& rmb = charmap.get_rmb_cmap();
@@ -149,9 +149,10 @@ unsigned long Def::gen_utf8_tables(codecvt_tabs_t& tabs, std::map<std::string, u
         if (wc == w.end()) continue;
         auto enc = rmb.find(wc->second);
         if (enc == rmb.end()) continue;
-        auto rank = ranks.find(enc->second);
-        if (rank == ranks.end() || rank->second >= offs.size()) continue;
-        keys.push_back({utf8_encode(e.second), offs[rank->second]});
+        // The rank of an encoding is its place in encoding order.
+        const std::size_t rank = mb.rank(enc->second);
+        if (rank >= offs.size()) continue;
+        keys.push_back({utf8_encode(e.second), offs[rank]});
     }
     return build_tables(keys, tabs, prefix, tab_num);
 }
@@ -169,14 +170,12 @@ void Def::write_codecvt(std::string dir) {
     }
 
     codecvt_tabs_t mb_tabs, w_tabs, u_tabs;
-    std::map<std::string, unsigned> ranks;
     issue_diag(801, false, nullptr, "generating multibyte tables\n");
-    const unsigned long mb_leaves = gen_mbchar_tables(mb_tabs, ranks, std::string(), 0);
+    const unsigned long mb_leaves = gen_mbchar_tables(mb_tabs, std::string(), 0);
     issue_diag(801, false, nullptr, "generating wchar_t tables\n");
     const unsigned long w_leaves = gen_wchar_tables(w_tabs, std::string(), 0);
     issue_diag(801, false, nullptr, "generating UTF-8 tables\n");
-    const unsigned long u_leaves = gen_utf8_tables(u_tabs, ranks, std::string(), 0);
-    ranks.clear();
+    const unsigned long u_leaves = gen_utf8_tables(u_tabs, std::string(), 0);
     issue_diag(801, false, nullptr, "generating transliteration tables\n");
     gen_xlit_data();
 

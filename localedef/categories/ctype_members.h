@@ -52,9 +52,9 @@ void gen_xlit_data();
 
 // ---- Codeset database ----------------------------------------------------
 
-unsigned long gen_mbchar_tables(codecvt_tabs_t& tabs, std::map<std::string, unsigned>& ranks,
-                                const std::string& prefix, unsigned tab_num);
+unsigned long gen_mbchar_tables(codecvt_tabs_t& tabs, const std::string& prefix,
+                                unsigned tab_num);
 unsigned long gen_wchar_tables(codecvt_tabs_t& tabs, const std::string& prefix,
                                unsigned tab_num);
-unsigned long gen_utf8_tables(codecvt_tabs_t& tabs, std::map<std::string, unsigned>& ranks,
-                              const std::string& prefix, unsigned tab_num);
+unsigned long gen_utf8_tables(codecvt_tabs_t& tabs, const std::string& prefix,
+                              unsigned tab_num);

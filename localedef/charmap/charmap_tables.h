@@ -134,6 +134,7 @@ public:
         }
         pointer operator->() const { return pointer{**this}; }
     private:
+        friend class charmap_table;
         using stepping<const_iterator, const std::uint32_t*>::at;
         const charmap_entries_t* entries = nullptr;
     };
@@ -209,6 +210,11 @@ public:
         return it;
     }
     size_type count(key_arg k) const { return find(k) == end() ? 0 : 1; }
+    // The place of k in key order; size() when absent.
+    size_type rank(key_arg k) const {
+        const_iterator it = find(k);
+        return it == end() ? size() : static_cast<size_type>(it.at - order().data());
+    }
     typename Value::ref at(key_arg k) const {
         const_iterator it = find(k);
         if (it == end()) throw std::out_of_range("charmap_table::at");
