@@ -18,8 +18,10 @@ struct trie_key_t {
 
 // Sorts the keys byte-wise and keeps the first of equal ones.
 void sort_keys(std::vector<trie_key_t>& keys) {
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const trie_key_t& a, const trie_key_t& b) { return a.key < b.key; });
+    auto less = [](const trie_key_t& a, const trie_key_t& b) { return a.key < b.key; };
+    // Keys mostly come in order already.
+    if (!std::is_sorted(keys.begin(), keys.end(), less))
+        std::stable_sort(keys.begin(), keys.end(), less);
     keys.erase(std::unique(keys.begin(), keys.end(),
                            [](const trie_key_t& a, const trie_key_t& b) { return a.key == b.key; }),
                keys.end());
@@ -142,6 +144,16 @@ unsigned long Def::gen_utf8_tables(codecvt_tabs_t& tabs, const std::string& pref
     const auto& rmb = charmap.get_rmb_cmap();
     std::vector<trie_key_t> keys;
     keys.reserve(charmap.get_ucs4_cmap().size());
+    if (charmap.keys_unique()) {
+        // Every lookup below leads back to the same character: one pass in
+        // UCS-4 order (the order of the keys) with each one's encoding rank.
+        const std::vector<std::uint32_t>& by_encoding = mb.entry_order();
+        std::vector<std::uint32_t> rank_of(by_encoding.size());
+        for (std::uint32_t r = 0; r < by_encoding.size(); ++r) rank_of[by_encoding[r]] = r;
+        for (std::uint32_t i : rucs.entry_order())
+            keys.push_back({utf8_encode(charmap.entry(i).ucs), offs[rank_of[i]]});
+        return build_tables(keys, tabs, prefix, tab_num);
+    }
     for (const auto& e : charmap.get_ucs4_cmap()) {
         auto name = rucs.find(e.second);
         if (name == rucs.end()) continue;

@@ -53,6 +53,15 @@ public:
             f(unique ? e.wc : w_cmap.at(e.name));
         }
     }
+    // The characters in definition order, as the tables number them.
+    const charmap_entry_t& entry(std::size_t i) const { return entries[i]; }
+    // Every name, encoding, wide and UCS-4 value is defined once (and all
+    // tables are kept): each table then holds every entry.
+    bool keys_unique() const {
+        const std::size_t n = entries.size();
+        return forward_tables && reverse_tables && w_cmap.size() == n && rw_cmap.size() == n &&
+               mb_cmap.size() == n && rucs4_cmap.size() == n;
+    }
     int get_mb_cur_max() const { return mb_cur_max; }
     std::string get_charmap_name() const;
     const std::string& get_path() const { return path; }

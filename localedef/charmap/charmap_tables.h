@@ -210,6 +210,9 @@ public:
         return it;
     }
     size_type count(key_arg k) const { return find(k) == end() ? 0 : 1; }
+    // The entry numbers in key order.
+    const std::vector<std::uint32_t>& entry_order() const { return order(); }
+
     // The place of k in key order; size() when absent.
     size_type rank(key_arg k) const {
         const_iterator it = find(k);
