@@ -248,14 +248,21 @@ void Def::write_codecvt(std::string dir) {
         const auto& ucs = charmap.get_ucs4_cmap();
         std::vector<__vx_codecvt_t::wchar_elm_t> chars;
         chars.reserve(mb.size());
-        for (const auto& e : mb) {
-            wchar_t u = static_cast<wchar_t>(0xFFFFFFFF);  // no UCS-4 value known
-            auto name = rw.find(e.second);
-            if (name != rw.end()) {
-                auto v = ucs.find(name->second);
-                if (v != ucs.end()) u = v->second;
+        // With every key defined once, both lookups lead back to the
+        // character itself.
+        if (charmap.keys_unique()) {
+            for (std::uint32_t i : mb.entry_order())
+                chars.push_back({charmap.entry(i).wc, charmap.entry(i).ucs});
+        } else {
+            for (const auto& e : mb) {
+                wchar_t u = static_cast<wchar_t>(0xFFFFFFFF);  // no UCS-4 value known
+                auto name = rw.find(e.second);
+                if (name != rw.end()) {
+                    auto v = ucs.find(name->second);
+                    if (v != ucs.end()) u = v->second;
+                }
+                chars.push_back({e.second, u});
             }
-            chars.push_back({e.second, u});
         }
         out.write_records(chars);
     }
