@@ -74,7 +74,7 @@ inline void charmap_input(const std::uint8_t* data, std::size_t size) {
             cm.increment_wchar(wc);
             if (++n == 16) break;
         }
-        if (!cm.get_rmb_cmap().empty()) cm.increment_wchar(cm.get_rmb_cmap().rbegin()->first);
+        if (!cm.get_rmb_cmap().empty()) cm.increment_wchar((*--cm.get_rmb_cmap().end()).first);
     } catch (const loc_exception&) {
     }
     std::setlocale(LC_ALL, "C");

@@ -28,8 +28,10 @@ struct trie_key_t {
 
 // Sorts the keys byte-wise and keeps the first of equal ones.
 void sort_keys(std::vector<trie_key_t>& keys) {
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const trie_key_t& a, const trie_key_t& b) { return a.key < b.key; });
+    auto less = [](const trie_key_t& a, const trie_key_t& b) { return a.key < b.key; };
+    // Keys mostly come in order already.
+    if (!std::is_sorted(keys.begin(), keys.end(), less))
+        std::stable_sort(keys.begin(), keys.end(), less);
     keys.erase(std::unique(keys.begin(), keys.end(),
                            [](const trie_key_t& a, const trie_key_t& b) { return a.key == b.key; }),
                keys.end());
@@ -85,7 +87,7 @@ unsigned long build_tables(std::vector<trie_key_t>& keys, Def::codecvt_tabs_t& t
 }
 
 // Offset of every character's encoding within the strings area, by rank.
-std::vector<std::uint32_t> string_offsets(const std::map<std::string, wchar_t>& mb) {
+std::vector<std::uint32_t> string_offsets(const Charmap::bytes_wc_table& mb) {
     std::vector<std::uint32_t> offs;
     offs.reserve(mb.size());
     std::uint32_t off = 0;
@@ -106,14 +108,13 @@ void write_tables(DbWriter& out, const Def::codecvt_tabs_t& tabs, std::uint32_t 
 
 }  // namespace
 
-unsigned long Def::gen_mbchar_tables(codecvt_tabs_t& tabs, std::map<std::string, unsigned>& ranks,
-                                     const std::string& prefix, unsigned tab_num) {
+unsigned long Def::gen_mbchar_tables(codecvt_tabs_t& tabs, const std::string& prefix,
+                                     unsigned tab_num) {
     const auto& mb = charmap.get_mb_cmap();
     std::vector<trie_key_t> keys;
     keys.reserve(mb.size());
     unsigned rank = 0;
     for (const auto& e : mb) {
-        ranks.emplace_hint(ranks.end(), e.first, rank);
         keys.push_back({e.first, rank});
         ++rank;
     }
@@ -133,16 +134,27 @@ unsigned long Def::gen_wchar_tables(codecvt_tabs_t& tabs, const std::string& pre
     return build_tables(keys, tabs, prefix, tab_num);
 }
 
-unsigned long Def::gen_utf8_tables(codecvt_tabs_t& tabs, std::map<std::string, unsigned>& ranks,
-                                   const std::string& prefix, unsigned tab_num) {
+unsigned long Def::gen_utf8_tables(codecvt_tabs_t& tabs, const std::string& prefix,
+                                   unsigned tab_num) {
     // The leaf is the offset of the character's encoding in the strings
     // area, as for the wide tables, so that a reader finds the encoding.
-    const std::vector<std::uint32_t> offs = string_offsets(charmap.get_mb_cmap());
+    const auto& mb = charmap.get_mb_cmap();
+    const std::vector<std::uint32_t> offs = string_offsets(mb);
     const auto& rucs = charmap.get_rucs4_cmap();
     const auto& w = charmap.get_w_cmap();
     const auto& rmb = charmap.get_rmb_cmap();
     std::vector<trie_key_t> keys;
     keys.reserve(charmap.get_ucs4_cmap().size());
+    if (charmap.keys_unique()) {
+        // Every lookup below leads back to the same character: one pass in
+        // UCS-4 order (the order of the keys) with each one's encoding rank.
+        const std::vector<std::uint32_t>& by_encoding = mb.entry_order();
+        std::vector<std::uint32_t> rank_of(by_encoding.size());
+        for (std::uint32_t r = 0; r < by_encoding.size(); ++r) rank_of[by_encoding[r]] = r;
+        for (std::uint32_t i : rucs.entry_order())
+            keys.push_back({utf8_encode(charmap.entry(i).ucs), offs[rank_of[i]]});
+        return build_tables(keys, tabs, prefix, tab_num);
+    }
     for (const auto& e : charmap.get_ucs4_cmap()) {
         auto name = rucs.find(e.second);
         if (name == rucs.end()) continue;
@@ -150,9 +162,10 @@ unsigned long Def::gen_utf8_tables(codecvt_tabs_t& tabs, std::map<std::string, u
         if (wc == w.end()) continue;
         auto enc = rmb.find(wc->second);
         if (enc == rmb.end()) continue;
-        auto rank = ranks.find(enc->second);
-        if (rank == ranks.end() || rank->second >= offs.size()) continue;
-        keys.push_back({utf8_encode(e.second), offs[rank->second]});
+        // The rank of an encoding is its place in encoding order.
+        const std::size_t rank = mb.rank(enc->second);
+        if (rank >= offs.size()) continue;
+        keys.push_back({utf8_encode(e.second), offs[rank]});
     }
     return build_tables(keys, tabs, prefix, tab_num);
 }
@@ -174,14 +187,12 @@ void Def::write_codecvt(std::string dir) {
     }
 
     codecvt_tabs_t mb_tabs, w_tabs, u_tabs;
-    std::map<std::string, unsigned> ranks;
     issue_diag(801, false, nullptr, "generating multibyte tables\n");
-    const unsigned long mb_leaves = gen_mbchar_tables(mb_tabs, ranks, std::string(), 0);
+    const unsigned long mb_leaves = gen_mbchar_tables(mb_tabs, std::string(), 0);
     issue_diag(801, false, nullptr, "generating wchar_t tables\n");
     const unsigned long w_leaves = gen_wchar_tables(w_tabs, std::string(), 0);
     issue_diag(801, false, nullptr, "generating UTF-8 tables\n");
-    const unsigned long u_leaves = gen_utf8_tables(u_tabs, ranks, std::string(), 0);
-    ranks.clear();
+    const unsigned long u_leaves = gen_utf8_tables(u_tabs, std::string(), 0);
     issue_diag(801, false, nullptr, "generating transliteration tables\n");
     gen_xlit_data();
 
@@ -242,14 +253,21 @@ void Def::write_codecvt(std::string dir) {
         const auto& ucs = charmap.get_ucs4_cmap();
         std::vector<__vx_codecvt_t::wchar_elm_t> chars;
         chars.reserve(mb.size());
-        for (const auto& e : mb) {
-            wchar_t u = static_cast<wchar_t>(0xFFFFFFFF);  // no UCS-4 value known
-            auto name = rw.find(e.second);
-            if (name != rw.end()) {
-                auto v = ucs.find(name->second);
-                if (v != ucs.end()) u = v->second;
+        // With every key defined once, both lookups lead back to the
+        // character itself.
+        if (charmap.keys_unique()) {
+            for (std::uint32_t i : mb.entry_order())
+                chars.push_back({charmap.entry(i).wc, charmap.entry(i).ucs});
+        } else {
+            for (const auto& e : mb) {
+                wchar_t u = static_cast<wchar_t>(0xFFFFFFFF);  // no UCS-4 value known
+                auto name = rw.find(e.second);
+                if (name != rw.end()) {
+                    auto v = ucs.find(name->second);
+                    if (v != ucs.end()) u = v->second;
+                }
+                chars.push_back({e.second, u});
             }
-            chars.push_back({e.second, u});
         }
         out.write_records(chars);
     }

@@ -8,9 +8,9 @@ struct codecvt_offset_tab_t {
 };
 using codecvt_tabs_t = std::map<unsigned, codecvt_offset_tab_t>;
 
-unsigned long gen_mbchar_tables(codecvt_tabs_t& tabs, std::map<std::string, unsigned>& ranks,
-                                const std::string& prefix, unsigned tab_num);
+unsigned long gen_mbchar_tables(codecvt_tabs_t& tabs, const std::string& prefix,
+                                unsigned tab_num);
 unsigned long gen_wchar_tables(codecvt_tabs_t& tabs, const std::string& prefix,
                                unsigned tab_num);
-unsigned long gen_utf8_tables(codecvt_tabs_t& tabs, std::map<std::string, unsigned>& ranks,
-                              const std::string& prefix, unsigned tab_num);
+unsigned long gen_utf8_tables(codecvt_tabs_t& tabs, const std::string& prefix,
+                              unsigned tab_num);

@@ -78,9 +78,11 @@ bool Def::names_foreign_character(const std::string& name) const {
 }
 
 void Def::init_coll_map() {
-    for (const auto& [wc, name] : charmap.get_rw_cmap()) {
+    const auto& chars = charmap.get_rw_cmap();
+    coll_map.reserve(chars.size());
+    for (const auto& [wc, name] : chars) {
         (void)name;
-        coll_map.emplace_hint(coll_map.end(), wc, collate_info_t{});
+        coll_map.add(wc, collate_info_t{});
     }
 }
 
@@ -272,11 +274,7 @@ void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weig
     // had none at the previous call: many UNDEFINED lines cost one pass over
     // the map, not one each.
     if (!undefined_pending_built) {
-        const auto& names = charmap.get_w_cmap();
-        for (const auto& n : charmap.get_symnames_list()) {
-            auto c = names.find(n);
-            if (c != names.end()) undefined_pending.push_back(c->second);
-        }
+        charmap.for_each_name_value([this](wchar_t wc) { undefined_pending.push_back(wc); });
         undefined_pending_built = true;
     }
     const bool shared = undefined_optimization == 1;
@@ -329,13 +327,10 @@ void Def::prevalue_undefined(const entry& e, unsigned& value) {
     // After the first such line every character has a value.
     if (prevalued_all) return;
     prevalued_all = true;
-    const auto& names = charmap.get_w_cmap();
-    for (const auto& n : charmap.get_symnames_list()) {
-        auto c = names.find(n);
-        if (c == names.end()) continue;
-        collate_info_t& rec = coll_map[c->second];
+    charmap.for_each_name_value([&](wchar_t wc) {
+        collate_info_t& rec = coll_map[wc];
         if (rec.coll_value == 0xFFFFFFFFu) rec.coll_value = value++;
-    }
+    });
 }
 
 void Def::declare_top_symbol(const std::string& name) {

@@ -37,8 +37,8 @@ void add_prefixes(std::set<std::string>& set, const std::string& bytes, std::str
     last = bytes;
 }
 
-template <class V>
-const std::string& key_of(const std::pair<const std::string, V>& kv) {
+template <class K, class V>
+const std::string& key_of(const std::pair<K, V>& kv) {
     return kv.first;
 }
 const std::string& key_of(const std::string& k) { return k; }
@@ -89,13 +89,16 @@ void Def::gen_valid_coll_wchar_set() {
 
 void Def::create_wchar_utf8_table() {
     if (!utf8_to_mb.empty()) return;
+    // A character sharing the undefined element has no entry in any table,
+    // so it need not be found either (a large map mostly has those). The
+    // others, gathered in one pass in wide order, are then found by bisection.
+    std::vector<wchar_t> own;
+    if (undefined_optimization == 1)
+        for (const auto& [wc, rec] : coll_map)
+            if (rec.offset != none) own.push_back(wc);
     for (const auto& [enc, wc] : charmap.get_mb_cmap()) {
-        // A character sharing the undefined element has no entry in any
-        // table, so it need not be found either (a large map mostly has those).
-        if (undefined_optimization == 1) {
-            auto rec = coll_map.find(wc);
-            if (rec == coll_map.end() || rec->second.offset == none) continue;
-        }
+        if (undefined_optimization == 1 && !std::binary_search(own.begin(), own.end(), wc))
+            continue;
         utf8_to_mb.emplace(utf8_encode(wc), enc);
     }
 }

@@ -354,6 +354,25 @@ unsigned long Def::process_sym_ellipsis(const std::string& start, const std::str
         if (width == 0 || name.size() != p + width + 1 || name.compare(0, p, prefix) != 0 ||
             name.back() != '>')
             return false;
+        // Digits as format_number writes them are read in place; any other
+        // character rules the name out as the comparison below would. Wider
+        // numbers take the general way, which saturates.
+        if (width <= (decimal ? 18u : 15u)) {
+            unsigned long v = 0;
+            for (std::size_t i = p; i < p + width; ++i) {
+                const char c = name[i];
+                unsigned d;
+                if (c >= '0' && c <= '9')
+                    d = unsigned(c - '0');
+                else if (!decimal && c >= 'A' && c <= 'F')
+                    d = unsigned(c - 'A' + 10);
+                else
+                    return false;
+                v = v * unsigned(base) + d;
+            }
+            num = v;
+            return true;
+        }
         const std::string digits = name.substr(p, width);
         num = std::strtoul(digits.c_str(), nullptr, base);
         return format_number(num, width, decimal) == digits;

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
@@ -75,13 +76,6 @@ bool utf8_code_point(const std::string& bytes, std::uint32_t& cp) {
     return true;
 }
 
-// Stores v under k unless k is present. Maps are mostly read in key order,
-// so the end is tried first as the place of the new key.
-template <class Map, class Key, class Value>
-void keep_first(Map& m, const Key& k, const Value& v) {
-    m.try_emplace(m.end(), k, v);
-}
-
 }  // namespace
 
 Charmap::Charmap(const char* locale, const char* file, bool is_utf8, bool forward,
@@ -111,6 +105,7 @@ void Charmap::read_file() {
         switch (cur_tok.token) {
         case tok_end_tokens:
             reading = false;
+            build_tables();
             if (!mb_cur_max_given && longest_encoding > 1) mb_cur_max = int(longest_encoding);
             return;
         case tok_nl:
@@ -228,6 +223,7 @@ void Charmap::process_chars() {
     issue_diag(801, false, nullptr,
                "done processing CHARMAP section (%lu tokens, %lu ellipses, %lu characters)\n",
                ntokens, nellipses, nchars);
+    build_tables();
     if (forward_tables) verify_portable_charset();
 }
 
@@ -275,25 +271,40 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
 }
 
 void Charmap::add_to_cmaps(const std::string& name, const std::string& encoding, bool raw) {
-    const std::string bytes = raw ? encoding : encoding_to_mbchar(encoding);
-    check_encoding_length(name, bytes);
-    symnames_list.push_back(name);
-    if (bytes.size() == 1) {
-        const unsigned char b = static_cast<unsigned char>(bytes[0]);
-        if (forward_tables) keep_first(n_cmap, name, b);
-        if (reverse_tables) keep_first(rn_cmap, b, name);
-    }
-    wchar_t wc = 0;
-    convert_to_wc(name, bytes, wc);
-    if (forward_tables) keep_first(w_cmap, name, wc);
-    if (reverse_tables) keep_first(rw_cmap, wc, name);
-    keep_first(mb_cmap, bytes, wc);
-    keep_first(rmb_cmap, wc, bytes);
+    charmap_entry_t e;
+    e.bytes = raw ? encoding : encoding_to_mbchar(encoding);
+    check_encoding_length(name, e.bytes);
+    e.name = name;
+    convert_to_wc(name, e.bytes, e.wc);
+    convert_to_ucs(name, e.bytes, e.ucs);
+    entries.push_back(std::move(e));
+    tables_stale = true;
+}
 
-    wchar_t u = 0;
-    convert_to_ucs(name, bytes, u);
-    keep_first(ucs4_cmap, name, u);
-    keep_first(rucs4_cmap, u, name);
+void Charmap::build_tables() {
+    if (!tables_stale) return;
+    tables_stale = false;
+    auto one_byte = [](const charmap_entry_t& e) { return e.bytes.size() == 1; };
+    auto all = [](const charmap_entry_t&) { return true; };
+    if (forward_tables) {
+        n_cmap.rebuild(one_byte);
+        w_cmap.rebuild(all);
+    }
+    if (reverse_tables) {
+        rn_cmap.rebuild(one_byte);
+        rw_cmap.rebuild(all);
+    }
+    mb_cmap.rebuild(all);
+    // Tables of one key over every entry have the same order.
+    if (reverse_tables)
+        rmb_cmap.share_order(rw_cmap);
+    else
+        rmb_cmap.rebuild(all);
+    if (forward_tables)
+        ucs4_cmap.share_order(w_cmap);
+    else
+        ucs4_cmap.rebuild(all);
+    rucs4_cmap.rebuild(all);
 }
 
 void Charmap::check_encoding_length(const std::string& name, const std::string& bytes) {

@@ -5,10 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
-#include <map>
 #include <string>
 
+#include "localedef/charmap/charmap_tables.h"
 #include "localedef/scanner/scanner.h"
 
 // The UTF-8 form of a value, in the form that allows up to six bytes.
@@ -21,15 +20,48 @@ public:
     ~Charmap() override;
 
     const std::string& get_code_set_name() const { return code_set_name; }
-    const std::map<std::string, unsigned char>& get_n_cmap() const { return n_cmap; }
-    const std::map<unsigned char, std::string>& get_rn_cmap() const { return rn_cmap; }
-    const std::map<std::string, wchar_t>& get_mb_cmap() const { return mb_cmap; }
-    const std::map<wchar_t, std::string>& get_rmb_cmap() const { return rmb_cmap; }
-    const std::map<std::string, wchar_t>& get_w_cmap() const { return w_cmap; }
-    const std::map<wchar_t, std::string>& get_rw_cmap() const { return rw_cmap; }
-    const std::map<std::string, wchar_t>& get_ucs4_cmap() const { return ucs4_cmap; }
-    const std::map<wchar_t, std::string>& get_rucs4_cmap() const { return rucs4_cmap; }
-    const std::list<std::string>& get_symnames_list() const { return symnames_list; }
+    using byte_table = charmap_table<charmap_fields::name, charmap_fields::byte>;
+    using byte_name_table = charmap_table<charmap_fields::byte, charmap_fields::name>;
+    using wc_table = charmap_table<charmap_fields::name, charmap_fields::wc>;
+    using wc_name_table = charmap_table<charmap_fields::wc, charmap_fields::name>;
+    using bytes_wc_table = charmap_table<charmap_fields::bytes, charmap_fields::wc>;
+    using wc_bytes_table = charmap_table<charmap_fields::wc, charmap_fields::bytes>;
+    using ucs_table = charmap_table<charmap_fields::name, charmap_fields::ucs>;
+    using ucs_name_table = charmap_table<charmap_fields::ucs, charmap_fields::name>;
+
+    // Lookups by name, encoding, wide value and UCS-4 value, each in key
+    // order and holding the first definition of a key.
+    const byte_table& get_n_cmap() const { return n_cmap; }
+    const byte_name_table& get_rn_cmap() const { return rn_cmap; }
+    const bytes_wc_table& get_mb_cmap() const { return mb_cmap; }
+    const wc_bytes_table& get_rmb_cmap() const { return rmb_cmap; }
+    const wc_table& get_w_cmap() const { return w_cmap; }
+    const wc_name_table& get_rw_cmap() const { return rw_cmap; }
+    const ucs_table& get_ucs4_cmap() const { return ucs4_cmap; }
+    const ucs_name_table& get_rucs4_cmap() const { return rucs4_cmap; }
+    // Every name as defined, duplicates included.
+    const charmap_names& get_symnames_list() const { return symnames_list; }
+    // Calls f with the wide value of every name in definition order, as
+    // get_w_cmap() gives it (duplicates included).
+    template <class F>
+    void for_each_name_value(F f) const {
+        if (!forward_tables) return;
+        // With every name defined once, each entry's own value is the one.
+        const bool unique = w_cmap.size() == entries.size();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const charmap_entry_t& e = entries[i];
+            f(unique ? e.wc : w_cmap.at(e.name));
+        }
+    }
+    // The characters in definition order, as the tables number them.
+    const charmap_entry_t& entry(std::size_t i) const { return entries[i]; }
+    // Every name, encoding, wide and UCS-4 value is defined once (and all
+    // tables are kept): each table then holds every entry.
+    bool keys_unique() const {
+        const std::size_t n = entries.size();
+        return forward_tables && reverse_tables && w_cmap.size() == n && rw_cmap.size() == n &&
+               mb_cmap.size() == n && rucs4_cmap.size() == n;
+    }
     int get_mb_cur_max() const { return mb_cur_max; }
     std::string get_charmap_name() const;
     const std::string& get_path() const { return path; }
@@ -57,6 +89,8 @@ public:
 private:
     void read_file();
     void add_to_cmaps(const std::string& name, const std::string& encoding, bool raw);
+    // Sorts the tables over the entries added since the last call.
+    void build_tables();
     // Error 399 for an encoding longer than <mb_cur_max> (or the cap).
     void check_encoding_length(const std::string& name, const std::string& bytes);
     void process_chars();
@@ -70,19 +104,23 @@ private:
     const Scanner::token_t* diag_where() const { return reading ? &cur_tok : nullptr; }
 
     std::string code_set_name;
-    std::map<std::string, unsigned char> n_cmap;
-    std::map<unsigned char, std::string> rn_cmap;
-    std::map<std::string, wchar_t> mb_cmap;
-    std::map<wchar_t, std::string> rmb_cmap;
-    std::map<std::string, wchar_t> w_cmap;
-    std::map<wchar_t, std::string> rw_cmap;
-    std::map<std::string, wchar_t> ucs4_cmap;
-    std::map<wchar_t, std::string> rucs4_cmap;
+    // Every character in definition order; the tables index it.
+    charmap_entries_t entries;
+    // Entries the tables do not cover yet.
+    bool tables_stale = false;
+    byte_table n_cmap{&entries};
+    byte_name_table rn_cmap{&entries};
+    bytes_wc_table mb_cmap{&entries};
+    wc_bytes_table rmb_cmap{&entries};
+    wc_table w_cmap{&entries};
+    wc_name_table rw_cmap{&entries};
+    ucs_table ucs4_cmap{&entries};
+    ucs_name_table rucs4_cmap{&entries};
+    charmap_names symnames_list{&entries};
     int mb_cur_max = 1;
     // <mb_cur_max> was given; without it the longest encoding decides.
     bool mb_cur_max_given = false;
     std::size_t longest_encoding = 0;
-    std::list<std::string> symnames_list;
     std::string path;
     std::string locale_name;
     bool utf8;
@@ -92,6 +130,8 @@ private:
     // Converter to UTF-8: opened lazily from a const member, hence mutable.
     mutable iconv_t ic = iconv_t(-1);
     mutable bool ic_tried = false;
+    // The converter reads the UTF-8 code set.
+    mutable bool ic_from_utf8 = false;
     Scanner::token_t cur_tok;
     bool reading = false;
 };

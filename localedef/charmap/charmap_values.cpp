@@ -28,6 +28,28 @@ std::string quoted_list(const std::vector<std::string>& names) {
     return s;
 }
 
+// One shortest-form UTF-8 sequence of a code point up to U+10FFFF that is
+// not a surrogate.
+bool well_formed_utf8(const std::string& s) {
+    const std::size_t n = s.size();
+    if (n == 0 || n > 4) return false;
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    std::uint32_t cp;
+    std::size_t need;
+    if (b(0) < 0x80) need = 1, cp = b(0);
+    else if (b(0) >= 0xC2 && b(0) <= 0xDF) need = 2, cp = b(0) & 0x1Fu;
+    else if (b(0) >= 0xE0 && b(0) <= 0xEF) need = 3, cp = b(0) & 0x0Fu;
+    else if (b(0) >= 0xF0 && b(0) <= 0xF4) need = 4, cp = b(0) & 0x07u;
+    else return false;
+    if (n != need) return false;
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((b(i) & 0xC0) != 0x80) return false;
+        cp = cp << 6 | (b(i) & 0x3Fu);
+    }
+    static const std::uint32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    return cp >= least[n] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+}
+
 }  // namespace
 
 std::string encode_utf8(std::uint32_t v) {
@@ -76,6 +98,13 @@ bool Charmap::convert_to_wc(const std::string& name, const std::string& encoding
 
 bool Charmap::convert_to_ucs(const std::string& name, const std::string& encoding, wchar_t& ucs) {
     if (utf8) {
+        ucs = decode_utf8(reinterpret_cast<const unsigned char*>(encoding.data()),
+                          encoding.size());
+        return true;
+    }
+    // A map of the UTF-8 code set read under another file name: a well-formed
+    // sequence is what the converter would give back unchanged.
+    if (ic != iconv_t(-1) && ic_from_utf8 && well_formed_utf8(encoding)) {
         ucs = decode_utf8(reinterpret_cast<const unsigned char*>(encoding.data()),
                           encoding.size());
         return true;
@@ -153,6 +182,7 @@ void Charmap::open_iconv_to_utf8() const {
             iconv_t h = iconv_open(to.c_str(), from.c_str());
             if (h != iconv_t(-1)) {
                 ic = h;
+                ic_from_utf8 = code_set_is_utf8();
                 return;
             }
         }

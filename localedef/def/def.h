@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "localedef/categories/char_record_map.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/db_records.h"
 #include "localedef/scanner/scanner.h"

@@ -4,6 +4,7 @@
 
 #include "localedef/driver/exception_report.h"
 #include "localedef/driver/localedef_main.h"
+#include "localedef/driver/pipeline.h"
 #include "localedef/query/locale_main.h"
 
 namespace {
@@ -13,6 +14,7 @@ int dispatch(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) argv[i] = argv[i + 1];
         return locale_main(argc - 1, argv);
     }
+    keep_tables_at_exit();
     return localedef_main(argc, argv);
 }
 

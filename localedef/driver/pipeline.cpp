@@ -92,6 +92,10 @@ Charmap& cached_charmap(const map_setup_t& m, bool use_ucs) {
     return *charmap_cache().back().map;
 }
 
+bool keep_at_exit = false;
+// The last locale's definition, when kept.
+Def* kept_def = nullptr;
+
 }  // namespace
 
 const Charmap* read_ahead_charmap(const std::string& charmap_path, bool use_ucs) {
@@ -138,6 +142,8 @@ void drop_charmap(const std::string& charmap_path) {
     charmap_cache().remove_if([&](const cached_map_t& c) { return c.map->get_path() == path; });
 }
 
+void keep_tables_at_exit() { keep_at_exit = true; }
+
 void reset_charmap_cache() { charmap_cache().clear(); }
 
 bool create_locale(const std::string& source, const std::string& charmap_path,
@@ -161,7 +167,8 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
     std::string locale_parent, locale_name;
     split_locale_path(output_dir + name, locale_parent, locale_name);
     const std::string locale_dir = locale_parent + locale_name;
-    Def def(source.c_str(), locale_dir.c_str(), charmap, no_position);
+    auto owned = std::make_unique<Def>(source.c_str(), locale_dir.c_str(), charmap, no_position);
+    Def& def = *owned;
 
     bool failed = false;
     try {
@@ -204,5 +211,9 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
     if (aliases)
         for (const std::string& alias : alias_names)
             if (alias != locale_name) create_symlink(locale_parent, locale_name, alias);
+    if (keep_at_exit) {
+        delete kept_def;
+        kept_def = owned.release();
+    }
     return true;
 }

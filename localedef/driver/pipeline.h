@@ -26,3 +26,8 @@ const Charmap* read_ahead_charmap(const std::string& charmap, bool use_ucs);
 void forget_charmap_report(const std::string& charmap);
 // Drops one map from the cache once no later locale needs it.
 void drop_charmap(const std::string& charmap);
+
+// Called by the program alone: the tables of the last locale compiled are
+// left for the end of the process instead of being freed one node at a
+// time (they stay reachable, so leak checkers stay quiet).
+void keep_tables_at_exit();

@@ -130,7 +130,7 @@ void echo_line(const Scanner::token_t& where, std::string& out) {
     // mean decompressing it from its start) is not read again.
     if (streamed || where.file == Scanner::stdin_name) return;
     auto opened = echo_files().find(where.file);
-    const std::string& file = opened == echo_files().end() ? where.file : opened->second;
+    const std::string& file = opened == echo_files().end() ? where.file.str() : opened->second;
     if (is_compressed_name(file)) return;
 
     struct stat st;

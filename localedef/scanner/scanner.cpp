@@ -337,7 +337,7 @@ Scanner::token_t Scanner::read_token() {
         return tok;
     }
     ScannerContext& cx = *context;
-    tok.file = cx.path;
+    tok.file = cx.shared_path;
     std::string& buf = cx.line_buf;
     std::size_t& pos = cx.pos;
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "localedef/scanner/source_name.h"
+
 struct ScannerContext;
 
 class Scanner {
@@ -126,7 +128,7 @@ public:
         token_id token = tok_word;
         std::uint32_t line = 0;
         std::uint32_t column = 0;
-        std::string file;
+        source_name file;
     };
 
     Scanner();
@@ -207,6 +209,7 @@ struct ScannerContext {
     std::unique_ptr<std::streambuf> input;  // null for the standard input
     std::istream stream{nullptr};
     std::string path;
+    source_name shared_path{path};  // what its tokens carry
     char comment_char;
     char escape_char;
     std::uint32_t line_no = 0;
