@@ -77,9 +77,7 @@ codeset::codeset(const std::string& path) {
     // tables.
     const std::uint32_t bounds[] = {h.n_to_w_tab_off, h.w_to_n_tab_off, h.utf8_to_ext_tab_off,
                                     h.xliteration_off, h.wchar_off, h.codeset_off};
-    for (std::size_t i = 0; i + 1 < std::size(bounds); ++i)
-        if (bounds[i] > bounds[i + 1]) detail::damaged(path, "areas out of order");
-    if (!a.holds(h.codeset_off, 0)) detail::damaged(path, "areas outside the file");
+    a.check_area_order(bounds, std::size(bounds));
     for (std::size_t i = 0; i < 4; ++i)
         if ((bounds[i + 1] - bounds[i]) % tab_bytes != 0)
             detail::damaged(path, "a table area of partial tables");

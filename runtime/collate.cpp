@@ -74,9 +74,7 @@ collator::collator(const std::string& path, std::shared_ptr<const codeset> chars
                                    h.n_tab_off,    h.w_tab_off,    h.n_tab_idx_off,
                                    h.w_tab_idx_off, h.n_ce_tab_idx_off, h.w_ce_tab_idx_off,
                                    h.n_tab_first_off};
-    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
-        if (order[i] > order[i + 1]) detail::damaged(path, "areas out of order");
-    if (!a.holds(h.n_tab_first_off, 0)) detail::damaged(path, "areas outside the file");
+    a.check_area_order(order, std::size(order));
     for (std::size_t i = 5; i + 1 < std::size(order); ++i)
         if ((order[i + 1] - order[i]) % 4 != 0) detail::damaged(path, "index arrays misaligned");
     const std::uint32_t L = (h.w_tab_idx_off - h.n_tab_idx_off) / 4;

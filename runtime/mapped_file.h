@@ -36,6 +36,13 @@ struct area_t {
     std::wstring wstring(std::uint64_t off, const char* what) const;
     // The same without throwing: false when outside.
     bool try_string(std::uint64_t off, const char** s, std::size_t* len) const;
+    // Areas that lie back to back: their offsets never fall, and the last
+    // one ends inside the data area; else a throw.
+    void check_area_order(const std::uint32_t* offs, std::size_t n) const {
+        for (std::size_t i = 0; i + 1 < n; ++i)
+            if (offs[i] > offs[i + 1]) damaged(*path, "areas out of order");
+        if (n && !holds(offs[n - 1], 0)) damaged(*path, "areas outside the file");
+    }
 };
 
 }  // namespace vxlocale::detail
