@@ -129,14 +129,15 @@ std::uint32_t table_entry(const Def::codecvt_trie_tab_t& t, unsigned b) { return
 
 template <class Tabs>
 void write_tables(DbWriter& out, const Tabs& tabs, std::uint32_t add) {
-    std::vector<std::uint32_t> buf;
-    buf.reserve(tabs.size() * 256);
-    for (const auto& t : tabs)
+    // One table at a time: the whole set, expanded, is the size of the trie.
+    std::uint32_t buf[256];
+    for (const auto& t : tabs) {
         for (unsigned b = 0; b < 256; ++b) {
             const std::uint32_t v = table_entry(t.second, b);
-            buf.push_back(v & __vx_tab_continue ? v : v + add);
+            buf[b] = v & __vx_tab_continue ? v : v + add;
         }
-    out.write_records(buf);
+        out.write_raw(buf, sizeof buf);
+    }
 }
 
 }  // namespace
