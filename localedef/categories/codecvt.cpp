@@ -185,7 +185,6 @@ unsigned long Def::gen_utf8_tables(codecvt_tabs_t& tabs, const std::string& pref
     // The leaf is the offset of the character's encoding in the strings
     // area, as for the wide tables, so that a reader finds the encoding.
     const auto& mb = charmap.get_mb_cmap();
-    const std::vector<std::uint32_t> offs = string_offsets(mb);
     const auto& rucs = charmap.get_rucs4_cmap();
     const auto& w = charmap.get_w_cmap();
     const auto& rmb = charmap.get_rmb_cmap();
@@ -193,14 +192,22 @@ unsigned long Def::gen_utf8_tables(codecvt_tabs_t& tabs, const std::string& pref
     keys.reserve(charmap.get_ucs4_cmap().size());
     if (charmap.keys_unique()) {
         // Every lookup below leads back to the same character: one pass in
-        // UCS-4 order (the order of the keys) with each one's encoding rank.
+        // UCS-4 order (the order of the keys) with each one's string offset,
+        // found by character.
         const std::vector<std::uint32_t>& by_encoding = mb.entry_order();
-        std::vector<std::uint32_t> rank_of(by_encoding.size());
-        for (std::uint32_t r = 0; r < by_encoding.size(); ++r) rank_of[by_encoding[r]] = r;
+        std::vector<std::uint32_t> off_of(by_encoding.size());
+        {
+            std::uint32_t r = 0, off = 0;
+            for (const auto& e : mb) {
+                off_of[by_encoding[r++]] = off;
+                off += static_cast<std::uint32_t>(e.first.size()) + 1;
+            }
+        }
         for (std::uint32_t i : rucs.entry_order())
-            keys.add(utf8_encode(charmap.entry(i).ucs), offs[rank_of[i]]);
+            keys.add(utf8_encode(charmap.entry(i).ucs), off_of[i]);
         return build_tables(keys, tabs, prefix, tab_num);
     }
+    const std::vector<std::uint32_t> offs = string_offsets(mb);
     for (const auto& e : charmap.get_ucs4_cmap()) {
         auto name = rucs.find(e.second);
         if (name == rucs.end()) continue;
