@@ -2,6 +2,7 @@
 // character table and strings, and the transliteration tables.
 #include <algorithm>
 #include <fstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,19 +22,41 @@ std::string codeset_file_name(const std::string& codeset) {
 
 namespace {
 
+// The keys' bytes are in one block: a key is its place and length there.
 struct trie_key_t {
-    std::string key;
+    std::uint32_t at;
+    std::uint32_t size;
     std::uint32_t leaf;
 };
 
+struct trie_keys_t {
+    std::string bytes;
+    std::vector<trie_key_t> keys;
+    void reserve(std::size_t n) {
+        keys.reserve(n);
+        bytes.reserve(n * 4);
+    }
+    void add(const std::string& key, std::uint32_t leaf) {
+        keys.push_back({static_cast<std::uint32_t>(bytes.size()),
+                        static_cast<std::uint32_t>(key.size()), leaf});
+        bytes += key;
+    }
+    std::string_view key(const trie_key_t& k) const { return {bytes.data() + k.at, k.size}; }
+};
+
 // Sorts the keys byte-wise and keeps the first of equal ones.
-void sort_keys(std::vector<trie_key_t>& keys) {
-    auto less = [](const trie_key_t& a, const trie_key_t& b) { return a.key < b.key; };
+void sort_keys(trie_keys_t& t) {
+    auto less = [&t](const trie_key_t& a, const trie_key_t& b) {
+        return t.key(a) < t.key(b);  // string_view compares as unsigned bytes, like std::string
+    };
+    auto& keys = t.keys;
     // Keys mostly come in order already.
     if (!std::is_sorted(keys.begin(), keys.end(), less))
         std::stable_sort(keys.begin(), keys.end(), less);
     keys.erase(std::unique(keys.begin(), keys.end(),
-                           [](const trie_key_t& a, const trie_key_t& b) { return a.key == b.key; }),
+                           [&t](const trie_key_t& a, const trie_key_t& b) {
+                               return t.key(a) == t.key(b);
+                           }),
                keys.end());
 }
 
@@ -43,47 +66,50 @@ void sort_keys(std::vector<trie_key_t>& keys) {
 // first walk in ascending byte order, which is how continuation tables are
 // numbered. A key that is also a prefix of longer keys stays a key (the
 // longer ones are passed over). Returns the number of leaves.
-unsigned long build_trie(const std::vector<trie_key_t>& keys, std::size_t depth,
-                         unsigned tab_num, Def::codecvt_tabs_t& tabs) {
-    Def::codecvt_offset_tab_t blank;
-    std::fill(std::begin(blank.off), std::end(blank.off), __vx_tab_invalid);
+unsigned long build_trie(const trie_keys_t& t, std::size_t depth, unsigned tab_num,
+                         Def::codecvt_tabs_t& tabs) {
+    const Def::codecvt_trie_tab_t blank;
     unsigned counter = tab_num;
     // path[d]: the table for the first depth + d bytes of the last key taken.
-    std::vector<Def::codecvt_offset_tab_t*> path{&tabs.insert_or_assign(tab_num, blank).first->second};
-    const std::string* last = nullptr;
+    std::vector<Def::codecvt_trie_tab_t*> path{&tabs.insert_or_assign(tab_num, blank).first->second};
+    std::string_view last;
+    bool have_last = false;
     unsigned long leaves = 0;
-    for (const trie_key_t& k : keys) {
+    for (const trie_key_t& k : t.keys) {
+        const std::string_view key = t.key(k);
         std::size_t common = depth;
-        if (last) {
-            const std::size_t n = std::min(last->size(), k.key.size());
-            while (common < n && (*last)[common] == k.key[common]) ++common;
-            if (common == last->size()) continue;  // `last` is a prefix of this key
+        if (have_last) {
+            const std::size_t n = std::min(last.size(), key.size());
+            while (common < n && last[common] == key[common]) ++common;
+            if (common == last.size()) continue;  // `last` is a prefix of this key
         }
         path.resize(common - depth + 1);
-        for (std::size_t d = common; d + 1 < k.key.size(); ++d) {
+        for (std::size_t d = common; d + 1 < key.size(); ++d) {
             const unsigned n = ++counter;
-            path.back()->off[static_cast<unsigned char>(k.key[d])] = __vx_tab_continue | n;
+            path.back()->set(static_cast<unsigned char>(key[d]), __vx_tab_continue | n);
             path.push_back(&tabs.insert_or_assign(n, blank).first->second);
         }
-        path.back()->off[static_cast<unsigned char>(k.key.back())] = k.leaf;
+        path.back()->set(static_cast<unsigned char>(key.back()), k.leaf);
         ++leaves;
-        last = &k.key;
+        last = key;
+        have_last = true;
     }
     return leaves;
 }
 
 // The tables for the keys that begin with `prefix`, the root numbered
 // `tab_num`.
-unsigned long build_tables(std::vector<trie_key_t>& keys, Def::codecvt_tabs_t& tabs,
-                           const std::string& prefix, unsigned tab_num) {
-    keys.erase(std::remove_if(keys.begin(), keys.end(),
-                              [&](const trie_key_t& k) {
-                                  return k.key.size() <= prefix.size() ||
-                                         k.key.compare(0, prefix.size(), prefix) != 0;
-                              }),
-               keys.end());
-    sort_keys(keys);
-    return build_trie(keys, prefix.size(), tab_num, tabs);
+unsigned long build_tables(trie_keys_t& t, Def::codecvt_tabs_t& tabs, const std::string& prefix,
+                           unsigned tab_num) {
+    t.keys.erase(std::remove_if(t.keys.begin(), t.keys.end(),
+                                [&](const trie_key_t& k) {
+                                    const std::string_view key = t.key(k);
+                                    return key.size() <= prefix.size() ||
+                                           key.compare(0, prefix.size(), prefix) != 0;
+                                }),
+                 t.keys.end());
+    sort_keys(t);
+    return build_trie(t, prefix.size(), tab_num, tabs);
 }
 
 // Offset of every character's encoding within the strings area, by rank.
@@ -98,24 +124,44 @@ std::vector<std::uint32_t> string_offsets(const Charmap::bytes_wc_table& mb) {
     return offs;
 }
 
-void write_tables(DbWriter& out, const Def::codecvt_tabs_t& tabs, std::uint32_t add) {
-    std::vector<std::uint32_t> buf;
-    buf.reserve(tabs.size() * 256);
-    for (const auto& t : tabs)
-        for (std::uint32_t v : t.second.off) buf.push_back(v & __vx_tab_continue ? v : v + add);
-    out.write_records(buf);
+std::uint32_t table_entry(const Def::codecvt_offset_tab_t& t, unsigned b) { return t.off[b]; }
+std::uint32_t table_entry(const Def::codecvt_trie_tab_t& t, unsigned b) { return t.get(b); }
+
+template <class Tabs>
+void write_tables(DbWriter& out, const Tabs& tabs, std::uint32_t add) {
+    // One table at a time: the whole set, expanded, is the size of the trie.
+    std::uint32_t buf[256];
+    for (const auto& t : tabs) {
+        for (unsigned b = 0; b < 256; ++b) {
+            const std::uint32_t v = table_entry(t.second, b);
+            buf[b] = v & __vx_tab_continue ? v : v + add;
+        }
+        out.write_raw(buf, sizeof buf);
+    }
 }
 
 }  // namespace
 
+void Def::codecvt_trie_tab_t::set(unsigned char b, std::uint32_t v) {
+    if (off.empty()) {
+        lo = b;
+    } else if (b < lo) {
+        off.insert(off.begin(), lo - b, __vx_tab_invalid);
+        lo = b;
+    }
+    const std::size_t i = b - lo;
+    if (i >= off.size()) off.resize(i + 1, __vx_tab_invalid);
+    off[i] = v;
+}
+
 unsigned long Def::gen_mbchar_tables(codecvt_tabs_t& tabs, const std::string& prefix,
                                      unsigned tab_num) {
     const auto& mb = charmap.get_mb_cmap();
-    std::vector<trie_key_t> keys;
+    trie_keys_t keys;
     keys.reserve(mb.size());
     unsigned rank = 0;
     for (const auto& e : mb) {
-        keys.push_back({e.first, rank});
+        keys.add(e.first, rank);
         ++rank;
     }
     return build_tables(keys, tabs, prefix, tab_num);
@@ -124,11 +170,11 @@ unsigned long Def::gen_mbchar_tables(codecvt_tabs_t& tabs, const std::string& pr
 unsigned long Def::gen_wchar_tables(codecvt_tabs_t& tabs, const std::string& prefix,
                                     unsigned tab_num) {
     const auto& mb = charmap.get_mb_cmap();
-    std::vector<trie_key_t> keys;
+    trie_keys_t keys;
     keys.reserve(mb.size());
     std::uint32_t off = 0;
     for (const auto& e : mb) {
-        keys.push_back({utf8_encode(e.second), off});
+        keys.add(utf8_encode(e.second), off);
         off += static_cast<std::uint32_t>(e.first.size()) + 1;
     }
     return build_tables(keys, tabs, prefix, tab_num);
@@ -139,22 +185,29 @@ unsigned long Def::gen_utf8_tables(codecvt_tabs_t& tabs, const std::string& pref
     // The leaf is the offset of the character's encoding in the strings
     // area, as for the wide tables, so that a reader finds the encoding.
     const auto& mb = charmap.get_mb_cmap();
-    const std::vector<std::uint32_t> offs = string_offsets(mb);
     const auto& rucs = charmap.get_rucs4_cmap();
     const auto& w = charmap.get_w_cmap();
     const auto& rmb = charmap.get_rmb_cmap();
-    std::vector<trie_key_t> keys;
+    trie_keys_t keys;
     keys.reserve(charmap.get_ucs4_cmap().size());
     if (charmap.keys_unique()) {
         // Every lookup below leads back to the same character: one pass in
-        // UCS-4 order (the order of the keys) with each one's encoding rank.
+        // UCS-4 order (the order of the keys) with each one's string offset,
+        // found by character.
         const std::vector<std::uint32_t>& by_encoding = mb.entry_order();
-        std::vector<std::uint32_t> rank_of(by_encoding.size());
-        for (std::uint32_t r = 0; r < by_encoding.size(); ++r) rank_of[by_encoding[r]] = r;
+        std::vector<std::uint32_t> off_of(by_encoding.size());
+        {
+            std::uint32_t r = 0, off = 0;
+            for (const auto& e : mb) {
+                off_of[by_encoding[r++]] = off;
+                off += static_cast<std::uint32_t>(e.first.size()) + 1;
+            }
+        }
         for (std::uint32_t i : rucs.entry_order())
-            keys.push_back({utf8_encode(charmap.entry(i).ucs), offs[rank_of[i]]});
+            keys.add(utf8_encode(charmap.entry(i).ucs), off_of[i]);
         return build_tables(keys, tabs, prefix, tab_num);
     }
+    const std::vector<std::uint32_t> offs = string_offsets(mb);
     for (const auto& e : charmap.get_ucs4_cmap()) {
         auto name = rucs.find(e.second);
         if (name == rucs.end()) continue;
@@ -165,7 +218,7 @@ unsigned long Def::gen_utf8_tables(codecvt_tabs_t& tabs, const std::string& pref
         // The rank of an encoding is its place in encoding order.
         const std::size_t rank = mb.rank(enc->second);
         if (rank >= offs.size()) continue;
-        keys.push_back({utf8_encode(e.second), offs[rank]});
+        keys.add(utf8_encode(e.second), offs[rank]);
     }
     return build_tables(keys, tabs, prefix, tab_num);
 }

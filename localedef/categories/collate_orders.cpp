@@ -274,6 +274,7 @@ void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weig
     // had none at the previous call: many UNDEFINED lines cost one pass over
     // the map, not one each.
     if (!undefined_pending_built) {
+        undefined_pending.reserve(charmap.get_symnames_list().size());
         charmap.for_each_name_value([this](wchar_t wc) { undefined_pending.push_back(wc); });
         undefined_pending_built = true;
     }
@@ -298,6 +299,7 @@ void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weig
             }
         }
         undefined_pending.resize(keep);
+        if (keep < undefined_pending.capacity() / 2) undefined_pending.shrink_to_fit();
     }
     if (undefined_optimization == 1) {
         undefined_offset = next_offset++;

@@ -81,7 +81,10 @@ void Def::process_ctype() {
         case Scanner::tok_translit_start: process_xlit(); break;
         case Scanner::tok_copy: ctype_copy_directive(sec); break;
         case Scanner::tok_END:
-            if (section_end(sec)) return;
+            if (section_end(sec)) {
+                wmask_map.compact();  // the classes are complete
+                return;
+            }
             break;
         case Scanner::tok_nl: break;
         case Scanner::tok_end_tokens: break;
@@ -217,6 +220,7 @@ bool Def::get_w_val(const Scanner::token_t& tok, wchar_t& val) {
 
 void Def::process_mask(__vx_ctype_mask bit, const char* name) {
     issue_diag(801, false, nullptr, "processing %s class\n", name);
+    wmask_map.key_by(charmap.get_rw_cmap());
     unsigned long count = 0;
     auto done = [&]() {
         issue_diag(801, false, nullptr, "done processing %s class (%lu characters)\n", name, count);
@@ -446,6 +450,7 @@ void Def::process_upper_lower(Scanner::token_id which) {
 }
 
 void Def::auto_fill() {
+    wmask_map.compact();
     for (auto& m : ctype_out.mask_tab) m = implied(m);
     for (auto& e : wmask_map) e.second = implied(e.second);
 }

@@ -38,7 +38,8 @@ struct Header {
 std::map<wchar_t, std::uint32_t> masks_of(const std::string& body) {
     Compiled c(section(body), latin1_map());
     c.process();
-    return c.def->wmask_map;
+    const auto& m = c.def->wmask_map;
+    return {m.begin(), m.end()};
 }
 
 }  // namespace
