@@ -200,6 +200,8 @@ int locale_main(int argc, char** argv) {
     // The launcher passes its own name as argv[0], so messages name the
     // program the user ran.
     const char* prog = argc > 0 && argv[0] ? argv[0] : "locale";
+    // The run's state: flags, mapped databases, environment, charmaps.
+    QueryContext& context = new_query_context();
     if (argc <= 1) {
         print_environment();
         return 0;
@@ -244,13 +246,13 @@ int locale_main(int argc, char** argv) {
             case '?':
                 std::fputs(help_text, stdout);
                 return 0;
-            case 'c': opt_categories = true; break;
-            case 'k': opt_keywords = true; break;
-            case 'h': opt_charmaps = true; break;
-            case 'l': opt_equals = false; break;
+            case 'c': context.opt_categories = true; break;
+            case 'k': context.opt_keywords = true; break;
+            case 'h': context.opt_charmaps = true; break;
+            case 'l': context.opt_equals = false; break;
             case 'p':
-                opt_equals = false;
-                opt_portable = true;
+                context.opt_equals = false;
+                context.opt_portable = true;
                 break;
             case 'w': p = disable_warnings(p); break;
             default: {

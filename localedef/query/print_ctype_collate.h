@@ -39,10 +39,6 @@ void print_collate_chars(std::string& prefix, unsigned depth, unsigned table);
 // `element` points at an element's words: the order word, then the weights.
 void print_weights(const uint32_t* element, unsigned num_weights, unsigned longest_weight);
 
-// Numbers the printed collating elements across the whole process.
-extern unsigned element_counter;
-// Back to 0; only tests and fuzzers call this.
-void reset_element_counter();
 
 // Guard of the trie walks, for a table already checked to lie in the file:
 // error 399 when `table` was walked before (a loop or a shared table) or

@@ -1,6 +1,6 @@
-// Process-wide state of the query mode: the flags set by the command line,
-// the mapped databases of the current locale, the value notation and the
-// keyword table that maps an operand to its printers.
+// The query mode's loader, checked database access, value notation and the
+// keyword table that maps an operand to its printers. Their state lives in
+// the current QueryContext (query_context.h).
 //
 // Printers write to the standard output through C stdio (printf, fputs ...).
 //
@@ -25,47 +25,8 @@
 #include <cstdint>
 #include <string>
 
-class Charmap;
-struct __vx_collate_t;
-struct __vx_ctype_t;
-struct __vx_punct_t;
-struct __vx_mon_t;
-struct __vx_num_t;
-struct __vx_time_t;
-struct __vx_messages_t;
-struct __vx_codecvt_t;
+#include "localedef/query/query_context.h"
 
-// ---- query flags (set by locale_main before any printer runs) ----
-extern bool opt_categories;  // -c: category name lines
-extern bool opt_keywords;    // -k: keyword name before the value
-extern bool opt_charmaps;    // -h: symbolic names and the data dumps
-extern bool opt_equals;      // keyword name followed by '=' (else a blank)
-extern bool opt_portable;    // -p: portable characters by name
-
-// ---- mapped databases ----
-
-// One mapped database file; base is null when the database is absent.
-struct loaded_db_t {
-    const unsigned char* base = nullptr;
-    size_t size = 0;
-    explicit operator bool() const { return base != nullptr; }
-};
-
-extern loaded_db_t collate_db, ctype_db, monetary_db, numeric_db, time_db, messages_db,
-    codecvt_db;
-
-// Typed views of the loaded databases (null when absent). For LC_MONETARY
-// and LC_NUMERIC the punct record starts the file and the extension record
-// (mon / num) lies at 24 + ext_off; both views are set or both are null.
-extern const __vx_collate_t* collate_st;
-extern const __vx_ctype_t* ctype_st;
-extern const __vx_punct_t* mon_punct_st;
-extern const __vx_mon_t* mon_st;
-extern const __vx_punct_t* num_punct_st;
-extern const __vx_num_t* num_st;
-extern const __vx_time_t* time_st;
-extern const __vx_messages_t* messages_st;
-extern const __vx_codecvt_t* codecvt_st;
 
 // Maps the current locale's databases and its codeset database (once).
 void load_databases();
@@ -135,7 +96,7 @@ using keyword_printer_t = void (*)(const char* name, int arg);
 struct keyword_t {
     const char* name;
     keyword_printer_t printer;
-    int arg;  // -1: replaced by opt_categories at the call
+    int arg;  // -1: replaced by the -c flag at the call
 };
 extern const keyword_t keyword_table[];
 extern const size_t keyword_table_size;
@@ -148,7 +109,3 @@ void print_monetary(const char* name, int arg);
 void print_time(const char* name, int arg);
 void print_messages(const char* name, int arg);
 void print_all(const char* name, int arg);
-
-// Back to the process start state (flags, databases unmapped, charmaps and
-// remembered environment dropped). Only tests and fuzzers call this.
-void reset_query_state();

@@ -1,5 +1,5 @@
-// Query flags, the mapped databases of the current locale and the checked
-// access to them.
+// The locale environment, the loader of the current locale's databases and
+// the checked access to them.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,30 +17,7 @@
 #include "localedef/scanner/diag.h"
 #include "vxlocale/database.h"
 
-bool opt_categories = false;
-bool opt_keywords = false;
-bool opt_charmaps = false;
-bool opt_equals = true;
-bool opt_portable = false;
-
-loaded_db_t collate_db, ctype_db, monetary_db, numeric_db, time_db, messages_db, codecvt_db;
-
-const __vx_collate_t* collate_st = nullptr;
-const __vx_ctype_t* ctype_st = nullptr;
-const __vx_punct_t* mon_punct_st = nullptr;
-const __vx_mon_t* mon_st = nullptr;
-const __vx_punct_t* num_punct_st = nullptr;
-const __vx_num_t* num_st = nullptr;
-const __vx_time_t* time_st = nullptr;
-const __vx_messages_t* messages_st = nullptr;
-const __vx_codecvt_t* codecvt_st = nullptr;
-
 namespace {
-
-// Everything mapped so far; kept until the process ends (or a test resets).
-std::vector<std::shared_ptr<const vxlocale::database>> mappings;
-
-bool databases_loaded = false;
 
 uintptr_t addr_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
@@ -65,7 +42,7 @@ uintptr_t addr_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 // ---- the locale environment, read once ----
 
 query_env_t& query_env() {
-    static query_env_t env;
+    query_env_t& env = query_context().env;
     if (!env.read) {
         env.read = true;
         for (int i = 0; i < query_env_t::count; ++i) {
@@ -154,7 +131,7 @@ const void* init_struct(const std::string& root, const char* category, const cha
     // read-only; a FIFO in their place is not waited for.
     std::shared_ptr<const vxlocale::database> db = vxlocale::database::map(path);
     if (!db) return nullptr;
-    mappings.push_back(db);
+    query_context().mappings.push_back(db);
     if (size) *size = db->size();
     return db->data();
 }
@@ -218,19 +195,19 @@ const T* extension(const loaded_db_t& db, const __vx_punct_t* punct) {
 }  // namespace
 
 void load_databases() {
-    if (databases_loaded) return;
-    databases_loaded = true;
+    if (query_context().databases_loaded) return;
+    query_context().databases_loaded = true;
 
     const std::string root = locale_root();
 
-    collate_st = init_section<__vx_collate_t>(root, "LC_COLLATE", nullptr, collate_db);
-    ctype_st = init_section<__vx_ctype_t>(root, "LC_CTYPE", nullptr, ctype_db);
-    mon_punct_st = init_section<__vx_punct_t>(root, "LC_MONETARY", nullptr, monetary_db);
-    if (mon_punct_st) mon_st = extension<__vx_mon_t>(monetary_db, mon_punct_st);
-    num_punct_st = init_section<__vx_punct_t>(root, "LC_NUMERIC", nullptr, numeric_db);
-    if (num_punct_st) num_st = extension<__vx_num_t>(numeric_db, num_punct_st);
-    time_st = init_section<__vx_time_t>(root, "LC_TIME", nullptr, time_db);
-    messages_st = init_section<__vx_messages_t>(root, "LC_MESSAGES", nullptr, messages_db);
+    query_context().collate_st = init_section<__vx_collate_t>(root, "LC_COLLATE", nullptr, query_context().collate_db);
+    query_context().ctype_st = init_section<__vx_ctype_t>(root, "LC_CTYPE", nullptr, query_context().ctype_db);
+    query_context().mon_punct_st = init_section<__vx_punct_t>(root, "LC_MONETARY", nullptr, query_context().monetary_db);
+    if (query_context().mon_punct_st) query_context().mon_st = extension<__vx_mon_t>(query_context().monetary_db, query_context().mon_punct_st);
+    query_context().num_punct_st = init_section<__vx_punct_t>(root, "LC_NUMERIC", nullptr, query_context().numeric_db);
+    if (query_context().num_punct_st) query_context().num_st = extension<__vx_num_t>(query_context().numeric_db, query_context().num_punct_st);
+    query_context().time_st = init_section<__vx_time_t>(root, "LC_TIME", nullptr, query_context().time_db);
+    query_context().messages_st = init_section<__vx_messages_t>(root, "LC_MESSAGES", nullptr, query_context().messages_db);
 
     struct named_t {
         const char* category;
@@ -238,12 +215,12 @@ void load_databases() {
         const char* codeset;  // unchecked pointer into the file, or null
     };
     const named_t found[] = {
-        {"LC_COLLATE", &collate_db, collate_st ? collate_st->codeset_name() : nullptr},
-        {"LC_CTYPE", &ctype_db, ctype_st ? ctype_st->codeset_name() : nullptr},
-        {"LC_MONETARY", &monetary_db, mon_st ? mon_st->codeset_name() : nullptr},
-        {"LC_NUMERIC", &numeric_db, num_st ? num_st->codeset_name() : nullptr},
-        {"LC_TIME", &time_db, time_st ? time_st->codeset_name() : nullptr},
-        {"LC_MESSAGES", &messages_db, messages_st ? messages_st->codeset_name() : nullptr},
+        {"LC_COLLATE", &query_context().collate_db, query_context().collate_st ? query_context().collate_st->codeset_name() : nullptr},
+        {"LC_CTYPE", &query_context().ctype_db, query_context().ctype_st ? query_context().ctype_st->codeset_name() : nullptr},
+        {"LC_MONETARY", &query_context().monetary_db, query_context().mon_st ? query_context().mon_st->codeset_name() : nullptr},
+        {"LC_NUMERIC", &query_context().numeric_db, query_context().num_st ? query_context().num_st->codeset_name() : nullptr},
+        {"LC_TIME", &query_context().time_db, query_context().time_st ? query_context().time_st->codeset_name() : nullptr},
+        {"LC_MESSAGES", &query_context().messages_db, query_context().messages_st ? query_context().messages_st->codeset_name() : nullptr},
     };
 
     const char* candidate = nullptr;
@@ -264,24 +241,5 @@ void load_databases() {
     // The code set name becomes a file name next to the locale directories:
     // only a plain name may do that.
     if (candidate && plain_file_name(candidate))
-        codecvt_st = init_section<__vx_codecvt_t>(root, candidate_category, candidate, codecvt_db);
-}
-
-void reset_query_state_mappings() {
-    mappings.clear();
-    databases_loaded = false;
-    collate_db = ctype_db = monetary_db = numeric_db = time_db = messages_db = codecvt_db =
-        loaded_db_t();
-    collate_st = nullptr;
-    ctype_st = nullptr;
-    mon_punct_st = nullptr;
-    mon_st = nullptr;
-    num_punct_st = nullptr;
-    num_st = nullptr;
-    time_st = nullptr;
-    messages_st = nullptr;
-    codecvt_st = nullptr;
-    opt_categories = opt_keywords = opt_charmaps = opt_portable = false;
-    opt_equals = true;
-    query_env() = query_env_t();
+        query_context().codecvt_st = init_section<__vx_codecvt_t>(root, candidate_category, candidate, query_context().codecvt_db);
 }
