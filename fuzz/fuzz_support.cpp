@@ -15,7 +15,6 @@
 #include "localedef/def/db_writer.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/driver/pipeline.h"
-#include "localedef/query/print_ctype_collate.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
 

@@ -4,7 +4,13 @@
 
 #include "localedef/def/db_records.h"
 #include "localedef/query/print_common.h"
-#include "localedef/query/print_ctype_collate.h"
+#include "localedef/query/keyword_table.h"
+#include "localedef/query/print_collate.h"
+#include "localedef/query/print_ctype.h"
+#include "localedef/query/print_messages.h"
+#include "localedef/query/print_monetary.h"
+#include "localedef/query/print_numeric.h"
+#include "localedef/query/print_time.h"
 #include "localedef/query/query.h"
 #include "localedef/query/query_env.h"
 

@@ -6,20 +6,10 @@
 #include <vector>
 
 #include "localedef/def/db_records.h"
-#include "localedef/query/print_ctype_collate.h"
+#include "localedef/query/print_charmap.h"
+#include "localedef/query/print_ctype.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
-
-void check_table_visit(std::vector<bool>& seen, uint32_t table, unsigned depth,
-                       unsigned max_depth) {
-    if (depth > max_depth)
-        issue_diag(399, true, nullptr, "invalid table chain: table %u lies deeper than %u bytes\n",
-                   table, max_depth);
-    if (table >= seen.size()) seen.resize(size_t(table) + 1, false);
-    if (seen[table])
-        issue_diag(399, true, nullptr, "invalid table chain: table %u is reached twice\n", table);
-    seen[table] = true;
-}
 
 namespace {
 

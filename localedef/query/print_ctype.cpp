@@ -8,7 +8,7 @@
 
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/db_records.h"
-#include "localedef/query/print_ctype_collate.h"
+#include "localedef/query/print_ctype.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
 

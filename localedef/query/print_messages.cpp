@@ -5,6 +5,7 @@
 
 #include "localedef/def/db_records.h"
 #include "localedef/query/print_common.h"
+#include "localedef/query/print_messages.h"
 
 void print_messages_keyword(const char* name, int arg) {
     begin_keyword("LC_MESSAGES", name, arg);

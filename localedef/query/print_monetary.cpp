@@ -5,6 +5,7 @@
 
 #include "localedef/def/db_records.h"
 #include "localedef/query/print_common.h"
+#include "localedef/query/print_monetary.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "localedef/def/db_records.h"
 #include "localedef/query/print_common.h"
+#include "localedef/query/print_numeric.h"
 
 void print_numeric_keyword(const char* name, int arg) {
     begin_keyword("LC_NUMERIC", name, arg);

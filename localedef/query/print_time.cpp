@@ -8,6 +8,7 @@
 
 #include "localedef/def/db_records.h"
 #include "localedef/query/print_common.h"
+#include "localedef/query/print_time.h"
 
 namespace {
 

@@ -4,16 +4,8 @@
 //
 // Printers write to the standard output through C stdio (printf, fputs ...).
 //
-// Printer entry points defined elsewhere (print_ctype_collate.h, in
-// print_ctype.cpp, print_charmap.cpp, print_collate.cpp) that the keyword
-// table and LC_ALL call:
-//   int  print_class(const char* name, int bit);      // upper .. xdigit rows
-//   int  print_case_map(const char* name, int flag);  // toupper, tolower rows
-//   void print_ctype(const char* name);               // LC_CTYPE row, LC_ALL
-//   void print_collate(const char* operand);          // LC_COLLATE row, LC_ALL
-//   void print_charmap();                             // --charmap option
-// The table adapts them to keyword_printer_t itself; they keep the
-// signatures above.
+// Each printer has its header (print_<category>.h, print_charmap.h); the
+// keyword table (keyword_table.h) maps operands to them.
 //
 // The databases are not trusted: before a printer reads anything at an
 // offset taken from a file, it checks the bytes with db_range / db_string /
@@ -24,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "localedef/query/query_context.h"
 
@@ -62,6 +55,11 @@ const T* db_array(const loaded_db_t& db, const T* p, size_t count) {
 const char* db_string(const loaded_db_t& db, const char* s);
 // A zero-terminated, aligned wide string inside db.
 const wchar_t* db_wstring(const loaded_db_t& db, const wchar_t* s);
+// Guard of the trie walks, for a table already checked to lie in the file:
+// error 399 when `table` was walked before (a loop or a shared table) or
+// lies deeper than `max_depth` bytes; otherwise marks it in `seen`.
+void check_table_visit(std::vector<bool>& seen, uint32_t table, unsigned depth,
+                       unsigned max_depth);
 // A name read from a database that may serve as a path component: a
 // non-empty plain file name (no '/', not "." or "..").
 bool plain_file_name(const char* name);
@@ -90,22 +88,3 @@ inline void write_if_full(std::string& out) {
 std::string format_value(const char* narrow, const wchar_t* wide, Charmap* charmap);
 void print_category_line(const char* name, bool end);
 void print_keyword_name(const char* name);
-
-// ---- keyword table ----
-using keyword_printer_t = void (*)(const char* name, int arg);
-struct keyword_t {
-    const char* name;
-    keyword_printer_t printer;
-    int arg;  // -1: replaced by the -c flag at the call
-};
-extern const keyword_t keyword_table[];
-extern const size_t keyword_table_size;
-// Calls every row named `operand`; returns the number of rows called.
-int print_operand(const char* operand);
-
-// Category printers of this unit (also run by LC_ALL).
-void print_numeric(const char* name, int arg);
-void print_monetary(const char* name, int arg);
-void print_time(const char* name, int arg);
-void print_messages(const char* name, int arg);
-void print_all(const char* name, int arg);

@@ -176,6 +176,17 @@ const wchar_t* db_wstring(const loaded_db_t& db, const wchar_t* s) {
     return s;
 }
 
+void check_table_visit(std::vector<bool>& seen, uint32_t table, unsigned depth,
+                       unsigned max_depth) {
+    if (depth > max_depth)
+        issue_diag(399, true, nullptr, "invalid table chain: table %u lies deeper than %u bytes\n",
+                   table, max_depth);
+    if (table >= seen.size()) seen.resize(size_t(table) + 1, false);
+    if (seen[table])
+        issue_diag(399, true, nullptr, "invalid table chain: table %u is reached twice\n", table);
+    seen[table] = true;
+}
+
 bool plain_file_name(const char* name) {
     return name && *name && !std::strchr(name, '/') && std::strcmp(name, ".") != 0 &&
            std::strcmp(name, "..") != 0;
