@@ -121,7 +121,8 @@ int print_operand(const char* operand) {
     int calls = 0;
     for (const keyword_t& row : keyword_table) {
         if (std::strcmp(row.name, operand) != 0) continue;
-        row.printer(row.name, row.arg == -1 ? static_cast<int>(query_context().opt_categories) : row.arg);
+        row.printer(row.name,
+                    row.arg == -1 ? static_cast<int>(query_context().opt_categories) : row.arg);
         ++calls;
     }
     return calls;

@@ -91,14 +91,15 @@ private:
     // Table n of the multibyte area, all 256 entries inside the file.
     const uint32_t* table_at(uint32_t n) const {
         uintptr_t p = reinterpret_cast<uintptr_t>(query_context().codecvt_st->data()) +
-                      query_context().codecvt_st->n_to_w_tab_off + uintptr_t(n) * sizeof(__vx_offset_tab_t);
+                      query_context().codecvt_st->n_to_w_tab_off +
+                      uintptr_t(n) * sizeof(__vx_offset_tab_t);
         return db_array(query_context().codecvt_db, reinterpret_cast<const uint32_t*>(p), 256);
     }
 
     const __vx_codecvt_t::wchar_elm_t& character(uint32_t i) const {
         using elm = __vx_codecvt_t::wchar_elm_t;
-        uintptr_t p = reinterpret_cast<uintptr_t>(query_context().codecvt_st->data()) + query_context().codecvt_st->wchar_off +
-                      uintptr_t(i) * sizeof(elm);
+        uintptr_t p = reinterpret_cast<uintptr_t>(query_context().codecvt_st->data()) +
+                      query_context().codecvt_st->wchar_off + uintptr_t(i) * sizeof(elm);
         return *db_array(query_context().codecvt_db, reinterpret_cast<const elm*>(p), 1);
     }
 
@@ -130,20 +131,26 @@ unsigned waste(unsigned invalid, unsigned tables) {
 
 void print_charmap() {
     if (!query_context().codecvt_st) return;
-    const char* codeset = db_string(query_context().codecvt_db, query_context().codecvt_st->codeset_name());
-    std::printf("<escape_char>   \\\n<comment_char>  #\n<code_set_name> %s\n<mb_cur_max>    %u"
-                "\nCHARMAP\n",
-                codeset, static_cast<unsigned>(query_context().codecvt_st->mb_cur_max));
+    const char* codeset =
+        db_string(query_context().codecvt_db, query_context().codecvt_st->codeset_name());
+    std::printf(
+        "<escape_char>   \\\n<comment_char>  #\n<code_set_name> %s\n<mb_cur_max>    %u"
+        "\nCHARMAP\n",
+        codeset, static_cast<unsigned>(query_context().codecvt_st->mb_cur_max));
     if (query_context().opt_charmaps) {
-        const char* charmap = db_string(query_context().codecvt_db, query_context().codecvt_st->charmap_name());
-        std::printf("# charmap data:\n#   charmap name: %s\n#   n_to_w_tab_off: %u"
-                    "\n#   w_to_n_tab_off: %u\n#   utf8_to_ext_tab_off: %u\n#   xliteration_off: %u"
-                    "\n#   wchar_off: %u\n#   codeset_off: %u\n#   charmap_off: %u"
-                    "\n#   codecvt_ext_off: %u\n",
-                    charmap, query_context().codecvt_st->n_to_w_tab_off, query_context().codecvt_st->w_to_n_tab_off,
-                    query_context().codecvt_st->utf8_to_ext_tab_off, query_context().codecvt_st->xliteration_off,
-                    query_context().codecvt_st->wchar_off, query_context().codecvt_st->codeset_off, query_context().codecvt_st->charmap_off,
-                    query_context().codecvt_st->codecvt_ext_off);
+        const char* charmap =
+            db_string(query_context().codecvt_db, query_context().codecvt_st->charmap_name());
+        std::printf(
+            "# charmap data:\n#   charmap name: %s\n#   n_to_w_tab_off: %u"
+            "\n#   w_to_n_tab_off: %u\n#   utf8_to_ext_tab_off: %u\n#   xliteration_off: %u"
+            "\n#   wchar_off: %u\n#   codeset_off: %u\n#   charmap_off: %u"
+            "\n#   codecvt_ext_off: %u\n",
+            charmap, query_context().codecvt_st->n_to_w_tab_off,
+            query_context().codecvt_st->w_to_n_tab_off,
+            query_context().codecvt_st->utf8_to_ext_tab_off,
+            query_context().codecvt_st->xliteration_off, query_context().codecvt_st->wchar_off,
+            query_context().codecvt_st->codeset_off, query_context().codecvt_st->charmap_off,
+            query_context().codecvt_st->codecvt_ext_off);
     }
 
     charmap_walk_t w;

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 uintptr_t data_addr(uint32_t off) {
     return reinterpret_cast<uintptr_t>(query_context().collate_st->data()) + off;
 }
@@ -43,22 +42,31 @@ const uint32_t* stored_table(uint32_t area_off, uint32_t idx_off, uint32_t t, ui
 
 // Element `e` with all its order and weight words inside the file.
 const uint32_t* element_at(uint32_t e) {
-    uintptr_t p = data_addr(query_context().collate_st->coll_off) + uintptr_t(e) * query_context().collate_st->elm_size;
-    size_t words = 1 + size_t(query_context().collate_st->num_weights) * query_context().collate_st->longest_weight;
+    uintptr_t p = data_addr(query_context().collate_st->coll_off) +
+                  uintptr_t(e) * query_context().collate_st->elm_size;
+    size_t words = 1 + size_t(query_context().collate_st->num_weights) *
+                           query_context().collate_st->longest_weight;
     return db_array(query_context().collate_db, reinterpret_cast<const uint32_t*>(p), words);
 }
 
 void print_element_weights(uint32_t e) {
-    print_weights(element_at(e), query_context().collate_st->num_weights, query_context().collate_st->longest_weight);
+    print_weights(element_at(e), query_context().collate_st->num_weights,
+                  query_context().collate_st->longest_weight);
 }
 
 // The longest encoding of the collation's code set, taken from a loaded
 // database of the same code set.
 unsigned longest_encoding() {
-    const char* own = db_string(query_context().collate_db, query_context().collate_st->codeset_name());
-    if (query_context().codecvt_st && std::strcmp(db_string(query_context().codecvt_db, query_context().codecvt_st->codeset_name()), own) == 0)
+    const char* own =
+        db_string(query_context().collate_db, query_context().collate_st->codeset_name());
+    if (query_context().codecvt_st &&
+        std::strcmp(
+            db_string(query_context().codecvt_db, query_context().codecvt_st->codeset_name()),
+            own) == 0)
         return query_context().codecvt_st->mb_cur_max ? query_context().codecvt_st->mb_cur_max : 1;
-    if (query_context().ctype_st && std::strcmp(db_string(query_context().ctype_db, query_context().ctype_st->codeset_name()), own) == 0)
+    if (query_context().ctype_st &&
+        std::strcmp(db_string(query_context().ctype_db, query_context().ctype_st->codeset_name()),
+                    own) == 0)
         return query_context().ctype_st->mb_cur_max ? query_context().ctype_st->mb_cur_max : 1;
     return fallback_longest_encoding;
 }
@@ -105,10 +113,12 @@ void print_collate_elements(unsigned table, std::string& prefix, element_names& 
     const unsigned first = byte_at(query_context().collate_st->n_ce_tab_first_off, table);
     const unsigned last = byte_at(query_context().collate_st->n_ce_tab_last_off, table);
     const uint32_t count = last >= first ? last - first + 1 : 0;
-    const uint32_t* tab =
-        stored_table(query_context().collate_st->n_ce_tab_off, query_context().collate_st->n_ce_tab_idx_off, table, count);
-    const unsigned max_depth = query_context().collate_st->largest_ce * query_context().walk_state.longest_encoding;
-    check_table_visit(query_context().walk_state.seen_elements, table, unsigned(prefix.size()) + 1, max_depth);
+    const uint32_t* tab = stored_table(query_context().collate_st->n_ce_tab_off,
+                                       query_context().collate_st->n_ce_tab_idx_off, table, count);
+    const unsigned max_depth =
+        query_context().collate_st->largest_ce * query_context().walk_state.longest_encoding;
+    check_table_visit(query_context().walk_state.seen_elements, table, unsigned(prefix.size()) + 1,
+                      max_depth);
 
     Charmap* charmap = category_charmap(LC_COLLATE);
     for (unsigned b = first; b <= last; ++b) {
@@ -151,8 +161,10 @@ void print_collate_chars(std::string& prefix, unsigned depth, unsigned table) {
     if (query_context().collate_st->num_elms <= 1) return;
     const unsigned first = byte_at(query_context().collate_st->n_tab_first_off, table);
     const uint32_t* tab =
-        stored_table(query_context().collate_st->n_tab_off, query_context().collate_st->n_tab_idx_off, table, 256 - first);
-    check_table_visit(query_context().walk_state.seen_chars, table, depth + 1, query_context().walk_state.longest_encoding);
+        stored_table(query_context().collate_st->n_tab_off,
+                     query_context().collate_st->n_tab_idx_off, table, 256 - first);
+    check_table_visit(query_context().walk_state.seen_chars, table, depth + 1,
+                      query_context().walk_state.longest_encoding);
 
     Charmap* charmap = category_charmap(LC_COLLATE);
     for (unsigned b = first; b < 256; ++b) {
@@ -185,16 +197,21 @@ void print_collate(const char* operand) {
         query_context().walk_state.longest_encoding = longest_encoding();
 
         if (query_context().opt_charmaps) {
-            const char* codeset = db_string(query_context().collate_db, query_context().collate_st->codeset_name());
-            const char* charmap = db_string(query_context().collate_db, query_context().collate_st->charmap_name());
-            std::printf("# collate data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n"
-                        "#   codeset_off: %u\n#   charmap_off: %u\n#   elm_size: %u\n"
-                        "#   num_elms: %u\n#   num_wchars: %u\n#   longest_weight: %u\n"
-                        "#   num_weights: %u\n#   largest_ce: %u\n",
-                        codeset, charmap, query_context().collate_st->codeset_off, query_context().collate_st->charmap_off,
-                        query_context().collate_st->elm_size, query_context().collate_st->num_elms, query_context().collate_st->num_wchars,
-                        unsigned(query_context().collate_st->longest_weight), unsigned(query_context().collate_st->num_weights),
-                        unsigned(query_context().collate_st->largest_ce));
+            const char* codeset =
+                db_string(query_context().collate_db, query_context().collate_st->codeset_name());
+            const char* charmap =
+                db_string(query_context().collate_db, query_context().collate_st->charmap_name());
+            std::printf(
+                "# collate data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n"
+                "#   codeset_off: %u\n#   charmap_off: %u\n#   elm_size: %u\n"
+                "#   num_elms: %u\n#   num_wchars: %u\n#   longest_weight: %u\n"
+                "#   num_weights: %u\n#   largest_ce: %u\n",
+                codeset, charmap, query_context().collate_st->codeset_off,
+                query_context().collate_st->charmap_off, query_context().collate_st->elm_size,
+                query_context().collate_st->num_elms, query_context().collate_st->num_wchars,
+                unsigned(query_context().collate_st->longest_weight),
+                unsigned(query_context().collate_st->num_weights),
+                unsigned(query_context().collate_st->largest_ce));
         }
 
         element_names names;

@@ -38,7 +38,8 @@ constexpr unsigned any_bit = 0xFFFFFFFFu;
 // The wide class table, checked against the file (null when empty).
 const __vx_mask_elm* mask_table() {
     if (!query_context().ctype_st || query_context().ctype_st->wmask_s == 0) return nullptr;
-    auto p = reinterpret_cast<const __vx_mask_elm*>(query_context().ctype_st->data() + query_context().ctype_st->wmask_off);
+    auto p = reinterpret_cast<const __vx_mask_elm*>(query_context().ctype_st->data() +
+                                                    query_context().ctype_st->wmask_off);
     return db_array(query_context().ctype_db, p, query_context().ctype_st->wmask_s);
 }
 
@@ -131,10 +132,12 @@ int print_case_map(const char* name, int flag) {
         const bool upper = name && std::strcmp(name, "toupper") == 0;
         if (upper) {
             uint32_t count = query_context().ctype_st->wtoupper_s();
-            n = print_pairs(pair_table<__vx_upper_elm>(query_context().ctype_st->wtoupper_off, count), count);
+            n = print_pairs(
+                pair_table<__vx_upper_elm>(query_context().ctype_st->wtoupper_off, count), count);
         } else {
             uint32_t count = query_context().ctype_st->wtolower_s();
-            n = print_pairs(pair_table<__vx_lower_elm>(query_context().ctype_st->wtolower_off, count), count);
+            n = print_pairs(
+                pair_table<__vx_lower_elm>(query_context().ctype_st->wtolower_off, count), count);
         }
     }
     std::fputc('\n', stdout);
@@ -145,15 +148,19 @@ void print_ctype(const char* name) {
     print_category_line(name, false);
     const bool stats = query_context().ctype_st && query_context().opt_charmaps;
     if (stats) {
-        const char* codeset = db_string(query_context().ctype_db, query_context().ctype_st->codeset_name());
-        const char* charmap = db_string(query_context().ctype_db, query_context().ctype_st->charmap_name());
+        const char* codeset =
+            db_string(query_context().ctype_db, query_context().ctype_st->codeset_name());
+        const char* charmap =
+            db_string(query_context().ctype_db, query_context().ctype_st->charmap_name());
         std::printf(
             "# ctype data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n#   codeset_off: %u"
             "\n#   charmap_off: %u\n#   wmask_s: %u\n#   wtoupper_off: %u\n#   wtolower_off: %u"
             "\n#   wmask_off: %u\n#   ctype_ext_off: %u\n#   mb_cur_max: %u\n",
-            codeset, charmap, query_context().ctype_st->codeset_off, query_context().ctype_st->charmap_off, query_context().ctype_st->wmask_s,
-            query_context().ctype_st->wtoupper_off, query_context().ctype_st->wtolower_off, query_context().ctype_st->wmask_off,
-            query_context().ctype_st->ctype_ext_off, static_cast<unsigned>(query_context().ctype_st->mb_cur_max));
+            codeset, charmap, query_context().ctype_st->codeset_off,
+            query_context().ctype_st->charmap_off, query_context().ctype_st->wmask_s,
+            query_context().ctype_st->wtoupper_off, query_context().ctype_st->wtolower_off,
+            query_context().ctype_st->wmask_off, query_context().ctype_st->ctype_ext_off,
+            static_cast<unsigned>(query_context().ctype_st->mb_cur_max));
     }
 
     const unsigned order[] = {__vx_class_upper, __vx_class_lower, __vx_class_space,

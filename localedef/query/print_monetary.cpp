@@ -54,7 +54,9 @@ bool print_number(const char* name) {
 void print_monetary_keyword(const char* name, int arg) {
     begin_keyword("LC_MONETARY", name, arg);
     if (std::strcmp(name, "mon_grouping") == 0) {
-        print_grouping(query_context().monetary_db, query_context().mon_punct_st ? query_context().mon_punct_st->grouping() : nullptr);
+        print_grouping(query_context().monetary_db, query_context().mon_punct_st
+                                                        ? query_context().mon_punct_st->grouping()
+                                                        : nullptr);
         return;
     }
     if (print_number(name)) return;
@@ -65,17 +67,23 @@ void print_monetary_keyword(const char* name, int arg) {
         const void* n = nullptr;
         const void* w = nullptr;
         if (std::strcmp(name, "int_curr_symbol") == 0) {
-            n = query_context().mon_st->curr_symbol(true, false), w = query_context().mon_st->curr_symbol(true, true);
+            n = query_context().mon_st->curr_symbol(true, false),
+            w = query_context().mon_st->curr_symbol(true, true);
         } else if (std::strcmp(name, "currency_symbol") == 0) {
-            n = query_context().mon_st->curr_symbol(false, false), w = query_context().mon_st->curr_symbol(false, true);
+            n = query_context().mon_st->curr_symbol(false, false),
+            w = query_context().mon_st->curr_symbol(false, true);
         } else if (std::strcmp(name, "mon_decimal_point") == 0) {
-            n = query_context().mon_punct_st->decimal_point(false), w = query_context().mon_punct_st->decimal_point(true);
+            n = query_context().mon_punct_st->decimal_point(false),
+            w = query_context().mon_punct_st->decimal_point(true);
         } else if (std::strcmp(name, "mon_thousands_sep") == 0) {
-            n = query_context().mon_punct_st->thousands_sep(false), w = query_context().mon_punct_st->thousands_sep(true);
+            n = query_context().mon_punct_st->thousands_sep(false),
+            w = query_context().mon_punct_st->thousands_sep(true);
         } else if (std::strcmp(name, "positive_sign") == 0) {
-            n = query_context().mon_st->positive_sign(false), w = query_context().mon_st->positive_sign(true);
+            n = query_context().mon_st->positive_sign(false),
+            w = query_context().mon_st->positive_sign(true);
         } else {
-            n = query_context().mon_st->negative_sign(false), w = query_context().mon_st->negative_sign(true);
+            n = query_context().mon_st->negative_sign(false),
+            w = query_context().mon_st->negative_sign(true);
         }
         value = db_text(query_context().monetary_db, n, w, cm);
     }
@@ -85,7 +93,9 @@ void print_monetary_keyword(const char* name, int arg) {
 void print_monetary(const char* name, int) {
     print_category_line(name, false);
     if (query_context().mon_st && query_context().opt_charmaps)
-        print_names_dump("monetary", query_context().monetary_db, query_context().mon_st->codeset_name(), query_context().mon_st->charmap_name(),
+        print_names_dump("monetary", query_context().monetary_db,
+                         query_context().mon_st->codeset_name(),
+                         query_context().mon_st->charmap_name(),
                          query_context().mon_st->codeset_off, query_context().mon_st->charmap_off);
     for (const char* k : monetary_keywords) print_monetary_keyword(k, 0);
     print_category_line(name, true);

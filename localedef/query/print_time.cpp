@@ -85,9 +85,11 @@ void print_era(Charmap* cm) {
         else
             line += era_date(e.year[1], e.month[1], e.mday[1]);
         line += ':';
-        line += db_text(query_context().time_db, query_context().time_st->era_name(i, false), query_context().time_st->era_name(i, true), cm);
+        line += db_text(query_context().time_db, query_context().time_st->era_name(i, false),
+                        query_context().time_st->era_name(i, true), cm);
         line += ':';
-        line += db_text(query_context().time_db, query_context().time_st->era_fmt(i, false), query_context().time_st->era_fmt(i, true), cm);
+        line += db_text(query_context().time_db, query_context().time_st->era_fmt(i, false),
+                        query_context().time_st->era_fmt(i, true), cm);
         line += "\"";
         std::printf("%s%s", line.c_str(), i + 1 < n ? ";" : "\n");
     }
@@ -101,12 +103,13 @@ void print_alt_digits(Charmap* cm) {
     }
     // The offset pairs must lie in the file before any of them is read.
     db_array(query_context().time_db,
-             reinterpret_cast<const __vx_time_t::alt_digit_off_t*>(query_context().time_st->data() +
-                                                                   query_context().time_st->alt_digits_off),
+             reinterpret_cast<const __vx_time_t::alt_digit_off_t*>(
+                 query_context().time_st->data() + query_context().time_st->alt_digits_off),
              n);
     for (std::uint32_t i = 0; i < n; ++i) {
         std::string v =
-            db_text(query_context().time_db, query_context().time_st->alt_digits(i, false), query_context().time_st->alt_digits(i, true), cm);
+            db_text(query_context().time_db, query_context().time_st->alt_digits(i, false),
+                    query_context().time_st->alt_digits(i, true), cm);
         std::printf("\"%s\"%s", v.c_str(), i + 1 < n ? ";" : "\n");
     }
 }
@@ -121,18 +124,22 @@ void print_time_keyword(const char* name, int arg) {
     for (const array_kw_t& a : arrays) {
         if (std::strcmp(name, a.name) != 0) continue;
         for (int i = 0; i < a.count; ++i) {
-            std::string v = query_context().time_st ? db_text(query_context().time_db, (query_context().time_st->*a.get)(i, false),
-                                              (query_context().time_st->*a.get)(i, true), cm)
-                                    : default_text(a.defaults[i]);
+            std::string v =
+                query_context().time_st
+                    ? db_text(query_context().time_db, (query_context().time_st->*a.get)(i, false),
+                              (query_context().time_st->*a.get)(i, true), cm)
+                    : default_text(a.defaults[i]);
             std::printf("\"%s\"%s", v.c_str(), i + 1 < a.count ? ";" : "\n");
         }
         return;
     }
     for (const string_kw_t& s : strings) {
         if (std::strcmp(name, s.name) != 0) continue;
-        std::string v = query_context().time_st
-                            ? db_text(query_context().time_db, (query_context().time_st->*s.get)(false), (query_context().time_st->*s.get)(true), cm)
-                            : default_text(s.deflt);
+        std::string v =
+            query_context().time_st
+                ? db_text(query_context().time_db, (query_context().time_st->*s.get)(false),
+                          (query_context().time_st->*s.get)(true), cm)
+                : default_text(s.deflt);
         std::printf("\"%s\"\n", v.c_str());
         return;
     }
@@ -141,8 +148,10 @@ void print_time_keyword(const char* name, int arg) {
 void print_time(const char* name, int) {
     print_category_line(name, false);
     if (query_context().time_st && query_context().opt_charmaps)
-        print_names_dump("time", query_context().time_db, query_context().time_st->codeset_name(), query_context().time_st->charmap_name(),
-                         query_context().time_st->codeset_off, query_context().time_st->charmap_off);
+        print_names_dump("time", query_context().time_db, query_context().time_st->codeset_name(),
+                         query_context().time_st->charmap_name(),
+                         query_context().time_st->codeset_off,
+                         query_context().time_st->charmap_off);
     for (const char* k : time_keywords) print_time_keyword(k, 0);
     print_category_line(name, true);
 }

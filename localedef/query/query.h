@@ -20,7 +20,6 @@
 
 #include "localedef/query/query_context.h"
 
-
 // Maps the current locale's databases and its codeset database (once).
 void load_databases();
 
@@ -58,8 +57,7 @@ const wchar_t* db_wstring(const loaded_db_t& db, const wchar_t* s);
 // Guard of the trie walks, for a table already checked to lie in the file:
 // error 399 when `table` was walked before (a loop or a shared table) or
 // lies deeper than `max_depth` bytes; otherwise marks it in `seen`.
-void check_table_visit(std::vector<bool>& seen, uint32_t table, unsigned depth,
-                       unsigned max_depth);
+void check_table_visit(std::vector<bool>& seen, uint32_t table, unsigned depth, unsigned max_depth);
 // A name read from a database that may serve as a path component: a
 // non-empty plain file name (no '/', not "." or "..").
 bool plain_file_name(const char* name);

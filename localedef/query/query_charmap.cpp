@@ -29,7 +29,6 @@ const category_t categories[] = {
 constexpr int n_categories = sizeof categories / sizeof categories[0];
 static_assert(n_categories == sizeof QueryContext::charmaps / sizeof QueryContext::charmaps[0]);
 
-
 int slot_of(int category) {
     for (int i = 0; i < n_categories; ++i)
         if (categories[i].id == category) return i;
@@ -42,22 +41,28 @@ std::string stored_charmap_name(int category) {
     const loaded_db_t* db = nullptr;
     switch (category) {
     case LC_COLLATE:
-        if (query_context().collate_st) p = query_context().collate_st->charmap_name(), db = &query_context().collate_db;
+        if (query_context().collate_st)
+            p = query_context().collate_st->charmap_name(), db = &query_context().collate_db;
         break;
     case LC_CTYPE:
-        if (query_context().ctype_st) p = query_context().ctype_st->charmap_name(), db = &query_context().ctype_db;
+        if (query_context().ctype_st)
+            p = query_context().ctype_st->charmap_name(), db = &query_context().ctype_db;
         break;
     case LC_MONETARY:
-        if (query_context().mon_st) p = query_context().mon_st->charmap_name(), db = &query_context().monetary_db;
+        if (query_context().mon_st)
+            p = query_context().mon_st->charmap_name(), db = &query_context().monetary_db;
         break;
     case LC_NUMERIC:
-        if (query_context().num_st) p = query_context().num_st->charmap_name(), db = &query_context().numeric_db;
+        if (query_context().num_st)
+            p = query_context().num_st->charmap_name(), db = &query_context().numeric_db;
         break;
     case LC_TIME:
-        if (query_context().time_st) p = query_context().time_st->charmap_name(), db = &query_context().time_db;
+        if (query_context().time_st)
+            p = query_context().time_st->charmap_name(), db = &query_context().time_db;
         break;
     case LC_MESSAGES:
-        if (query_context().messages_st) p = query_context().messages_st->charmap_name(), db = &query_context().messages_db;
+        if (query_context().messages_st)
+            p = query_context().messages_st->charmap_name(), db = &query_context().messages_db;
         break;
     default:
         break;
@@ -114,7 +119,8 @@ Charmap* category_charmap(int category) {
 
     const char* src_root = std::getenv("VXSTD_SRC_ROOT");
     if (!src_root) {
-        if (!query_context().warned_no_root) issue_diag(709, false, nullptr, "VXSTD_SRC_ROOT not set\n");
+        if (!query_context().warned_no_root)
+            issue_diag(709, false, nullptr, "VXSTD_SRC_ROOT not set\n");
         query_context().warned_no_root = true;
         return nullptr;
     }

@@ -68,8 +68,7 @@ struct QueryContext {
     bool opt_portable = false;    // -p: portable characters by name
 
     // ---- mapped databases ----
-    loaded_db_t collate_db, ctype_db, monetary_db, numeric_db, time_db, messages_db,
-        codecvt_db;
+    loaded_db_t collate_db, ctype_db, monetary_db, numeric_db, time_db, messages_db, codecvt_db;
     // Typed views of the loaded databases (null when absent). For
     // LC_MONETARY and LC_NUMERIC the punct record starts the file and the
     // extension record (mon / num) lies at 24 + ext_off; both views are set

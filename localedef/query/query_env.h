@@ -34,4 +34,3 @@ bool holds_a_database(const std::string& dir);
 // Warning 714 for every variable in use that names a locale which is not
 // there; `program` starts the message.
 void warn_missing_locales(const char* program);
-

@@ -53,8 +53,8 @@ void append_char(std::string& out, unsigned value) {
     const byte_notation_t& t = notation();
     if (value <= 0xFF) {
         // The escaped three come before the portable names.
-        if (query_context().opt_portable && value <= 0x7E && value != ';' && value != '"' && value != '\\' &&
-            Charmap::portable_charset[value]) {
+        if (query_context().opt_portable && value <= 0x7E && value != ';' && value != '"' &&
+            value != '\\' && Charmap::portable_charset[value]) {
             out += Charmap::portable_charset[value];
             return;
         }

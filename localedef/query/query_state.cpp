@@ -206,19 +206,20 @@ const T* extension(const loaded_db_t& db, const __vx_punct_t* punct) {
 }  // namespace
 
 void load_databases() {
-    if (query_context().databases_loaded) return;
-    query_context().databases_loaded = true;
+    QueryContext& q = query_context();
+    if (q.databases_loaded) return;
+    q.databases_loaded = true;
 
     const std::string root = locale_root();
 
-    query_context().collate_st = init_section<__vx_collate_t>(root, "LC_COLLATE", nullptr, query_context().collate_db);
-    query_context().ctype_st = init_section<__vx_ctype_t>(root, "LC_CTYPE", nullptr, query_context().ctype_db);
-    query_context().mon_punct_st = init_section<__vx_punct_t>(root, "LC_MONETARY", nullptr, query_context().monetary_db);
-    if (query_context().mon_punct_st) query_context().mon_st = extension<__vx_mon_t>(query_context().monetary_db, query_context().mon_punct_st);
-    query_context().num_punct_st = init_section<__vx_punct_t>(root, "LC_NUMERIC", nullptr, query_context().numeric_db);
-    if (query_context().num_punct_st) query_context().num_st = extension<__vx_num_t>(query_context().numeric_db, query_context().num_punct_st);
-    query_context().time_st = init_section<__vx_time_t>(root, "LC_TIME", nullptr, query_context().time_db);
-    query_context().messages_st = init_section<__vx_messages_t>(root, "LC_MESSAGES", nullptr, query_context().messages_db);
+    q.collate_st = init_section<__vx_collate_t>(root, "LC_COLLATE", nullptr, q.collate_db);
+    q.ctype_st = init_section<__vx_ctype_t>(root, "LC_CTYPE", nullptr, q.ctype_db);
+    q.mon_punct_st = init_section<__vx_punct_t>(root, "LC_MONETARY", nullptr, q.monetary_db);
+    if (q.mon_punct_st) q.mon_st = extension<__vx_mon_t>(q.monetary_db, q.mon_punct_st);
+    q.num_punct_st = init_section<__vx_punct_t>(root, "LC_NUMERIC", nullptr, q.numeric_db);
+    if (q.num_punct_st) q.num_st = extension<__vx_num_t>(q.numeric_db, q.num_punct_st);
+    q.time_st = init_section<__vx_time_t>(root, "LC_TIME", nullptr, q.time_db);
+    q.messages_st = init_section<__vx_messages_t>(root, "LC_MESSAGES", nullptr, q.messages_db);
 
     struct named_t {
         const char* category;
@@ -226,12 +227,12 @@ void load_databases() {
         const char* codeset;  // unchecked pointer into the file, or null
     };
     const named_t found[] = {
-        {"LC_COLLATE", &query_context().collate_db, query_context().collate_st ? query_context().collate_st->codeset_name() : nullptr},
-        {"LC_CTYPE", &query_context().ctype_db, query_context().ctype_st ? query_context().ctype_st->codeset_name() : nullptr},
-        {"LC_MONETARY", &query_context().monetary_db, query_context().mon_st ? query_context().mon_st->codeset_name() : nullptr},
-        {"LC_NUMERIC", &query_context().numeric_db, query_context().num_st ? query_context().num_st->codeset_name() : nullptr},
-        {"LC_TIME", &query_context().time_db, query_context().time_st ? query_context().time_st->codeset_name() : nullptr},
-        {"LC_MESSAGES", &query_context().messages_db, query_context().messages_st ? query_context().messages_st->codeset_name() : nullptr},
+        {"LC_COLLATE", &q.collate_db, q.collate_st ? q.collate_st->codeset_name() : nullptr},
+        {"LC_CTYPE", &q.ctype_db, q.ctype_st ? q.ctype_st->codeset_name() : nullptr},
+        {"LC_MONETARY", &q.monetary_db, q.mon_st ? q.mon_st->codeset_name() : nullptr},
+        {"LC_NUMERIC", &q.numeric_db, q.num_st ? q.num_st->codeset_name() : nullptr},
+        {"LC_TIME", &q.time_db, q.time_st ? q.time_st->codeset_name() : nullptr},
+        {"LC_MESSAGES", &q.messages_db, q.messages_st ? q.messages_st->codeset_name() : nullptr},
     };
 
     const char* candidate = nullptr;
@@ -252,5 +253,6 @@ void load_databases() {
     // The code set name becomes a file name next to the locale directories:
     // only a plain name may do that.
     if (candidate && plain_file_name(candidate))
-        query_context().codecvt_st = init_section<__vx_codecvt_t>(root, candidate_category, candidate, query_context().codecvt_db);
+        q.codecvt_st =
+            init_section<__vx_codecvt_t>(root, candidate_category, candidate, q.codecvt_db);
 }

@@ -445,8 +445,7 @@ bool Scanner::read_comment(token_t& tok) {
     // element a line with a note after each.
     const bool after_code = buf.find_first_not_of(" \t;") < pos;
     const std::size_t n = buf.size();
-    if (after_code && n >= 2 && buf[n - 1] == '\n' && buf[n - 2] == cx.escape_char &&
-        n - 2 > pos) {
+    if (after_code && n >= 2 && buf[n - 1] == '\n' && buf[n - 2] == cx.escape_char && n - 2 > pos) {
         pos = n;
         continued = true;
         return false;
@@ -584,8 +583,7 @@ void Scanner::read_word(token_t& tok) {
     const std::string& buf = cx.line_buf;
     std::size_t& pos = cx.pos;
     const std::size_t start = pos;
-    while (!is_separator(buf[pos]) && !(buf[pos] == cx.escape_char && buf[pos + 1] == '\n'))
-        ++pos;
+    while (!is_separator(buf[pos]) && !(buf[pos] == cx.escape_char && buf[pos + 1] == '\n')) ++pos;
     tok.name.assign(buf, start, pos - start);
     tok.token = process_token(tok.name.c_str());
     if (tok.token == tok_comment_char || tok.token == tok_escape_char)
