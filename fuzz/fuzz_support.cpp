@@ -15,8 +15,6 @@
 #include "localedef/def/db_writer.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/driver/pipeline.h"
-#include "localedef/query/memchk.h"
-#include "localedef/query/print_ctype_collate.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
 
@@ -73,9 +71,7 @@ void write_text(const std::string& path, const std::string& text) {
 void reset_process_state() {
     reset_diag_state();
     reset_charmap_cache();
-    reset_query_state();
-    reset_memchk_state();
-    reset_element_counter();
+    new_query_context();
     set_system_data_search(false);
     DbWriter::fail_at_write = 0;
     DbWriter::fail_at_commit = false;

@@ -22,6 +22,7 @@
 #include "fuzz/runtime_exercise.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/driver/pipeline.h"
+#include "localedef/query/keyword_table.h"
 #include "localedef/query/locale_main.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"

@@ -182,8 +182,13 @@ void gen_w_ce_tables(const std::set<std::string> strings, unsigned pos, unsigned
 void gen_valid_coll_mb_set();
 void gen_valid_coll_wchar_set();
 void create_wchar_utf8_table();
-// The complete LC_COLLATE image; write_collate stores it.
+// The complete LC_COLLATE image; write_collate stores it. Its steps:
+// tables, header layout, element array, character tables and positions.
 std::string build_collate_image();
+void gen_collate_tables();
+__vx_collate_t collate_layout() const;
+void put_collate_elements(std::string& out) const;
+void put_collate_tables(std::string& out) const;
 
 private:
 // Helpers of the compiler above (collate_*.cpp).

@@ -258,7 +258,9 @@ void Def::gen_w_ce_tables(const std::set<std::string> strings, unsigned pos, uns
     if (!strings.empty()) gen_ce_tables(strings, pos, number, true);
 }
 
-std::string Def::build_collate_image() {
+// The lookup tables: element tables (multi-character elements) and
+// character tables, narrow and wide, each numbered from 0.
+void Def::gen_collate_tables() {
     n_tab_count = w_tab_count = n_ce_tab_count = w_ce_tab_count = 0;
     n_tabs.clear();
     w_tabs.clear();
@@ -285,7 +287,11 @@ std::string Def::build_collate_image() {
     create_wchar_utf8_table();
     gen_valid_coll_wchar_set();
     gen_w_to_n_coll_tables("", 0);
+}
 
+// The header: where each area starts, from the sizes of the tables built
+// by gen_collate_tables and of the element array.
+__vx_collate_t Def::collate_layout() const {
     const std::uint64_t L = n_tabs.size(), M = w_tabs.size(), N = n_ce_tabs.size(),
                         O = w_ce_tabs.size();
     auto ce_words = [](const std::map<unsigned, ce_offset_tab_t>& t) {
@@ -320,7 +326,6 @@ std::string Def::build_collate_image() {
     h.w_ce_tab_last_off = checked_u32(h.n_ce_tab_last_off + N);
     h.codeset_off = checked_u32(h.w_ce_tab_last_off + O);
     const std::string& codeset = charmap.get_code_set_name();
-    const std::string charmap_name = charmap.get_charmap_name();
     h.charmap_off = checked_u32(h.codeset_off + codeset.size() + 1);
     h.undefined_elm_idx = undefined_optimization == 1 ? undefined_offset : 0;
     h.num_wchars = 0;
@@ -329,14 +334,12 @@ std::string Def::build_collate_image() {
     h.num_weights = num_weights;
     h.largest_ce = largest_ce;
     std::memcpy(h.weight_type, weight_type, num_weights);
+    return h;
+}
 
-    std::string out;
-    out.reserve(sizeof h + h.charmap_off + charmap_name.size() + 1);
-    out.append(reinterpret_cast<const char*>(&h), sizeof h);
-    for (const auto* tabs : {&n_ce_tabs, &w_ce_tabs})
-        for (const auto& [k, t] : *tabs)
-            for (unsigned b = t.first; b <= t.last; ++b) put_u32(out, t.tab[b]);
-
+// The element array: one record per offset name in index order, with the
+// shared UNDEFINED record at its place.
+void Def::put_collate_elements(std::string& out) const {
     auto put_element = [&](std::uint32_t order, const weights_array_t& w) {
         put_u32(out, order);
         for (unsigned level = 0; level < num_weights; ++level) {
@@ -384,7 +387,12 @@ std::string Def::build_collate_image() {
                        static_cast<int>(undefined_offset), static_cast<int>(i));
         put_element(undefined_order, undefined_weights);
     }
+}
 
+// The character tables after the elements, then the word position of
+// every table in its area, the first (and for element tables the last)
+// byte each one stores.
+void Def::put_collate_tables(std::string& out) const {
     for (const auto* tabs : {&n_tabs, &w_tabs})
         for (const auto& [k, t] : *tabs)
             for (unsigned b = t.first; b < 256; ++b) put_u32(out, t.tab[b]);
@@ -410,6 +418,22 @@ std::string Def::build_collate_image() {
         for (const auto& [k, t] : *tabs) out.push_back(static_cast<char>(t.first & 0xFF));
     for (const auto* tabs : {&n_ce_tabs, &w_ce_tabs})
         for (const auto& [k, t] : *tabs) out.push_back(static_cast<char>(t.last & 0xFF));
+}
+
+std::string Def::build_collate_image() {
+    gen_collate_tables();
+    const __vx_collate_t h = collate_layout();
+    const std::string& codeset = charmap.get_code_set_name();
+    const std::string charmap_name = charmap.get_charmap_name();
+
+    std::string out;
+    out.reserve(sizeof h + h.charmap_off + charmap_name.size() + 1);
+    out.append(reinterpret_cast<const char*>(&h), sizeof h);
+    for (const auto* tabs : {&n_ce_tabs, &w_ce_tabs})
+        for (const auto& [k, t] : *tabs)
+            for (unsigned b = t.first; b <= t.last; ++b) put_u32(out, t.tab[b]);
+    put_collate_elements(out);
+    put_collate_tables(out);
     out.append(codeset);
     out.push_back('\0');
     out.append(charmap_name);

@@ -3,9 +3,14 @@
 #include <cstring>
 
 #include "localedef/def/db_records.h"
-#include "localedef/query/memchk.h"
 #include "localedef/query/print_common.h"
-#include "localedef/query/print_ctype_collate.h"
+#include "localedef/query/keyword_table.h"
+#include "localedef/query/print_collate.h"
+#include "localedef/query/print_ctype.h"
+#include "localedef/query/print_messages.h"
+#include "localedef/query/print_monetary.h"
+#include "localedef/query/print_numeric.h"
+#include "localedef/query/print_time.h"
 #include "localedef/query/query.h"
 #include "localedef/query/query_env.h"
 
@@ -19,8 +24,8 @@ void case_map_row(const char* name, int flag) { print_case_map(name, flag); }
 }  // namespace
 
 void print_charmap_keyword(const char* name, int) {
-    if (!ctype_st) return;
-    const char* cm = db_string(ctype_db, ctype_st->charmap_name());
+    if (!query_context().ctype_st) return;
+    const char* cm = db_string(query_context().ctype_db, query_context().ctype_st->charmap_name());
     print_category_line(name, false);
     print_keyword_name(name);
     std::printf("\"%s\"\n", cm);
@@ -116,16 +121,9 @@ int print_operand(const char* operand) {
     int calls = 0;
     for (const keyword_t& row : keyword_table) {
         if (std::strcmp(row.name, operand) != 0) continue;
-        row.printer(row.name, row.arg == -1 ? static_cast<int>(opt_categories) : row.arg);
+        row.printer(row.name,
+                    row.arg == -1 ? static_cast<int>(query_context().opt_categories) : row.arg);
         ++calls;
     }
     return calls;
-}
-
-void reset_query_state() {
-    std::fflush(stdout);
-    reset_query_state_mappings();
-    reset_query_charmaps();
-    reset_element_counter();
-    reset_memchk_state();
 }

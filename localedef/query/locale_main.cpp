@@ -13,7 +13,8 @@
 
 #include "localedef/charmap/aliases.h"
 #include "localedef/driver/version.h"
-#include "localedef/query/print_ctype_collate.h"
+#include "localedef/query/keyword_table.h"
+#include "localedef/query/print_charmap.h"
 #include "localedef/query/query.h"
 #include "localedef/query/query_env.h"
 #include "localedef/scanner/diag.h"
@@ -196,10 +197,32 @@ void report_unknown_name(const char* prog, const char* operand) {
 
 }  // namespace
 
+namespace {
+
+// --help, --version and --charmap are each the whole run; any other long
+// option is an error.
+void run_long_option(const char* prog, const char* arg) {
+    if (std::strcmp(arg, "--help") == 0) {
+        std::fputs(help_text, stdout);
+    } else if (std::strcmp(arg, "--version") == 0) {
+        print_version(prog);
+    } else if (std::strcmp(arg, "--charmap") == 0) {
+        load_databases();
+        warn_missing_locales(prog);
+        print_charmap();
+    } else {
+        invalid_option(prog, arg + 1);
+    }
+}
+
+}  // namespace
+
 int locale_main(int argc, char** argv) {
     // The launcher passes its own name as argv[0], so messages name the
     // program the user ran.
     const char* prog = argc > 0 && argv[0] ? argv[0] : "locale";
+    // The run's state: flags, mapped databases, environment, charmaps.
+    QueryContext& context = new_query_context();
     if (argc <= 1) {
         print_environment();
         return 0;
@@ -215,21 +238,8 @@ int locale_main(int argc, char** argv) {
                 ++i;
                 break;
             }
-            if (std::strcmp(arg, "--help") == 0) {
-                std::fputs(help_text, stdout);
-                return 0;
-            }
-            if (std::strcmp(arg, "--version") == 0) {
-                print_version(prog);
-                return 0;
-            }
-            if (std::strcmp(arg, "--charmap") == 0) {
-                load_databases();
-                warn_missing_locales(prog);
-                print_charmap();
-                return 0;
-            }
-            invalid_option(prog, arg + 1);
+            run_long_option(prog, arg);
+            return 0;
         }
         if (arg[1] == '\0') invalid_option(prog, "");
         for (const char* p = arg + 1; *p;) {
@@ -244,13 +254,13 @@ int locale_main(int argc, char** argv) {
             case '?':
                 std::fputs(help_text, stdout);
                 return 0;
-            case 'c': opt_categories = true; break;
-            case 'k': opt_keywords = true; break;
-            case 'h': opt_charmaps = true; break;
-            case 'l': opt_equals = false; break;
+            case 'c': context.opt_categories = true; break;
+            case 'k': context.opt_keywords = true; break;
+            case 'h': context.opt_charmaps = true; break;
+            case 'l': context.opt_equals = false; break;
             case 'p':
-                opt_equals = false;
-                opt_portable = true;
+                context.opt_equals = false;
+                context.opt_portable = true;
                 break;
             case 'w': p = disable_warnings(p); break;
             default: {

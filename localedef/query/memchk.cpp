@@ -9,14 +9,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "localedef/query/query_context.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
 
-int scratch_fd = -1;
-size_t page_size = 0;
-bool memfd_allowed = true;
-std::string scratch_failure;  // why the scratch file could not be made
+memchk_state_t& state() { return query_context().memchk; }
 
 // The raw system call: the probe reads memory on purpose, and the
 // sanitizers' write interceptor would report the bytes it may not read.
@@ -24,17 +22,20 @@ ssize_t raw_write(int fd, const void* buf, size_t n) {
     return static_cast<ssize_t>(syscall(SYS_write, fd, buf, n));
 }
 
-memchk_write_fn write_fn = raw_write;
+ssize_t probe_write(int fd, const void* buf, size_t n) {
+    const memchk_write_fn fn = state().write_fn;
+    return fn ? fn(fd, buf, n) : raw_write(fd, buf, n);
+}
 
 // A memory-backed file needs no directory; where there is none, a file in
 // $TMPDIR (or /tmp), unlinked at once.
 bool open_scratch() {
-    if (scratch_fd != -1) return true;
+    if (state().scratch_fd != -1) return true;
     std::string why;
-    if (memfd_allowed) {
+    if (state().memfd_allowed) {
         int fd = memfd_create("vxmemchk", MFD_CLOEXEC);
         if (fd != -1) {
-            scratch_fd = fd;
+            state().scratch_fd = fd;
             return true;
         }
         why = std::string("memfd_create: ") + std::strerror(errno) + "; ";
@@ -44,11 +45,11 @@ bool open_scratch() {
     std::string name = dir + "/vxmemchk-XXXXXX";
     int fd = mkstemp(name.data());
     if (fd == -1) {
-        scratch_failure = why + dir + ": " + std::strerror(errno);
+        state().scratch_failure = why + dir + ": " + std::strerror(errno);
         return false;
     }
     unlink(name.c_str());
-    scratch_fd = fd;
+    state().scratch_fd = fd;
     return true;
 }
 
@@ -57,28 +58,28 @@ bool open_scratch() {
 void require_scratch() {
     if (!open_scratch())
         issue_diag(506, true, nullptr, "memory check cannot run: no scratch file (%s)\n",
-                   scratch_failure.c_str());
+                   state().scratch_failure.c_str());
 }
 
 const size_t npos = static_cast<size_t>(-1);
 
 size_t check_range(const void* addr, size_t n) {
     if (n == 0) return 0;
-    ssize_t w = write_fn(scratch_fd, addr, n);
+    ssize_t w = probe_write(state().scratch_fd, addr, n);
     return w >= 0 && static_cast<size_t>(w) == n ? n : npos;
 }
 
 size_t check_string(const char* s) {
-    if (page_size == 0) page_size = static_cast<size_t>(getpagesize());
+    if (state().page_size == 0) state().page_size = static_cast<size_t>(getpagesize());
     const char* chunk = s;
-    size_t len = page_size - reinterpret_cast<uintptr_t>(s) % page_size;
+    size_t len = state().page_size - reinterpret_cast<uintptr_t>(s) % state().page_size;
     for (;;) {
         // Write the chunk, resuming after short writes.
         const char* p = chunk;
         size_t left = len;
         while (left > 0) {
-            lseek(scratch_fd, 0, SEEK_SET);
-            ssize_t w = write_fn(scratch_fd, p, left);
+            lseek(state().scratch_fd, 0, SEEK_SET);
+            ssize_t w = probe_write(state().scratch_fd, p, left);
             if (w < 0) {
                 if (errno == EINTR) {
                     errno = 0;
@@ -94,7 +95,7 @@ size_t check_string(const char* s) {
         if (const void* q = std::memchr(chunk, 0, len))
             return static_cast<size_t>(static_cast<const char*>(q) - s) + 1;
         chunk += len;
-        len = page_size;
+        len = state().page_size;
     }
 }
 
@@ -105,7 +106,7 @@ size_t memchk(const void* addr, size_t n) {
     errno = 0;
     size_t result = npos;
     if (open_scratch()) {
-        lseek(scratch_fd, 0, SEEK_SET);
+        lseek(state().scratch_fd, 0, SEEK_SET);
         result = n == npos ? check_string(static_cast<const char*>(addr)) : check_range(addr, n);
     }
     errno = saved;
@@ -134,17 +135,22 @@ int validate(const char* s) {
     return -1;
 }
 
-void set_memchk_write(memchk_write_fn fn) { write_fn = fn ? fn : raw_write; }
+void set_memchk_write(memchk_write_fn fn) { state().write_fn = fn; }
 
-void set_memchk_memfd(bool allowed) { memfd_allowed = allowed; }
+void set_memchk_memfd(bool allowed) { state().memfd_allowed = allowed; }
 
-int memchk_scratch_fd() { return scratch_fd; }
+int memchk_scratch_fd() { return state().scratch_fd; }
+
+memchk_state_t::~memchk_state_t() {
+    if (scratch_fd != -1) close(scratch_fd);
+}
 
 void reset_memchk_state() {
-    if (scratch_fd != -1) close(scratch_fd);
-    scratch_fd = -1;
-    page_size = 0;
-    write_fn = raw_write;
-    memfd_allowed = true;
-    scratch_failure.clear();
+    memchk_state_t& st = state();
+    if (st.scratch_fd != -1) close(st.scratch_fd);
+    st.scratch_fd = -1;
+    st.page_size = 0;
+    st.write_fn = nullptr;
+    st.memfd_allowed = true;
+    st.scratch_failure.clear();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <sys/types.h>
 
 // n bytes at addr readable: n, else (size_t)-1. n == (size_t)-1: strchk.
@@ -16,11 +17,28 @@ size_t strchk(const char* s);
 int validate(const void* addr, size_t n);
 int validate(const char* s);
 
-// Test hooks: the write used for probing (null restores the real one),
-// whether a memory-backed file may be used (else a file in the directory),
-// the scratch descriptor (-1 before the first call), and a reset that
-// closes the scratch file and undoes the other hooks.
 using memchk_write_fn = ssize_t (*)(int fd, const void* buf, size_t n);
+
+// The probe's scratch file and test hooks; the current QueryContext holds
+// one, and dropping it closes the file.
+struct memchk_state_t {
+    memchk_state_t() = default;
+    ~memchk_state_t();
+    memchk_state_t(const memchk_state_t&) = delete;
+    memchk_state_t& operator=(const memchk_state_t&) = delete;
+
+    int scratch_fd = -1;                 // -1 until the first probe
+    size_t page_size = 0;                // 0 until the first string probe
+    bool memfd_allowed = true;           // a memory-backed file may be used
+    std::string scratch_failure;         // why the scratch file could not be made
+    memchk_write_fn write_fn = nullptr;  // null: the raw write system call
+};
+
+// Test hooks on the current context's probe: the write used for probing
+// (null restores the real one), whether a memory-backed file may be used
+// (else a file in the directory), the scratch descriptor (-1 before the
+// first call), and a reset that closes the scratch file and undoes the
+// other hooks.
 void set_memchk_write(memchk_write_fn fn);
 void set_memchk_memfd(bool allowed);
 int memchk_scratch_fd();

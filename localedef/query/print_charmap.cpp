@@ -6,20 +6,10 @@
 #include <vector>
 
 #include "localedef/def/db_records.h"
-#include "localedef/query/print_ctype_collate.h"
+#include "localedef/query/print_charmap.h"
+#include "localedef/query/print_ctype.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
-
-void check_table_visit(std::vector<bool>& seen, uint32_t table, unsigned depth,
-                       unsigned max_depth) {
-    if (depth > max_depth)
-        issue_diag(399, true, nullptr, "invalid table chain: table %u lies deeper than %u bytes\n",
-                   table, max_depth);
-    if (table >= seen.size()) seen.resize(size_t(table) + 1, false);
-    if (seen[table])
-        issue_diag(399, true, nullptr, "invalid table chain: table %u is reached twice\n", table);
-    seen[table] = true;
-}
 
 namespace {
 
@@ -44,7 +34,7 @@ struct range_t {
 class charmap_walk_t {
 public:
     charmap_walk_t() {
-        unsigned longest = codecvt_st->mb_cur_max;
+        unsigned longest = query_context().codecvt_st->mb_cur_max;
         max_depth = longest < max_length ? longest : max_length;
         if (max_depth == 0) max_depth = 1;  // the root is always there
     }
@@ -100,16 +90,17 @@ public:
 private:
     // Table n of the multibyte area, all 256 entries inside the file.
     const uint32_t* table_at(uint32_t n) const {
-        uintptr_t p = reinterpret_cast<uintptr_t>(codecvt_st->data()) +
-                      codecvt_st->n_to_w_tab_off + uintptr_t(n) * sizeof(__vx_offset_tab_t);
-        return db_array(codecvt_db, reinterpret_cast<const uint32_t*>(p), 256);
+        uintptr_t p = reinterpret_cast<uintptr_t>(query_context().codecvt_st->data()) +
+                      query_context().codecvt_st->n_to_w_tab_off +
+                      uintptr_t(n) * sizeof(__vx_offset_tab_t);
+        return db_array(query_context().codecvt_db, reinterpret_cast<const uint32_t*>(p), 256);
     }
 
     const __vx_codecvt_t::wchar_elm_t& character(uint32_t i) const {
         using elm = __vx_codecvt_t::wchar_elm_t;
-        uintptr_t p = reinterpret_cast<uintptr_t>(codecvt_st->data()) + codecvt_st->wchar_off +
-                      uintptr_t(i) * sizeof(elm);
-        return *db_array(codecvt_db, reinterpret_cast<const elm*>(p), 1);
+        uintptr_t p = reinterpret_cast<uintptr_t>(query_context().codecvt_st->data()) +
+                      query_context().codecvt_st->wchar_off + uintptr_t(i) * sizeof(elm);
+        return *db_array(query_context().codecvt_db, reinterpret_cast<const elm*>(p), 1);
     }
 
     static void write_range(range_t& r, const std::string& prefix) {
@@ -139,21 +130,27 @@ unsigned waste(unsigned invalid, unsigned tables) {
 }  // namespace
 
 void print_charmap() {
-    if (!codecvt_st) return;
-    const char* codeset = db_string(codecvt_db, codecvt_st->codeset_name());
-    std::printf("<escape_char>   \\\n<comment_char>  #\n<code_set_name> %s\n<mb_cur_max>    %u"
-                "\nCHARMAP\n",
-                codeset, static_cast<unsigned>(codecvt_st->mb_cur_max));
-    if (opt_charmaps) {
-        const char* charmap = db_string(codecvt_db, codecvt_st->charmap_name());
-        std::printf("# charmap data:\n#   charmap name: %s\n#   n_to_w_tab_off: %u"
-                    "\n#   w_to_n_tab_off: %u\n#   utf8_to_ext_tab_off: %u\n#   xliteration_off: %u"
-                    "\n#   wchar_off: %u\n#   codeset_off: %u\n#   charmap_off: %u"
-                    "\n#   codecvt_ext_off: %u\n",
-                    charmap, codecvt_st->n_to_w_tab_off, codecvt_st->w_to_n_tab_off,
-                    codecvt_st->utf8_to_ext_tab_off, codecvt_st->xliteration_off,
-                    codecvt_st->wchar_off, codecvt_st->codeset_off, codecvt_st->charmap_off,
-                    codecvt_st->codecvt_ext_off);
+    if (!query_context().codecvt_st) return;
+    const char* codeset =
+        db_string(query_context().codecvt_db, query_context().codecvt_st->codeset_name());
+    std::printf(
+        "<escape_char>   \\\n<comment_char>  #\n<code_set_name> %s\n<mb_cur_max>    %u"
+        "\nCHARMAP\n",
+        codeset, static_cast<unsigned>(query_context().codecvt_st->mb_cur_max));
+    if (query_context().opt_charmaps) {
+        const char* charmap =
+            db_string(query_context().codecvt_db, query_context().codecvt_st->charmap_name());
+        std::printf(
+            "# charmap data:\n#   charmap name: %s\n#   n_to_w_tab_off: %u"
+            "\n#   w_to_n_tab_off: %u\n#   utf8_to_ext_tab_off: %u\n#   xliteration_off: %u"
+            "\n#   wchar_off: %u\n#   codeset_off: %u\n#   charmap_off: %u"
+            "\n#   codecvt_ext_off: %u\n",
+            charmap, query_context().codecvt_st->n_to_w_tab_off,
+            query_context().codecvt_st->w_to_n_tab_off,
+            query_context().codecvt_st->utf8_to_ext_tab_off,
+            query_context().codecvt_st->xliteration_off, query_context().codecvt_st->wchar_off,
+            query_context().codecvt_st->codeset_off, query_context().codecvt_st->charmap_off,
+            query_context().codecvt_st->codecvt_ext_off);
     }
 
     charmap_walk_t w;

@@ -10,70 +10,64 @@
 
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/db_records.h"
-#include "localedef/query/print_ctype_collate.h"
+#include "localedef/query/print_collate.h"
+#include "localedef/query/print_ctype.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
 
-unsigned element_counter = 0;
-
-void reset_element_counter() { element_counter = 0; }
-
 namespace {
 
-// Ceiling for the encoding length when no codeset information of the same
-// code set is loaded; real encodings are far shorter.
-constexpr unsigned fallback_longest_encoding = 16;
-
-// Walk guards of the current print_collate call.
-struct collate_walk_t {
-    std::vector<bool> seen_elements;  // narrow element tables walked
-    std::vector<bool> seen_chars;     // narrow character tables walked
-    unsigned longest_encoding = fallback_longest_encoding;
-};
-collate_walk_t walk_state;
-
 uintptr_t data_addr(uint32_t off) {
-    return reinterpret_cast<uintptr_t>(collate_st->data()) + off;
+    return reinterpret_cast<uintptr_t>(query_context().collate_st->data()) + off;
 }
 
 // Word i of the index array at data offset `off`.
 uint32_t index_word(uint32_t off, uint32_t i) {
     auto p = reinterpret_cast<const uint32_t*>(data_addr(off) + uintptr_t(i) * 4);
-    return *db_array(collate_db, p, 1);
+    return *db_array(query_context().collate_db, p, 1);
 }
 
 // Byte i of the byte array at data offset `off`.
 unsigned byte_at(uint32_t off, uint32_t i) {
     auto p = reinterpret_cast<const unsigned char*>(data_addr(off) + i);
-    return *static_cast<const unsigned char*>(db_range(collate_db, p, 1));
+    return *static_cast<const unsigned char*>(db_range(query_context().collate_db, p, 1));
 }
 
 // `count` stored words of a table whose word position comes from the index
 // array at `idx_off`, in the area at `area_off`.
 const uint32_t* stored_table(uint32_t area_off, uint32_t idx_off, uint32_t t, uint32_t count) {
     uintptr_t p = data_addr(area_off) + uintptr_t(index_word(idx_off, t)) * 4;
-    return db_array(collate_db, reinterpret_cast<const uint32_t*>(p), count);
+    return db_array(query_context().collate_db, reinterpret_cast<const uint32_t*>(p), count);
 }
 
 // Element `e` with all its order and weight words inside the file.
 const uint32_t* element_at(uint32_t e) {
-    uintptr_t p = data_addr(collate_st->coll_off) + uintptr_t(e) * collate_st->elm_size;
-    size_t words = 1 + size_t(collate_st->num_weights) * collate_st->longest_weight;
-    return db_array(collate_db, reinterpret_cast<const uint32_t*>(p), words);
+    uintptr_t p = data_addr(query_context().collate_st->coll_off) +
+                  uintptr_t(e) * query_context().collate_st->elm_size;
+    size_t words = 1 + size_t(query_context().collate_st->num_weights) *
+                           query_context().collate_st->longest_weight;
+    return db_array(query_context().collate_db, reinterpret_cast<const uint32_t*>(p), words);
 }
 
 void print_element_weights(uint32_t e) {
-    print_weights(element_at(e), collate_st->num_weights, collate_st->longest_weight);
+    print_weights(element_at(e), query_context().collate_st->num_weights,
+                  query_context().collate_st->longest_weight);
 }
 
 // The longest encoding of the collation's code set, taken from a loaded
 // database of the same code set.
 unsigned longest_encoding() {
-    const char* own = db_string(collate_db, collate_st->codeset_name());
-    if (codecvt_st && std::strcmp(db_string(codecvt_db, codecvt_st->codeset_name()), own) == 0)
-        return codecvt_st->mb_cur_max ? codecvt_st->mb_cur_max : 1;
-    if (ctype_st && std::strcmp(db_string(ctype_db, ctype_st->codeset_name()), own) == 0)
-        return ctype_st->mb_cur_max ? ctype_st->mb_cur_max : 1;
+    const char* own =
+        db_string(query_context().collate_db, query_context().collate_st->codeset_name());
+    if (query_context().codecvt_st &&
+        std::strcmp(
+            db_string(query_context().codecvt_db, query_context().codecvt_st->codeset_name()),
+            own) == 0)
+        return query_context().codecvt_st->mb_cur_max ? query_context().codecvt_st->mb_cur_max : 1;
+    if (query_context().ctype_st &&
+        std::strcmp(db_string(query_context().ctype_db, query_context().ctype_st->codeset_name()),
+                    own) == 0)
+        return query_context().ctype_st->mb_cur_max ? query_context().ctype_st->mb_cur_max : 1;
     return fallback_longest_encoding;
 }
 
@@ -116,13 +110,15 @@ void print_weights(const uint32_t* element, unsigned num_weights, unsigned longe
 }
 
 void print_collate_elements(unsigned table, std::string& prefix, element_names& names) {
-    const unsigned first = byte_at(collate_st->n_ce_tab_first_off, table);
-    const unsigned last = byte_at(collate_st->n_ce_tab_last_off, table);
+    const unsigned first = byte_at(query_context().collate_st->n_ce_tab_first_off, table);
+    const unsigned last = byte_at(query_context().collate_st->n_ce_tab_last_off, table);
     const uint32_t count = last >= first ? last - first + 1 : 0;
-    const uint32_t* tab =
-        stored_table(collate_st->n_ce_tab_off, collate_st->n_ce_tab_idx_off, table, count);
-    const unsigned max_depth = collate_st->largest_ce * walk_state.longest_encoding;
-    check_table_visit(walk_state.seen_elements, table, unsigned(prefix.size()) + 1, max_depth);
+    const uint32_t* tab = stored_table(query_context().collate_st->n_ce_tab_off,
+                                       query_context().collate_st->n_ce_tab_idx_off, table, count);
+    const unsigned max_depth =
+        query_context().collate_st->largest_ce * query_context().walk_state.longest_encoding;
+    check_table_visit(query_context().walk_state.seen_elements, table, unsigned(prefix.size()) + 1,
+                      max_depth);
 
     Charmap* charmap = category_charmap(LC_COLLATE);
     for (unsigned b = first; b <= last; ++b) {
@@ -134,7 +130,7 @@ void print_collate_elements(unsigned table, std::string& prefix, element_names& 
             continue;
         }
         char name[32];
-        std::snprintf(name, sizeof name, "<VX_CE_%u>", element_counter++);
+        std::snprintf(name, sizeof name, "<VX_CE_%u>", query_context().element_counter++);
         names.emplace(name, e);
         std::string line = "collating-element ";
         line += name;
@@ -162,11 +158,13 @@ void print_collate_elements(unsigned table, std::string& prefix, element_names& 
 }
 
 void print_collate_chars(std::string& prefix, unsigned depth, unsigned table) {
-    if (collate_st->num_elms <= 1) return;
-    const unsigned first = byte_at(collate_st->n_tab_first_off, table);
+    if (query_context().collate_st->num_elms <= 1) return;
+    const unsigned first = byte_at(query_context().collate_st->n_tab_first_off, table);
     const uint32_t* tab =
-        stored_table(collate_st->n_tab_off, collate_st->n_tab_idx_off, table, 256 - first);
-    check_table_visit(walk_state.seen_chars, table, depth + 1, walk_state.longest_encoding);
+        stored_table(query_context().collate_st->n_tab_off,
+                     query_context().collate_st->n_tab_idx_off, table, 256 - first);
+    check_table_visit(query_context().walk_state.seen_chars, table, depth + 1,
+                      query_context().walk_state.longest_encoding);
 
     Charmap* charmap = category_charmap(LC_COLLATE);
     for (unsigned b = first; b < 256; ++b) {
@@ -194,33 +192,38 @@ void print_collate_chars(std::string& prefix, unsigned depth, unsigned table) {
 
 void print_collate(const char* operand) {
     print_category_line(operand, false);
-    if (collate_st) {
-        walk_state = collate_walk_t();
-        walk_state.longest_encoding = longest_encoding();
+    if (query_context().collate_st) {
+        query_context().walk_state = collate_walk_t();
+        query_context().walk_state.longest_encoding = longest_encoding();
 
-        if (opt_charmaps) {
-            const char* codeset = db_string(collate_db, collate_st->codeset_name());
-            const char* charmap = db_string(collate_db, collate_st->charmap_name());
-            std::printf("# collate data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n"
-                        "#   codeset_off: %u\n#   charmap_off: %u\n#   elm_size: %u\n"
-                        "#   num_elms: %u\n#   num_wchars: %u\n#   longest_weight: %u\n"
-                        "#   num_weights: %u\n#   largest_ce: %u\n",
-                        codeset, charmap, collate_st->codeset_off, collate_st->charmap_off,
-                        collate_st->elm_size, collate_st->num_elms, collate_st->num_wchars,
-                        unsigned(collate_st->longest_weight), unsigned(collate_st->num_weights),
-                        unsigned(collate_st->largest_ce));
+        if (query_context().opt_charmaps) {
+            const char* codeset =
+                db_string(query_context().collate_db, query_context().collate_st->codeset_name());
+            const char* charmap =
+                db_string(query_context().collate_db, query_context().collate_st->charmap_name());
+            std::printf(
+                "# collate data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n"
+                "#   codeset_off: %u\n#   charmap_off: %u\n#   elm_size: %u\n"
+                "#   num_elms: %u\n#   num_wchars: %u\n#   longest_weight: %u\n"
+                "#   num_weights: %u\n#   largest_ce: %u\n",
+                codeset, charmap, query_context().collate_st->codeset_off,
+                query_context().collate_st->charmap_off, query_context().collate_st->elm_size,
+                query_context().collate_st->num_elms, query_context().collate_st->num_wchars,
+                unsigned(query_context().collate_st->longest_weight),
+                unsigned(query_context().collate_st->num_weights),
+                unsigned(query_context().collate_st->largest_ce));
         }
 
         element_names names;
-        if (collate_st->largest_ce > 1) {
+        if (query_context().collate_st->largest_ce > 1) {
             std::string prefix;
             print_collate_elements(0, prefix, names);
         }
 
         std::fputs("\norder_start ", stdout);
-        for (unsigned i = 0; i < collate_st->num_weights; ++i) {
+        for (unsigned i = 0; i < query_context().collate_st->num_weights; ++i) {
             if (i) std::fputc(';', stdout);
-            std::fputs(order_type_name(collate_st->weight_type[i]), stdout);
+            std::fputs(order_type_name(query_context().collate_st->weight_type[i]), stdout);
         }
         std::fputc('\n', stdout);
 
@@ -232,9 +235,9 @@ void print_collate(const char* operand) {
         std::string prefix;
         print_collate_chars(prefix, 0, 0);
 
-        if (collate_st->undefined_optimization == 1) {
+        if (query_context().collate_st->undefined_optimization == 1) {
             std::fputs("UNDEFINED ", stdout);
-            print_element_weights(collate_st->undefined_elm_idx);
+            print_element_weights(query_context().collate_st->undefined_elm_idx);
         }
         std::fputs("\norder_end\n", stdout);
     }

@@ -7,7 +7,7 @@
 std::string db_text(const loaded_db_t& db, const void* narrow, const void* wide, Charmap* cm) {
     const char* n = db_string(db, static_cast<const char*>(narrow));
     const wchar_t* w = nullptr;
-    if (cm && ctype_st && ctype_st->mb_cur_max != 1)
+    if (cm && query_context().ctype_st && query_context().ctype_st->mb_cur_max != 1)
         w = db_wstring(db, static_cast<const wchar_t*>(wide));
     return format_value(n, w, cm);
 }

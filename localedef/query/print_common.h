@@ -27,10 +27,3 @@ void print_names_dump(const char* kind, const loaded_db_t& db, const char* codes
 // Grouping bytes (checked) as signed numbers separated by ';', or "-1"
 // without a database, then a newline.
 void print_grouping(const loaded_db_t& db, const char* grouping);
-
-// Keyword printers behind the table rows.
-void print_numeric_keyword(const char* name, int arg);
-void print_monetary_keyword(const char* name, int arg);
-void print_time_keyword(const char* name, int arg);
-void print_messages_keyword(const char* name, int arg);
-void print_charmap_keyword(const char* name, int arg);

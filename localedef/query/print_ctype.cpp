@@ -8,7 +8,7 @@
 
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/db_records.h"
-#include "localedef/query/print_ctype_collate.h"
+#include "localedef/query/print_ctype.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
 
@@ -37,17 +37,18 @@ constexpr unsigned any_bit = 0xFFFFFFFFu;
 
 // The wide class table, checked against the file (null when empty).
 const __vx_mask_elm* mask_table() {
-    if (!ctype_st || ctype_st->wmask_s == 0) return nullptr;
-    auto p = reinterpret_cast<const __vx_mask_elm*>(ctype_st->data() + ctype_st->wmask_off);
-    return db_array(ctype_db, p, ctype_st->wmask_s);
+    if (!query_context().ctype_st || query_context().ctype_st->wmask_s == 0) return nullptr;
+    auto p = reinterpret_cast<const __vx_mask_elm*>(query_context().ctype_st->data() +
+                                                    query_context().ctype_st->wmask_off);
+    return db_array(query_context().ctype_db, p, query_context().ctype_st->wmask_s);
 }
 
 // A case table of `count` pairs at data offset `off`, checked.
 template <class Elm>
 const Elm* pair_table(uint32_t off, uint32_t count) {
     if (count == 0) return nullptr;
-    auto p = reinterpret_cast<const Elm*>(ctype_st->data() + off);
-    return db_array(ctype_db, p, count);
+    auto p = reinterpret_cast<const Elm*>(query_context().ctype_st->data() + off);
+    return db_array(query_context().ctype_db, p, count);
 }
 
 // wtoupper_s / wtolower_s come from differences of offsets; a smaller
@@ -64,11 +65,11 @@ int print_pairs(const Elm* tab, uint32_t n) {
         line += ',';
         append_wide_char(line, members[1], charmap);
         line += ')';
-        if (i + 1 != n) line += (!opt_equals && line.size() > 49) ? ";\\" : ";";
-        if (!opt_equals && line.size() > 50) {
+        if (i + 1 != n) line += (!query_context().opt_equals && line.size() > 49) ? ";\\" : ";";
+        if (!query_context().opt_equals && line.size() > 50) {
             line += '\n';
             write_text(line);
-        } else if (opt_equals) {
+        } else if (query_context().opt_equals) {
             write_if_full(line);
         }
     }
@@ -106,7 +107,7 @@ int print_class(const char* name, int bit) {
 
     int count = 0;
     if (const __vx_mask_elm* tab = mask_table()) {
-        const uint32_t n = ctype_st->wmask_s;
+        const uint32_t n = query_context().ctype_st->wmask_s;
         Charmap* charmap = keyword ? category_charmap(LC_CTYPE) : nullptr;
         std::string out;
         for (uint32_t i = 0; i < n; ++i) {
@@ -127,14 +128,16 @@ int print_case_map(const char* name, int flag) {
     if (flag) print_category_line("LC_CTYPE", false);
     print_keyword_name(name);
     int n = 0;
-    if (ctype_st) {
+    if (query_context().ctype_st) {
         const bool upper = name && std::strcmp(name, "toupper") == 0;
         if (upper) {
-            uint32_t count = ctype_st->wtoupper_s();
-            n = print_pairs(pair_table<__vx_upper_elm>(ctype_st->wtoupper_off, count), count);
+            uint32_t count = query_context().ctype_st->wtoupper_s();
+            n = print_pairs(
+                pair_table<__vx_upper_elm>(query_context().ctype_st->wtoupper_off, count), count);
         } else {
-            uint32_t count = ctype_st->wtolower_s();
-            n = print_pairs(pair_table<__vx_lower_elm>(ctype_st->wtolower_off, count), count);
+            uint32_t count = query_context().ctype_st->wtolower_s();
+            n = print_pairs(
+                pair_table<__vx_lower_elm>(query_context().ctype_st->wtolower_off, count), count);
         }
     }
     std::fputc('\n', stdout);
@@ -143,17 +146,21 @@ int print_case_map(const char* name, int flag) {
 
 void print_ctype(const char* name) {
     print_category_line(name, false);
-    const bool stats = ctype_st && opt_charmaps;
+    const bool stats = query_context().ctype_st && query_context().opt_charmaps;
     if (stats) {
-        const char* codeset = db_string(ctype_db, ctype_st->codeset_name());
-        const char* charmap = db_string(ctype_db, ctype_st->charmap_name());
+        const char* codeset =
+            db_string(query_context().ctype_db, query_context().ctype_st->codeset_name());
+        const char* charmap =
+            db_string(query_context().ctype_db, query_context().ctype_st->charmap_name());
         std::printf(
             "# ctype data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n#   codeset_off: %u"
             "\n#   charmap_off: %u\n#   wmask_s: %u\n#   wtoupper_off: %u\n#   wtolower_off: %u"
             "\n#   wmask_off: %u\n#   ctype_ext_off: %u\n#   mb_cur_max: %u\n",
-            codeset, charmap, ctype_st->codeset_off, ctype_st->charmap_off, ctype_st->wmask_s,
-            ctype_st->wtoupper_off, ctype_st->wtolower_off, ctype_st->wmask_off,
-            ctype_st->ctype_ext_off, static_cast<unsigned>(ctype_st->mb_cur_max));
+            codeset, charmap, query_context().ctype_st->codeset_off,
+            query_context().ctype_st->charmap_off, query_context().ctype_st->wmask_s,
+            query_context().ctype_st->wtoupper_off, query_context().ctype_st->wtolower_off,
+            query_context().ctype_st->wmask_off, query_context().ctype_st->ctype_ext_off,
+            static_cast<unsigned>(query_context().ctype_st->mb_cur_max));
     }
 
     const unsigned order[] = {__vx_class_upper, __vx_class_lower, __vx_class_space,

@@ -5,17 +5,19 @@
 
 #include "localedef/def/db_records.h"
 #include "localedef/query/print_common.h"
+#include "localedef/query/print_messages.h"
 
 void print_messages_keyword(const char* name, int arg) {
     begin_keyword("LC_MESSAGES", name, arg);
     bool yes = std::strcmp(name, "yesexpr") == 0;
     std::string value;
-    if (messages_st) {
+    if (query_context().messages_st) {
         Charmap* cm = category_charmap(LC_MESSAGES);
-        value = yes ? db_text(messages_db, messages_st->yesexpr(false), messages_st->yesexpr(true),
-                              cm)
-                    : db_text(messages_db, messages_st->noexpr(false), messages_st->noexpr(true),
-                              cm);
+        value =
+            yes ? db_text(query_context().messages_db, query_context().messages_st->yesexpr(false),
+                          query_context().messages_st->yesexpr(true), cm)
+                : db_text(query_context().messages_db, query_context().messages_st->noexpr(false),
+                          query_context().messages_st->noexpr(true), cm);
     } else {
         value = default_text(yes ? "^[yY]" : "^[nN]");
     }
@@ -24,10 +26,11 @@ void print_messages_keyword(const char* name, int arg) {
 
 void print_messages(const char* name, int) {
     print_category_line(name, false);
-    if (messages_st && opt_charmaps)
-        print_names_dump("messages", messages_db, messages_st->codeset_name(),
-                         messages_st->charmap_name(), messages_st->codeset_off,
-                         messages_st->charmap_off);
+    if (query_context().messages_st && query_context().opt_charmaps)
+        print_names_dump(
+            "messages", query_context().messages_db, query_context().messages_st->codeset_name(),
+            query_context().messages_st->charmap_name(), query_context().messages_st->codeset_off,
+            query_context().messages_st->charmap_off);
     for (const char* k : {"yesexpr", "noexpr"}) print_messages_keyword(k, 0);
     print_category_line(name, true);
 }

@@ -5,6 +5,7 @@
 
 #include "localedef/def/db_records.h"
 #include "localedef/query/print_common.h"
+#include "localedef/query/print_monetary.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ bool print_number(const char* name) {
     for (const number_t& n : numbers) {
         if (std::strcmp(local, n.local) != 0) continue;
         int v = -1;
-        if (mon_st) {
-            v = static_cast<signed char>((mon_st->*n.field)[international ? 1 : 0]);
+        if (query_context().mon_st) {
+            v = static_cast<signed char>((query_context().mon_st->*n.field)[international ? 1 : 0]);
             if (v == 127) v = -1;
         }
         std::printf("%d\n", v);
@@ -53,39 +54,49 @@ bool print_number(const char* name) {
 void print_monetary_keyword(const char* name, int arg) {
     begin_keyword("LC_MONETARY", name, arg);
     if (std::strcmp(name, "mon_grouping") == 0) {
-        print_grouping(monetary_db, mon_punct_st ? mon_punct_st->grouping() : nullptr);
+        print_grouping(query_context().monetary_db, query_context().mon_punct_st
+                                                        ? query_context().mon_punct_st->grouping()
+                                                        : nullptr);
         return;
     }
     if (print_number(name)) return;
 
     std::string value;
-    if (mon_st) {
+    if (query_context().mon_st) {
         Charmap* cm = category_charmap(LC_MONETARY);
         const void* n = nullptr;
         const void* w = nullptr;
         if (std::strcmp(name, "int_curr_symbol") == 0) {
-            n = mon_st->curr_symbol(true, false), w = mon_st->curr_symbol(true, true);
+            n = query_context().mon_st->curr_symbol(true, false),
+            w = query_context().mon_st->curr_symbol(true, true);
         } else if (std::strcmp(name, "currency_symbol") == 0) {
-            n = mon_st->curr_symbol(false, false), w = mon_st->curr_symbol(false, true);
+            n = query_context().mon_st->curr_symbol(false, false),
+            w = query_context().mon_st->curr_symbol(false, true);
         } else if (std::strcmp(name, "mon_decimal_point") == 0) {
-            n = mon_punct_st->decimal_point(false), w = mon_punct_st->decimal_point(true);
+            n = query_context().mon_punct_st->decimal_point(false),
+            w = query_context().mon_punct_st->decimal_point(true);
         } else if (std::strcmp(name, "mon_thousands_sep") == 0) {
-            n = mon_punct_st->thousands_sep(false), w = mon_punct_st->thousands_sep(true);
+            n = query_context().mon_punct_st->thousands_sep(false),
+            w = query_context().mon_punct_st->thousands_sep(true);
         } else if (std::strcmp(name, "positive_sign") == 0) {
-            n = mon_st->positive_sign(false), w = mon_st->positive_sign(true);
+            n = query_context().mon_st->positive_sign(false),
+            w = query_context().mon_st->positive_sign(true);
         } else {
-            n = mon_st->negative_sign(false), w = mon_st->negative_sign(true);
+            n = query_context().mon_st->negative_sign(false),
+            w = query_context().mon_st->negative_sign(true);
         }
-        value = db_text(monetary_db, n, w, cm);
+        value = db_text(query_context().monetary_db, n, w, cm);
     }
     std::printf("\"%s\"\n", value.c_str());
 }
 
 void print_monetary(const char* name, int) {
     print_category_line(name, false);
-    if (mon_st && opt_charmaps)
-        print_names_dump("monetary", monetary_db, mon_st->codeset_name(), mon_st->charmap_name(),
-                         mon_st->codeset_off, mon_st->charmap_off);
+    if (query_context().mon_st && query_context().opt_charmaps)
+        print_names_dump("monetary", query_context().monetary_db,
+                         query_context().mon_st->codeset_name(),
+                         query_context().mon_st->charmap_name(),
+                         query_context().mon_st->codeset_off, query_context().mon_st->charmap_off);
     for (const char* k : monetary_keywords) print_monetary_keyword(k, 0);
     print_category_line(name, true);
 }

@@ -8,6 +8,7 @@
 
 #include "localedef/def/db_records.h"
 #include "localedef/query/print_common.h"
+#include "localedef/query/print_time.h"
 
 namespace {
 
@@ -62,12 +63,12 @@ std::string era_date(std::int32_t year, signed char month, signed char mday) {
 }
 
 void print_era(Charmap* cm) {
-    std::uint32_t n = time_st ? time_st->era_count : 0;
+    std::uint32_t n = query_context().time_st ? query_context().time_st->era_count : 0;
     if (n == 0) {
         std::puts("\"\"");
         return;
     }
-    const auto* eras = db_array(time_db, time_st->era(0), n);
+    const auto* eras = db_array(query_context().time_db, query_context().time_st->era(0), n);
     for (std::uint32_t i = 0; i < n; ++i) {
         const __vx_time_t::era_t& e = eras[i];
         long long off = e.offset;
@@ -84,28 +85,31 @@ void print_era(Charmap* cm) {
         else
             line += era_date(e.year[1], e.month[1], e.mday[1]);
         line += ':';
-        line += db_text(time_db, time_st->era_name(i, false), time_st->era_name(i, true), cm);
+        line += db_text(query_context().time_db, query_context().time_st->era_name(i, false),
+                        query_context().time_st->era_name(i, true), cm);
         line += ':';
-        line += db_text(time_db, time_st->era_fmt(i, false), time_st->era_fmt(i, true), cm);
+        line += db_text(query_context().time_db, query_context().time_st->era_fmt(i, false),
+                        query_context().time_st->era_fmt(i, true), cm);
         line += "\"";
         std::printf("%s%s", line.c_str(), i + 1 < n ? ";" : "\n");
     }
 }
 
 void print_alt_digits(Charmap* cm) {
-    std::uint32_t n = time_st ? time_st->alt_digits_count : 0;
+    std::uint32_t n = query_context().time_st ? query_context().time_st->alt_digits_count : 0;
     if (n == 0) {
         std::puts("\"\"");
         return;
     }
     // The offset pairs must lie in the file before any of them is read.
-    db_array(time_db,
-             reinterpret_cast<const __vx_time_t::alt_digit_off_t*>(time_st->data() +
-                                                                   time_st->alt_digits_off),
+    db_array(query_context().time_db,
+             reinterpret_cast<const __vx_time_t::alt_digit_off_t*>(
+                 query_context().time_st->data() + query_context().time_st->alt_digits_off),
              n);
     for (std::uint32_t i = 0; i < n; ++i) {
         std::string v =
-            db_text(time_db, time_st->alt_digits(i, false), time_st->alt_digits(i, true), cm);
+            db_text(query_context().time_db, query_context().time_st->alt_digits(i, false),
+                    query_context().time_st->alt_digits(i, true), cm);
         std::printf("\"%s\"%s", v.c_str(), i + 1 < n ? ";" : "\n");
     }
 }
@@ -114,24 +118,28 @@ void print_alt_digits(Charmap* cm) {
 
 void print_time_keyword(const char* name, int arg) {
     begin_keyword("LC_TIME", name, arg);
-    Charmap* cm = time_st ? category_charmap(LC_TIME) : nullptr;
+    Charmap* cm = query_context().time_st ? category_charmap(LC_TIME) : nullptr;
     if (std::strcmp(name, "era") == 0) return print_era(cm);
     if (std::strcmp(name, "alt_digits") == 0) return print_alt_digits(cm);
     for (const array_kw_t& a : arrays) {
         if (std::strcmp(name, a.name) != 0) continue;
         for (int i = 0; i < a.count; ++i) {
-            std::string v = time_st ? db_text(time_db, (time_st->*a.get)(i, false),
-                                              (time_st->*a.get)(i, true), cm)
-                                    : default_text(a.defaults[i]);
+            std::string v =
+                query_context().time_st
+                    ? db_text(query_context().time_db, (query_context().time_st->*a.get)(i, false),
+                              (query_context().time_st->*a.get)(i, true), cm)
+                    : default_text(a.defaults[i]);
             std::printf("\"%s\"%s", v.c_str(), i + 1 < a.count ? ";" : "\n");
         }
         return;
     }
     for (const string_kw_t& s : strings) {
         if (std::strcmp(name, s.name) != 0) continue;
-        std::string v = time_st
-                            ? db_text(time_db, (time_st->*s.get)(false), (time_st->*s.get)(true), cm)
-                            : default_text(s.deflt);
+        std::string v =
+            query_context().time_st
+                ? db_text(query_context().time_db, (query_context().time_st->*s.get)(false),
+                          (query_context().time_st->*s.get)(true), cm)
+                : default_text(s.deflt);
         std::printf("\"%s\"\n", v.c_str());
         return;
     }
@@ -139,9 +147,11 @@ void print_time_keyword(const char* name, int arg) {
 
 void print_time(const char* name, int) {
     print_category_line(name, false);
-    if (time_st && opt_charmaps)
-        print_names_dump("time", time_db, time_st->codeset_name(), time_st->charmap_name(),
-                         time_st->codeset_off, time_st->charmap_off);
+    if (query_context().time_st && query_context().opt_charmaps)
+        print_names_dump("time", query_context().time_db, query_context().time_st->codeset_name(),
+                         query_context().time_st->charmap_name(),
+                         query_context().time_st->codeset_off,
+                         query_context().time_st->charmap_off);
     for (const char* k : time_keywords) print_time_keyword(k, 0);
     print_category_line(name, true);
 }

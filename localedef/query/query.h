@@ -1,19 +1,11 @@
-// Process-wide state of the query mode: the flags set by the command line,
-// the mapped databases of the current locale, the value notation and the
-// keyword table that maps an operand to its printers.
+// The query mode's loader, checked database access, value notation and the
+// keyword table that maps an operand to its printers. Their state lives in
+// the current QueryContext (query_context.h).
 //
 // Printers write to the standard output through C stdio (printf, fputs ...).
 //
-// Printer entry points defined elsewhere (print_ctype_collate.h, in
-// print_ctype.cpp, print_charmap.cpp, print_collate.cpp) that the keyword
-// table and LC_ALL call:
-//   int  print_class(const char* name, int bit);      // upper .. xdigit rows
-//   int  print_case_map(const char* name, int flag);  // toupper, tolower rows
-//   void print_ctype(const char* name);               // LC_CTYPE row, LC_ALL
-//   void print_collate(const char* operand);          // LC_COLLATE row, LC_ALL
-//   void print_charmap();                             // --charmap option
-// The table adapts them to keyword_printer_t itself; they keep the
-// signatures above.
+// Each printer has its header (print_<category>.h, print_charmap.h); the
+// keyword table (keyword_table.h) maps operands to them.
 //
 // The databases are not trusted: before a printer reads anything at an
 // offset taken from a file, it checks the bytes with db_range / db_string /
@@ -24,48 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-class Charmap;
-struct __vx_collate_t;
-struct __vx_ctype_t;
-struct __vx_punct_t;
-struct __vx_mon_t;
-struct __vx_num_t;
-struct __vx_time_t;
-struct __vx_messages_t;
-struct __vx_codecvt_t;
-
-// ---- query flags (set by locale_main before any printer runs) ----
-extern bool opt_categories;  // -c: category name lines
-extern bool opt_keywords;    // -k: keyword name before the value
-extern bool opt_charmaps;    // -h: symbolic names and the data dumps
-extern bool opt_equals;      // keyword name followed by '=' (else a blank)
-extern bool opt_portable;    // -p: portable characters by name
-
-// ---- mapped databases ----
-
-// One mapped database file; base is null when the database is absent.
-struct loaded_db_t {
-    const unsigned char* base = nullptr;
-    size_t size = 0;
-    explicit operator bool() const { return base != nullptr; }
-};
-
-extern loaded_db_t collate_db, ctype_db, monetary_db, numeric_db, time_db, messages_db,
-    codecvt_db;
-
-// Typed views of the loaded databases (null when absent). For LC_MONETARY
-// and LC_NUMERIC the punct record starts the file and the extension record
-// (mon / num) lies at 24 + ext_off; both views are set or both are null.
-extern const __vx_collate_t* collate_st;
-extern const __vx_ctype_t* ctype_st;
-extern const __vx_punct_t* mon_punct_st;
-extern const __vx_mon_t* mon_st;
-extern const __vx_punct_t* num_punct_st;
-extern const __vx_num_t* num_st;
-extern const __vx_time_t* time_st;
-extern const __vx_messages_t* messages_st;
-extern const __vx_codecvt_t* codecvt_st;
+#include "localedef/query/query_context.h"
 
 // Maps the current locale's databases and its codeset database (once).
 void load_databases();
@@ -101,6 +54,10 @@ const T* db_array(const loaded_db_t& db, const T* p, size_t count) {
 const char* db_string(const loaded_db_t& db, const char* s);
 // A zero-terminated, aligned wide string inside db.
 const wchar_t* db_wstring(const loaded_db_t& db, const wchar_t* s);
+// Guard of the trie walks, for a table already checked to lie in the file:
+// error 399 when `table` was walked before (a loop or a shared table) or
+// lies deeper than `max_depth` bytes; otherwise marks it in `seen`.
+void check_table_visit(std::vector<bool>& seen, uint32_t table, unsigned depth, unsigned max_depth);
 // A name read from a database that may serve as a path component: a
 // non-empty plain file name (no '/', not "." or "..").
 bool plain_file_name(const char* name);
@@ -129,26 +86,3 @@ inline void write_if_full(std::string& out) {
 std::string format_value(const char* narrow, const wchar_t* wide, Charmap* charmap);
 void print_category_line(const char* name, bool end);
 void print_keyword_name(const char* name);
-
-// ---- keyword table ----
-using keyword_printer_t = void (*)(const char* name, int arg);
-struct keyword_t {
-    const char* name;
-    keyword_printer_t printer;
-    int arg;  // -1: replaced by opt_categories at the call
-};
-extern const keyword_t keyword_table[];
-extern const size_t keyword_table_size;
-// Calls every row named `operand`; returns the number of rows called.
-int print_operand(const char* operand);
-
-// Category printers of this unit (also run by LC_ALL).
-void print_numeric(const char* name, int arg);
-void print_monetary(const char* name, int arg);
-void print_time(const char* name, int arg);
-void print_messages(const char* name, int arg);
-void print_all(const char* name, int arg);
-
-// Back to the process start state (flags, databases unmapped, charmaps and
-// remembered environment dropped). Only tests and fuzzers call this.
-void reset_query_state();

@@ -27,14 +27,7 @@ const category_t categories[] = {
     {LC_NUMERIC, "LC_NUMERIC"}, {LC_TIME, "LC_TIME"},   {LC_MESSAGES, "LC_MESSAGES"},
 };
 constexpr int n_categories = sizeof categories / sizeof categories[0];
-
-struct cached_t {
-    std::unique_ptr<Charmap> charmap;
-    bool tried = false;
-};
-cached_t cache[n_categories];
-bool warned_no_root = false;
-bool warned_no_name = false;
+static_assert(n_categories == sizeof QueryContext::charmaps / sizeof QueryContext::charmaps[0]);
 
 int slot_of(int category) {
     for (int i = 0; i < n_categories; ++i)
@@ -48,22 +41,28 @@ std::string stored_charmap_name(int category) {
     const loaded_db_t* db = nullptr;
     switch (category) {
     case LC_COLLATE:
-        if (collate_st) p = collate_st->charmap_name(), db = &collate_db;
+        if (query_context().collate_st)
+            p = query_context().collate_st->charmap_name(), db = &query_context().collate_db;
         break;
     case LC_CTYPE:
-        if (ctype_st) p = ctype_st->charmap_name(), db = &ctype_db;
+        if (query_context().ctype_st)
+            p = query_context().ctype_st->charmap_name(), db = &query_context().ctype_db;
         break;
     case LC_MONETARY:
-        if (mon_st) p = mon_st->charmap_name(), db = &monetary_db;
+        if (query_context().mon_st)
+            p = query_context().mon_st->charmap_name(), db = &query_context().monetary_db;
         break;
     case LC_NUMERIC:
-        if (num_st) p = num_st->charmap_name(), db = &numeric_db;
+        if (query_context().num_st)
+            p = query_context().num_st->charmap_name(), db = &query_context().numeric_db;
         break;
     case LC_TIME:
-        if (time_st) p = time_st->charmap_name(), db = &time_db;
+        if (query_context().time_st)
+            p = query_context().time_st->charmap_name(), db = &query_context().time_db;
         break;
     case LC_MESSAGES:
-        if (messages_st) p = messages_st->charmap_name(), db = &messages_db;
+        if (query_context().messages_st)
+            p = query_context().messages_st->charmap_name(), db = &query_context().messages_db;
         break;
     default:
         break;
@@ -101,7 +100,7 @@ void select_system_locale(int category, const std::string& locale_name,
 }
 
 Charmap* category_charmap(int category) {
-    if (!opt_charmaps) return nullptr;
+    if (!query_context().opt_charmaps) return nullptr;
     int slot = slot_of(category);
     if (slot < 0) return nullptr;
     query_env();  // the variables are read once, before anything changes them
@@ -110,7 +109,7 @@ Charmap* category_charmap(int category) {
     // The name becomes a file name under VXSTD_SRC_ROOT: only a plain one.
     if (!plain_file_name(wanted.c_str())) wanted.clear();
 
-    cached_t& c = cache[slot];
+    cached_charmap_t& c = query_context().charmaps[slot];
     if (c.charmap && c.charmap->get_charmap_name() == wanted) return c.charmap.get();
     if (c.tried) return c.charmap.get();
     c.tried = true;
@@ -120,13 +119,14 @@ Charmap* category_charmap(int category) {
 
     const char* src_root = std::getenv("VXSTD_SRC_ROOT");
     if (!src_root) {
-        if (!warned_no_root) issue_diag(709, false, nullptr, "VXSTD_SRC_ROOT not set\n");
-        warned_no_root = true;
+        if (!query_context().warned_no_root)
+            issue_diag(709, false, nullptr, "VXSTD_SRC_ROOT not set\n");
+        query_context().warned_no_root = true;
         return nullptr;
     }
     if (wanted.empty()) {
-        if (!warned_no_name) issue_diag(709, false, nullptr, "no charmap name\n");
-        warned_no_name = true;
+        if (!query_context().warned_no_name) issue_diag(709, false, nullptr, "no charmap name\n");
+        query_context().warned_no_name = true;
         return nullptr;
     }
 
@@ -149,13 +149,4 @@ Charmap* category_charmap(int category) {
     }
     setlocale(LC_CTYPE, saved_ctype.c_str());
     return c.charmap.get();
-}
-
-void reset_query_charmaps() {
-    for (cached_t& c : cache) {
-        c.charmap.reset();
-        c.tried = false;
-    }
-    warned_no_root = false;
-    warned_no_name = false;
 }

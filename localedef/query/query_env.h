@@ -1,4 +1,4 @@
-// The locale environment of the query mode, read once per process.
+// The locale environment of the query mode, read once per context.
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@ struct query_env_t {
     std::string value[count];
 };
 
+// The current context's environment, read on first use.
 query_env_t& query_env();
 
 // The locale named for `category` (a variable name such as "LC_TIME"):
@@ -33,8 +34,3 @@ bool holds_a_database(const std::string& dir);
 // Warning 714 for every variable in use that names a locale which is not
 // there; `program` starts the message.
 void warn_missing_locales(const char* program);
-
-// Drops the mappings and the remembered environment (reset_query_state).
-void reset_query_state_mappings();
-// Drops the cached character maps and the once-only warnings.
-void reset_query_charmaps();

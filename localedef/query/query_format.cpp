@@ -53,8 +53,8 @@ void append_char(std::string& out, unsigned value) {
     const byte_notation_t& t = notation();
     if (value <= 0xFF) {
         // The escaped three come before the portable names.
-        if (opt_portable && value <= 0x7E && value != ';' && value != '"' && value != '\\' &&
-            Charmap::portable_charset[value]) {
+        if (query_context().opt_portable && value <= 0x7E && value != ';' && value != '"' &&
+            value != '\\' && Charmap::portable_charset[value]) {
             out += Charmap::portable_charset[value];
             return;
         }
@@ -86,7 +86,7 @@ std::string format_char(unsigned value) {
 
 std::string format_value(const char* narrow, const wchar_t* wide, Charmap* charmap) {
     std::string out;
-    if (charmap && ctype_st && ctype_st->mb_cur_max != 1) {
+    if (charmap && query_context().ctype_st && query_context().ctype_st->mb_cur_max != 1) {
         const auto& names = charmap->get_rw_cmap();
         for (const wchar_t* w = wide; w && *w; ++w) {
             auto it = names.find(*w);
@@ -112,11 +112,11 @@ std::string format_value(const char* narrow, const wchar_t* wide, Charmap* charm
 }
 
 void print_category_line(const char* name, bool end) {
-    if (!opt_categories) return;
+    if (!query_context().opt_categories) return;
     std::printf("%s%s\n", end ? "END " : "", name);
 }
 
 void print_keyword_name(const char* name) {
-    if (!opt_keywords) return;
-    std::printf("%s%c", name, opt_equals ? '=' : ' ');
+    if (!query_context().opt_keywords) return;
+    std::printf("%s%c", name, query_context().opt_equals ? '=' : ' ');
 }

@@ -1,5 +1,5 @@
-// Query flags, the mapped databases of the current locale and the checked
-// access to them.
+// The locale environment, the loader of the current locale's databases and
+// the checked access to them.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,30 +17,7 @@
 #include "localedef/scanner/diag.h"
 #include "vxlocale/database.h"
 
-bool opt_categories = false;
-bool opt_keywords = false;
-bool opt_charmaps = false;
-bool opt_equals = true;
-bool opt_portable = false;
-
-loaded_db_t collate_db, ctype_db, monetary_db, numeric_db, time_db, messages_db, codecvt_db;
-
-const __vx_collate_t* collate_st = nullptr;
-const __vx_ctype_t* ctype_st = nullptr;
-const __vx_punct_t* mon_punct_st = nullptr;
-const __vx_mon_t* mon_st = nullptr;
-const __vx_punct_t* num_punct_st = nullptr;
-const __vx_num_t* num_st = nullptr;
-const __vx_time_t* time_st = nullptr;
-const __vx_messages_t* messages_st = nullptr;
-const __vx_codecvt_t* codecvt_st = nullptr;
-
 namespace {
-
-// Everything mapped so far; kept until the process ends (or a test resets).
-std::vector<std::shared_ptr<const vxlocale::database>> mappings;
-
-bool databases_loaded = false;
 
 uintptr_t addr_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
@@ -65,7 +42,7 @@ uintptr_t addr_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 // ---- the locale environment, read once ----
 
 query_env_t& query_env() {
-    static query_env_t env;
+    query_env_t& env = query_context().env;
     if (!env.read) {
         env.read = true;
         for (int i = 0; i < query_env_t::count; ++i) {
@@ -154,7 +131,7 @@ const void* init_struct(const std::string& root, const char* category, const cha
     // read-only; a FIFO in their place is not waited for.
     std::shared_ptr<const vxlocale::database> db = vxlocale::database::map(path);
     if (!db) return nullptr;
-    mappings.push_back(db);
+    query_context().mappings.push_back(db);
     if (size) *size = db->size();
     return db->data();
 }
@@ -199,6 +176,17 @@ const wchar_t* db_wstring(const loaded_db_t& db, const wchar_t* s) {
     return s;
 }
 
+void check_table_visit(std::vector<bool>& seen, uint32_t table, unsigned depth,
+                       unsigned max_depth) {
+    if (depth > max_depth)
+        issue_diag(399, true, nullptr, "invalid table chain: table %u lies deeper than %u bytes\n",
+                   table, max_depth);
+    if (table >= seen.size()) seen.resize(size_t(table) + 1, false);
+    if (seen[table])
+        issue_diag(399, true, nullptr, "invalid table chain: table %u is reached twice\n", table);
+    seen[table] = true;
+}
+
 bool plain_file_name(const char* name) {
     return name && *name && !std::strchr(name, '/') && std::strcmp(name, ".") != 0 &&
            std::strcmp(name, "..") != 0;
@@ -218,19 +206,20 @@ const T* extension(const loaded_db_t& db, const __vx_punct_t* punct) {
 }  // namespace
 
 void load_databases() {
-    if (databases_loaded) return;
-    databases_loaded = true;
+    QueryContext& q = query_context();
+    if (q.databases_loaded) return;
+    q.databases_loaded = true;
 
     const std::string root = locale_root();
 
-    collate_st = init_section<__vx_collate_t>(root, "LC_COLLATE", nullptr, collate_db);
-    ctype_st = init_section<__vx_ctype_t>(root, "LC_CTYPE", nullptr, ctype_db);
-    mon_punct_st = init_section<__vx_punct_t>(root, "LC_MONETARY", nullptr, monetary_db);
-    if (mon_punct_st) mon_st = extension<__vx_mon_t>(monetary_db, mon_punct_st);
-    num_punct_st = init_section<__vx_punct_t>(root, "LC_NUMERIC", nullptr, numeric_db);
-    if (num_punct_st) num_st = extension<__vx_num_t>(numeric_db, num_punct_st);
-    time_st = init_section<__vx_time_t>(root, "LC_TIME", nullptr, time_db);
-    messages_st = init_section<__vx_messages_t>(root, "LC_MESSAGES", nullptr, messages_db);
+    q.collate_st = init_section<__vx_collate_t>(root, "LC_COLLATE", nullptr, q.collate_db);
+    q.ctype_st = init_section<__vx_ctype_t>(root, "LC_CTYPE", nullptr, q.ctype_db);
+    q.mon_punct_st = init_section<__vx_punct_t>(root, "LC_MONETARY", nullptr, q.monetary_db);
+    if (q.mon_punct_st) q.mon_st = extension<__vx_mon_t>(q.monetary_db, q.mon_punct_st);
+    q.num_punct_st = init_section<__vx_punct_t>(root, "LC_NUMERIC", nullptr, q.numeric_db);
+    if (q.num_punct_st) q.num_st = extension<__vx_num_t>(q.numeric_db, q.num_punct_st);
+    q.time_st = init_section<__vx_time_t>(root, "LC_TIME", nullptr, q.time_db);
+    q.messages_st = init_section<__vx_messages_t>(root, "LC_MESSAGES", nullptr, q.messages_db);
 
     struct named_t {
         const char* category;
@@ -238,12 +227,12 @@ void load_databases() {
         const char* codeset;  // unchecked pointer into the file, or null
     };
     const named_t found[] = {
-        {"LC_COLLATE", &collate_db, collate_st ? collate_st->codeset_name() : nullptr},
-        {"LC_CTYPE", &ctype_db, ctype_st ? ctype_st->codeset_name() : nullptr},
-        {"LC_MONETARY", &monetary_db, mon_st ? mon_st->codeset_name() : nullptr},
-        {"LC_NUMERIC", &numeric_db, num_st ? num_st->codeset_name() : nullptr},
-        {"LC_TIME", &time_db, time_st ? time_st->codeset_name() : nullptr},
-        {"LC_MESSAGES", &messages_db, messages_st ? messages_st->codeset_name() : nullptr},
+        {"LC_COLLATE", &q.collate_db, q.collate_st ? q.collate_st->codeset_name() : nullptr},
+        {"LC_CTYPE", &q.ctype_db, q.ctype_st ? q.ctype_st->codeset_name() : nullptr},
+        {"LC_MONETARY", &q.monetary_db, q.mon_st ? q.mon_st->codeset_name() : nullptr},
+        {"LC_NUMERIC", &q.numeric_db, q.num_st ? q.num_st->codeset_name() : nullptr},
+        {"LC_TIME", &q.time_db, q.time_st ? q.time_st->codeset_name() : nullptr},
+        {"LC_MESSAGES", &q.messages_db, q.messages_st ? q.messages_st->codeset_name() : nullptr},
     };
 
     const char* candidate = nullptr;
@@ -264,24 +253,6 @@ void load_databases() {
     // The code set name becomes a file name next to the locale directories:
     // only a plain name may do that.
     if (candidate && plain_file_name(candidate))
-        codecvt_st = init_section<__vx_codecvt_t>(root, candidate_category, candidate, codecvt_db);
-}
-
-void reset_query_state_mappings() {
-    mappings.clear();
-    databases_loaded = false;
-    collate_db = ctype_db = monetary_db = numeric_db = time_db = messages_db = codecvt_db =
-        loaded_db_t();
-    collate_st = nullptr;
-    ctype_st = nullptr;
-    mon_punct_st = nullptr;
-    mon_st = nullptr;
-    num_punct_st = nullptr;
-    num_st = nullptr;
-    time_st = nullptr;
-    messages_st = nullptr;
-    codecvt_st = nullptr;
-    opt_categories = opt_keywords = opt_charmaps = opt_portable = false;
-    opt_equals = true;
-    query_env() = query_env_t();
+        q.codecvt_st =
+            init_section<__vx_codecvt_t>(root, candidate_category, candidate, q.codecvt_db);
 }

@@ -330,6 +330,9 @@ void skip_blanks(const std::string& buf, std::size_t& pos) {
 
 }  // namespace
 
+// One reader per kind of token, chosen by the token's first character.
+// Readers that return false produced no token (blanks, a comment, a line
+// continuation): read_token goes on from the new position.
 Scanner::token_t Scanner::read_token() {
     token_t tok;
     if (!context) {
@@ -355,184 +358,236 @@ Scanner::token_t Scanner::read_token() {
         const char c = buf[pos];
         if (c != cx.comment_char) continued = false;
 
-        if (c == '<') {
-            tok.name = '<';
-            ++pos;
-            for (;;) {
-                char ch = buf[pos];
-                if (ch == cx.escape_char) {
-                    ch = buf[++pos];
-                    if (ch == '\n')
-                        issue_diag(312, true, &tok, " unterminated symbolic name\n");
-                    tok.name += ch;
-                    ++pos;
-                    continue;
-                }
-                if (ch == '\n') issue_diag(312, true, &tok, " unterminated symbolic name\n");
-                tok.name += ch;
-                ++pos;
-                if (ch == '>') break;
-            }
-            if (tok.name == "<code_set_name>")
-                tok.token = tok_code_set_name;
-            else if (tok.name == "<mb_cur_max>")
-                tok.token = tok_mb_cur_max;
-            else if (tok.name == "<mb_cur_min>")
-                tok.token = tok_mb_cur_min;
-            else if (tok.name == "<escape_char>" || tok.name == "<comment_char>") {
-                skip_blanks(buf, pos);
-                if (buf[pos] == '\n')
-                    issue_diag(312, true, &tok, "missing value for %s\n", tok.name.c_str());
-                if (tok.name == "<escape_char>")
-                    cx.escape_char = buf[pos];
-                else
-                    cx.comment_char = buf[pos];
-                pos = buf.size();
-                tok.name.clear();
-                tok.token = tok_nl;
-            } else {
-                tok.token = tok_sym_name;
-                resolve_name(tok.name, 0, tok.name.size());
-            }
-        } else if (c == ' ' || c == '\t' || c == ';') {
+        if (c == '<')
+            read_symbolic_name(tok);
+        else if (c == ' ' || c == '\t' || c == ';') {
             while (buf[pos] == ' ' || buf[pos] == '\t' || buf[pos] == ';') ++pos;
             continue;
         } else if (c == '\n') {
             ++pos;
             tok.token = tok_nl;
         } else if (c == cx.comment_char) {
-            // A comment after code that ends in the escape character
-            // continues the statement, as the escape ending a code line
-            // does: lists written one element a line with a note after each.
-            const bool after_code = buf.find_first_not_of(" \t;") < pos;
-            const std::size_t n = buf.size();
-            if (after_code && n >= 2 && buf[n - 1] == '\n' && buf[n - 2] == cx.escape_char &&
-                n - 2 > pos) {
-                pos = n;
-                continued = true;
-                continue;
-            }
-            pos = n;
-            if (continued) continue;  // a comment inside a continued statement
-            tok.name = "\n";
-            tok.token = tok_nl;
-        } else if (c == '(') {
-            tok.name = '(';
-            ++pos;
-            for (;;) {
-                char ch = buf[pos];
-                if (ch == '\n') issue_diag(312, true, &tok, " unterminated grouping ");
-                if (ch == '<') {
-                    // A ')' inside a name does not end the group.
-                    const std::size_t name_start = tok.name.size();
-                    tok.name += ch;
-                    ++pos;
-                    for (;;) {
-                        char nc = buf[pos];
-                        if (nc == '\n') issue_diag(312, true, &tok, " unterminated symbolic name");
-                        tok.name += nc;
-                        ++pos;
-                        if (nc == cx.escape_char) {
-                            nc = buf[pos];
-                            if (nc == '\n')
-                                issue_diag(312, true, &tok, " unterminated symbolic name");
-                            tok.name += nc;
-                            ++pos;
-                            continue;
-                        }
-                        if (nc == '>') break;
-                    }
-                    resolve_name(tok.name, name_start, tok.name.size());
-                    continue;
-                }
-                tok.name += ch;
-                ++pos;
-                if (ch == ')') break;
-            }
-            tok.token = tok_grouping;
-        } else if (c == '.') {
-            std::size_t n = 0;
-            while (buf[pos + n] == '.') ++n;
-            tok.name.assign(n, '.');
-            pos += n;
-            if (n == 2 && buf.compare(pos, 5, "(2)..") == 0) {
-                pos += 5;
-                tok.token = tok_dbl_ellipsis;
-            } else if (n == 2)
-                tok.token = tok_hex_ellipsis;
-            else if (n == 3)
-                tok.token = tok_abs_ellipsis;
-            else if (n == 4)
-                tok.token = tok_dec_ellipsis;
-            else
-                issue_diag(312, true, &tok, "illegal ellipsis\n");
-        } else if (c == '"') {
-            tok.name = '"';
-            ++pos;
-            std::size_t name_start = std::string::npos;  // of a '<' not yet closed
-            for (;;) {
-                char ch = buf[pos];
-                if (ch == '\n') issue_diag(312, true, &tok, "unterminated string");
-                if (ch == cx.escape_char) {
-                    if (buf[pos + 1] == '\n') {
-                        if (exhausted(cx)) issue_diag(312, true, &tok, "unterminated string");
-                        if (tok.name.size() > max_line_bytes)
-                            issue_diag(312, true, nullptr,
-                                       "string at line %u of %s is longer than %lu bytes\n",
-                                       static_cast<unsigned>(tok.line), cx.path.c_str(),
-                                       static_cast<unsigned long>(max_line_bytes));
-                        read_line();
-                        continue;
-                    }
-                    tok.name += ch;
-                    tok.name += buf[pos + 1];
-                    pos += 2;
-                    continue;
-                }
-                if (ch == '<') name_start = tok.name.size();
-                tok.name += ch;
-                ++pos;
-                if (ch == '>' && name_start != std::string::npos) {
-                    resolve_name(tok.name, name_start, tok.name.size());
-                    name_start = std::string::npos;
-                }
-                if (ch == '"') break;
-            }
-            tok.token = tok_string;
-        } else if (c == cx.escape_char) {
-            if (buf[pos + 1] == '\n') {
-                pos = buf.size();
-                continued = true;
-                continue;
-            }
-            std::size_t start = pos;
-            ++pos;
-            while (!is_separator(buf[pos])) ++pos;
-            tok.name.assign(buf, start, pos - start);
-            tok.token = process_token(tok.name.c_str());
-        } else {
-            // A continuation right after the word is left for the next call.
-            std::size_t start = pos;
-            while (!is_separator(buf[pos]) && !(buf[pos] == cx.escape_char && buf[pos + 1] == '\n'))
-                ++pos;
-            tok.name.assign(buf, start, pos - start);
-            tok.token = process_token(tok.name.c_str());
-            if (tok.token == tok_comment_char || tok.token == tok_escape_char) {
-                skip_blanks(buf, pos);
-                if (buf[pos] == '\n') issue_diag(312, true, &tok, "unterminated statement");
-                if (tok.token == tok_comment_char)
-                    cx.comment_char = buf[pos];
-                else
-                    cx.escape_char = buf[pos];
-                pos = buf.size();
-                tok.name.clear();
-                tok.token = tok_nl;
-            }
-        }
+            if (!read_comment(tok)) continue;
+        } else if (c == '(')
+            read_grouping(tok);
+        else if (c == '.')
+            read_ellipsis(tok);
+        else if (c == '"')
+            read_string(tok);
+        else if (c == cx.escape_char) {
+            if (!read_escaped_word(tok)) continue;
+        } else
+            read_word(tok);
 
         ++tokens;
         return tok;
     }
+}
+
+// `<escape_char> c`, `<comment_char> c` and the keywords `escape_char c`,
+// `comment_char c`: the character after the blanks becomes the file's new
+// one and the rest of the line is dropped; the token is the line end.
+// `missing` is the message when the line has no character.
+void Scanner::set_directive_char(token_t& tok, bool escape, const std::string& missing) {
+    ScannerContext& cx = *context;
+    skip_blanks(cx.line_buf, cx.pos);
+    if (cx.line_buf[cx.pos] == '\n') issue_diag(312, true, &tok, "%s", missing.c_str());
+    (escape ? cx.escape_char : cx.comment_char) = cx.line_buf[cx.pos];
+    cx.pos = cx.line_buf.size();
+    tok.name.clear();
+    tok.token = tok_nl;
+}
+
+// <name>: the escape character takes the next character into the name.
+void Scanner::read_symbolic_name(token_t& tok) {
+    ScannerContext& cx = *context;
+    const std::string& buf = cx.line_buf;
+    std::size_t& pos = cx.pos;
+    tok.name = '<';
+    ++pos;
+    for (;;) {
+        char ch = buf[pos];
+        if (ch == cx.escape_char) {
+            ch = buf[++pos];
+            if (ch == '\n') issue_diag(312, true, &tok, " unterminated symbolic name\n");
+            tok.name += ch;
+            ++pos;
+            continue;
+        }
+        if (ch == '\n') issue_diag(312, true, &tok, " unterminated symbolic name\n");
+        tok.name += ch;
+        ++pos;
+        if (ch == '>') break;
+    }
+    if (tok.name == "<code_set_name>")
+        tok.token = tok_code_set_name;
+    else if (tok.name == "<mb_cur_max>")
+        tok.token = tok_mb_cur_max;
+    else if (tok.name == "<mb_cur_min>")
+        tok.token = tok_mb_cur_min;
+    else if (tok.name == "<escape_char>" || tok.name == "<comment_char>")
+        set_directive_char(tok, tok.name == "<escape_char>",
+                           "missing value for " + tok.name + "\n");
+    else {
+        tok.token = tok_sym_name;
+        resolve_name(tok.name, 0, tok.name.size());
+    }
+}
+
+// A comment runs to the line end and reads as the line end, except inside
+// a continued statement.
+bool Scanner::read_comment(token_t& tok) {
+    ScannerContext& cx = *context;
+    const std::string& buf = cx.line_buf;
+    std::size_t& pos = cx.pos;
+    // A comment after code that ends in the escape character continues the
+    // statement, as the escape ending a code line does: lists written one
+    // element a line with a note after each.
+    const bool after_code = buf.find_first_not_of(" \t;") < pos;
+    const std::size_t n = buf.size();
+    if (after_code && n >= 2 && buf[n - 1] == '\n' && buf[n - 2] == cx.escape_char && n - 2 > pos) {
+        pos = n;
+        continued = true;
+        return false;
+    }
+    pos = n;
+    if (continued) return false;  // a comment inside a continued statement
+    tok.name = "\n";
+    tok.token = tok_nl;
+    return true;
+}
+
+// (...): a ')' inside a <name> of the group does not end it.
+void Scanner::read_grouping(token_t& tok) {
+    ScannerContext& cx = *context;
+    const std::string& buf = cx.line_buf;
+    std::size_t& pos = cx.pos;
+    tok.name = '(';
+    ++pos;
+    for (;;) {
+        char ch = buf[pos];
+        if (ch == '\n') issue_diag(312, true, &tok, " unterminated grouping ");
+        if (ch == '<') {
+            const std::size_t name_start = tok.name.size();
+            tok.name += ch;
+            ++pos;
+            for (;;) {
+                char nc = buf[pos];
+                if (nc == '\n') issue_diag(312, true, &tok, " unterminated symbolic name");
+                tok.name += nc;
+                ++pos;
+                if (nc == cx.escape_char) {
+                    nc = buf[pos];
+                    if (nc == '\n') issue_diag(312, true, &tok, " unterminated symbolic name");
+                    tok.name += nc;
+                    ++pos;
+                    continue;
+                }
+                if (nc == '>') break;
+            }
+            resolve_name(tok.name, name_start, tok.name.size());
+            continue;
+        }
+        tok.name += ch;
+        ++pos;
+        if (ch == ')') break;
+    }
+    tok.token = tok_grouping;
+}
+
+// "..", "...", "....", "..(2)..": the range notations.
+void Scanner::read_ellipsis(token_t& tok) {
+    ScannerContext& cx = *context;
+    const std::string& buf = cx.line_buf;
+    std::size_t& pos = cx.pos;
+    std::size_t n = 0;
+    while (buf[pos + n] == '.') ++n;
+    tok.name.assign(n, '.');
+    pos += n;
+    if (n == 2 && buf.compare(pos, 5, "(2)..") == 0) {
+        pos += 5;
+        tok.token = tok_dbl_ellipsis;
+    } else if (n == 2)
+        tok.token = tok_hex_ellipsis;
+    else if (n == 3)
+        tok.token = tok_abs_ellipsis;
+    else if (n == 4)
+        tok.token = tok_dec_ellipsis;
+    else
+        issue_diag(312, true, &tok, "illegal ellipsis\n");
+}
+
+// "...": kept with its quotes and escapes; the escape character at a line
+// end continues the string on the next line.
+void Scanner::read_string(token_t& tok) {
+    ScannerContext& cx = *context;
+    const std::string& buf = cx.line_buf;
+    std::size_t& pos = cx.pos;
+    tok.name = '"';
+    ++pos;
+    std::size_t name_start = std::string::npos;  // of a '<' not yet closed
+    for (;;) {
+        char ch = buf[pos];
+        if (ch == '\n') issue_diag(312, true, &tok, "unterminated string");
+        if (ch == cx.escape_char) {
+            if (buf[pos + 1] == '\n') {
+                if (exhausted(cx)) issue_diag(312, true, &tok, "unterminated string");
+                if (tok.name.size() > max_line_bytes)
+                    issue_diag(312, true, nullptr,
+                               "string at line %u of %s is longer than %lu bytes\n",
+                               static_cast<unsigned>(tok.line), cx.path.c_str(),
+                               static_cast<unsigned long>(max_line_bytes));
+                read_line();
+                continue;
+            }
+            tok.name += ch;
+            tok.name += buf[pos + 1];
+            pos += 2;
+            continue;
+        }
+        if (ch == '<') name_start = tok.name.size();
+        tok.name += ch;
+        ++pos;
+        if (ch == '>' && name_start != std::string::npos) {
+            resolve_name(tok.name, name_start, tok.name.size());
+            name_start = std::string::npos;
+        }
+        if (ch == '"') break;
+    }
+    tok.token = tok_string;
+}
+
+// The escape character: at a line end it continues the statement (no
+// token); else it starts a word such as a character constant.
+bool Scanner::read_escaped_word(token_t& tok) {
+    ScannerContext& cx = *context;
+    const std::string& buf = cx.line_buf;
+    std::size_t& pos = cx.pos;
+    if (buf[pos + 1] == '\n') {
+        pos = buf.size();
+        continued = true;
+        return false;
+    }
+    const std::size_t start = pos;
+    ++pos;
+    while (!is_separator(buf[pos])) ++pos;
+    tok.name.assign(buf, start, pos - start);
+    tok.token = process_token(tok.name.c_str());
+    return true;
+}
+
+// A keyword or a plain word; a continuation right after the word is left
+// for the next call.
+void Scanner::read_word(token_t& tok) {
+    ScannerContext& cx = *context;
+    const std::string& buf = cx.line_buf;
+    std::size_t& pos = cx.pos;
+    const std::size_t start = pos;
+    while (!is_separator(buf[pos]) && !(buf[pos] == cx.escape_char && buf[pos + 1] == '\n')) ++pos;
+    tok.name.assign(buf, start, pos - start);
+    tok.token = process_token(tok.name.c_str());
+    if (tok.token == tok_comment_char || tok.token == tok_escape_char)
+        set_directive_char(tok, tok.token == tok_escape_char, "unterminated statement");
 }
 
 // ignore_line drops a line of the text that is read, so it goes through the

@@ -180,6 +180,17 @@ public:
 protected:
     // next_token without the conditional-text directives.
     token_t read_token();
+    // The readers of read_token, one per kind of token; each starts at the
+    // token's first character and leaves the position after it.
+    void read_symbolic_name(token_t& tok);
+    bool read_comment(token_t& tok);
+    void read_grouping(token_t& tok);
+    void read_ellipsis(token_t& tok);
+    void read_string(token_t& tok);
+    bool read_escaped_word(token_t& tok);
+    void read_word(token_t& tok);
+    // The comment and escape character directives.
+    void set_directive_char(token_t& tok, bool escape, const std::string& missing);
     token_id process_token(const char* word);
     void read_line();
     // Rewrites the name at text[begin, end) as set_known_name describes.

@@ -142,7 +142,9 @@ ssize_t recording_write(int fd, const void* buf, size_t n) {
 bool inside_a_database(const char* p, size_t n) {
     const size_t page = static_cast<size_t>(getpagesize());
     for (const loaded_db_t* db :
-         {&collate_db, &ctype_db, &monetary_db, &numeric_db, &time_db, &messages_db, &codecvt_db}) {
+         {&query_context().collate_db, &query_context().ctype_db, &query_context().monetary_db,
+          &query_context().numeric_db, &query_context().time_db, &query_context().messages_db,
+          &query_context().codecvt_db}) {
         const char* b = reinterpret_cast<const char*>(db->base);
         const size_t mapped = (db->size + page - 1) / page * page;
         if (b && p >= b && p <= b + mapped && n <= static_cast<size_t>(b + mapped - p))

@@ -98,7 +98,7 @@ vximg::CodecvtContents euc() {
 TEST(PrintCharmap, TwoByteLinesFollowTheOneByteLinesWithPerLengthStatistics) {
     vximg::Loaded l;
     l.codecvt(vximg::codecvt_file(euc()));
-    opt_charmaps = true;
+    query_context().opt_charmaps = true;
     EXPECT_EQ(run_charmap(),
               "<escape_char>   \\\n<comment_char>  #\n<code_set_name> EUC-XX\n"
               "<mb_cur_max>    2\nCHARMAP\n"

@@ -39,7 +39,7 @@ TEST(PrintCollate, OneForwardLevelWithoutElements) {
     l.collate(vximg::collate_file(simple()));
     EXPECT_EQ(run_collate(),
               "\norder_start forward\n\\d97  a;\n\\d98  b;\n\\d99  c;\n\norder_end\n");
-    opt_categories = true;
+    query_context().opt_categories = true;
     EXPECT_EQ(run_collate(), "LC_COLLATE\n\norder_start forward\n\\d97  a;\n\\d98  b;\n"
                              "\\d99  c;\n\norder_end\nEND LC_COLLATE\n");
 }
@@ -47,7 +47,7 @@ TEST(PrintCollate, OneForwardLevelWithoutElements) {
 TEST(PrintCollate, WithoutDatabaseOnlyCategoryLines) {
     vximg::Loaded l;
     EXPECT_EQ(run_collate(), "");
-    opt_categories = true;
+    query_context().opt_categories = true;
     EXPECT_EQ(run_collate(), "LC_COLLATE\nEND LC_COLLATE\n");
 }
 
@@ -147,7 +147,7 @@ TEST(PrintCollate, CollatingElementsNamedInByteOrderListedByName) {
                              "<VX_CE_0>  X;\n<VX_CE_1>  Y;\n<VX_CE_2>  Z;\n" +
                                  tail);
     // The numbering goes on in the next call.
-    EXPECT_EQ(element_counter, 3u);
+    EXPECT_EQ(query_context().element_counter, 3u);
     EXPECT_EQ(run_collate(), "collating-element <VX_CE_3> from \"ab\"\n"
                              "collating-element <VX_CE_4> from \"ca\"\n"
                              "collating-element <VX_CE_5> from \"cb\"\n"
@@ -155,7 +155,7 @@ TEST(PrintCollate, CollatingElementsNamedInByteOrderListedByName) {
                              "<VX_CE_3>  X;\n<VX_CE_4>  Y;\n<VX_CE_5>  Z;\n" +
                                  tail);
     // Weight lines are sorted by name as strings: 10 before 8 and 9.
-    element_counter = 8;
+    query_context().element_counter = 8;
     EXPECT_EQ(run_collate(), "collating-element <VX_CE_8> from \"ab\"\n"
                              "collating-element <VX_CE_9> from \"ca\"\n"
                              "collating-element <VX_CE_10> from \"cb\"\n"
@@ -169,7 +169,7 @@ TEST(PrintCollate, HeaderDumpWithH) {
     vximg::Loaded l;
     vximg::CollateContents s = simple();
     l.collate(vximg::collate_file(s));
-    opt_charmaps = true;
+    query_context().opt_charmaps = true;
     testing::internal::CaptureStderr();
     std::string out = run_collate();
     std::string err = testing::internal::GetCapturedStderr();

@@ -49,9 +49,9 @@ TEST(PrintClass, PrefixesOfTheOptions) {
     for (const Case& c : cases) {
         vximg::Loaded l;
         l.ctype(vximg::ctype_file(vximg::latin_letters()));
-        opt_categories = c.c;
-        opt_keywords = c.k;
-        opt_equals = c.equals;
+        query_context().opt_categories = c.c;
+        query_context().opt_keywords = c.k;
+        query_context().opt_equals = c.equals;
         EXPECT_EQ(capture([] { print_class("upper", 8); }),
                   c.prefix + letters('A', 'Z', ";") + ";\n")
             << c.c << c.k << c.equals;
@@ -63,7 +63,7 @@ TEST(PrintClass, OtherBitsOnlyCount) {
     s.masks.push_back({0x100, 0x400});  // a bit no class names
     vximg::Loaded l;
     l.ctype(vximg::ctype_file(s));
-    opt_keywords = true;
+    query_context().opt_keywords = true;
     int n = -1;
     EXPECT_EQ(capture([&] { n = print_class(nullptr, 0x400); }), "");
     EXPECT_EQ(n, 1);
@@ -75,7 +75,7 @@ TEST(PrintClass, OtherBitsOnlyCount) {
 
 TEST(PrintClass, WithoutDatabaseOnlyTheLineEnd) {
     vximg::Loaded l;
-    opt_keywords = true;
+    query_context().opt_keywords = true;
     int n = -1;
     EXPECT_EQ(capture([&] { n = print_class("space", 1); }), "space=\n");
     EXPECT_EQ(n, 0);
@@ -106,13 +106,13 @@ TEST(PrintCaseMap, WrapsNinePairsALineInLocaledefForm) {
         }
         return s;
     };
-    opt_keywords = true;
+    query_context().opt_keywords = true;
     int n = -1;
     EXPECT_EQ(capture([&] { n = print_case_map("toupper", 0); }),
               "toupper=" + pairs('a', 'z', true) + "\n");
     EXPECT_EQ(n, 26);
 
-    opt_equals = false;
+    query_context().opt_equals = false;
     EXPECT_EQ(capture([&] { n = print_case_map("toupper", 0); }),
               "toupper " + pairs('a', 'i', true) + ";\\\n" + pairs('j', 'r', true) + ";\\\n" +
                   pairs('s', 'z', true) + "\n");
@@ -121,7 +121,7 @@ TEST(PrintCaseMap, WrapsNinePairsALineInLocaledefForm) {
                   pairs('S', 'Z', false) + "\n");
     EXPECT_EQ(n, 26);
 
-    opt_categories = true;
+    query_context().opt_categories = true;
     EXPECT_EQ(capture([&] { print_case_map("tolower", 1); }).substr(0, 17),
               "LC_CTYPE\ntolower ");
 }
@@ -133,7 +133,7 @@ TEST(PrintCaseMap, ALastPairThatFillsTheLineLeavesAnEmptyLine) {
     for (wchar_t c = 'a'; c <= 'i'; ++c) s.toupper.push_back({c, c - 32});
     vximg::Loaded l;
     l.ctype(vximg::ctype_file(s));
-    opt_equals = false;
+    query_context().opt_equals = false;
     EXPECT_EQ(capture([] { print_case_map("toupper", 0); }),
               "(a,A);(b,B);(c,C);(d,D);(e,E);(f,F);(g,G);(h,H);(i,I)\n\n");
 }
@@ -147,10 +147,10 @@ TEST(PrintCtype, DumpClassesCaseMapsAndStatistics) {
     unsetenv("VXSTD_SRC_ROOT");
     vximg::Loaded l;
     l.ctype(vximg::ctype_file(s));
-    opt_charmaps = true;
-    opt_categories = true;
-    opt_keywords = true;
-    opt_equals = false;
+    query_context().opt_charmaps = true;
+    query_context().opt_categories = true;
+    query_context().opt_keywords = true;
+    query_context().opt_equals = false;
     testing::internal::CaptureStderr();
     std::string out = capture([] { print_ctype("LC_CTYPE"); });
     std::string err = testing::internal::GetCapturedStderr();
@@ -201,8 +201,8 @@ TEST(PrintCtype, DumpClassesCaseMapsAndStatistics) {
 
 TEST(PrintCtype, WithoutDatabaseOnlyEmptyLines) {
     vximg::Loaded l;
-    opt_categories = true;
-    opt_charmaps = true;
+    query_context().opt_categories = true;
+    query_context().opt_charmaps = true;
     EXPECT_EQ(capture([] { print_ctype("LC_CTYPE"); }),
               "LC_CTYPE\n" + std::string(12, '\n') + "END LC_CTYPE\n");
 }
@@ -242,7 +242,7 @@ TEST(PrintCtype, UnterminatedNamesInTheDumpAreError399) {
     f += 'x';
     vximg::Loaded l;
     l.ctype(f);
-    opt_charmaps = true;
+    query_context().opt_charmaps = true;
     testing::internal::CaptureStderr();
     EXPECT_THROW(capture([] { print_ctype("LC_CTYPE"); }), loc_exception);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no terminating NUL"), std::string::npos);
@@ -253,7 +253,7 @@ TEST(PrintCtype, SurvivesDamagedDatabases) {
         vximg::ctype_file(vximg::latin_letters()), sizeof(__vx_ctype_t),
         [](vximg::Loaded& l, const std::string& f) { l.ctype(f); },
         [] {
-            opt_keywords = true;
+            query_context().opt_keywords = true;
             print_ctype("LC_CTYPE");
             print_class("upper", 8);
             print_case_map("tolower", 1);

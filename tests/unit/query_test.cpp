@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override {
         for (const char* v : locale_vars) unsetenv(v);
-        reset_query_state();
+        new_query_context();
         reset_diag_state();
     }
 
@@ -43,7 +43,7 @@ protected:
     }
 
     Result run(std::vector<std::string> args) {
-        reset_query_state();
+        new_query_context();
         reset_diag_state();
         args.insert(args.begin(), "locale");
         std::vector<char*> argv;
@@ -100,12 +100,12 @@ TEST_F(Query, CharacterNotation) {
         {0xffffffff, "\"\\xff\\xff\\xff\\xff\"", "\"\\xff\\xff\\xff\\xff\""},
     };
     for (const Case& c : cases) {
-        opt_portable = false;
+        query_context().opt_portable = false;
         EXPECT_EQ(format_char(c.value), c.plain) << c.value;
-        opt_portable = true;
+        query_context().opt_portable = true;
         EXPECT_EQ(format_char(c.value), c.portable) << c.value;
     }
-    opt_portable = false;
+    query_context().opt_portable = false;
     // The printers append many characters to one buffer.
     std::string out = "x";
     for (unsigned v : {0x41u, 0x3bu, 0x9u, 0x20acu, 0x10ffffu}) append_char(out, v);
@@ -307,8 +307,8 @@ TEST_F(Query, LocaleGivenAsPathAndCodesetNextToIt) {
     vxtest::write_file(other.file("ISO-8859-1"), vximg::codecvt());
     setenv("LANG", other.file("loc").c_str(), 1);
     EXPECT_EQ(out({"decimal_point"}), "\"p\"\n");
-    EXPECT_NE(codecvt_st, nullptr);
-    EXPECT_NE(ctype_st, nullptr);
+    EXPECT_NE(query_context().codecvt_st, nullptr);
+    EXPECT_NE(query_context().ctype_st, nullptr);
 }
 
 TEST_F(Query, CodesetAgreement) {
@@ -317,12 +317,12 @@ TEST_F(Query, CodesetAgreement) {
     put("C1", vximg::codecvt({"C1", "C1"}));
     auto load = [&] {
         out({"nosuchkeyword"});
-        return codecvt_st != nullptr;
+        return query_context().codecvt_st != nullptr;
     };
     put("xx_XX/LC_CTYPE", vximg::ctype({"A", "A"}));
     put("xx_XX/LC_NUMERIC", vximg::numeric(".", "", "", {"A", "A"}));
     EXPECT_TRUE(load());
-    EXPECT_EQ(codecvt_db.size, vximg::codecvt({"A", "A"}).size());
+    EXPECT_EQ(query_context().codecvt_db.size, vximg::codecvt({"A", "A"}).size());
     std::remove(root.file("xx_XX/LC_NUMERIC").c_str());
     put("xx_XX/LC_MONETARY", vximg::monetary({}));  // ISO-8859-1 disagrees with A
     EXPECT_FALSE(load());
@@ -330,7 +330,7 @@ TEST_F(Query, CodesetAgreement) {
     t.names = {"C1", "C1"};
     put("xx_XX/LC_TIME", vximg::time(t));  // a new candidate
     EXPECT_TRUE(load());
-    EXPECT_EQ(codecvt_db.size, vximg::codecvt({"C1", "C1"}).size());
+    EXPECT_EQ(query_context().codecvt_db.size, vximg::codecvt({"C1", "C1"}).size());
 }
 
 TEST_F(Query, CodesetNameThatIsNotAPlainFileName) {
@@ -340,7 +340,7 @@ TEST_F(Query, CodesetNameThatIsNotAPlainFileName) {
     for (const char* name : {"sub/evil", "../xx_XX", "", "."}) {
         put("xx_XX/LC_CTYPE", vximg::ctype({name, "c"}));
         out({"charmap"});
-        EXPECT_EQ(codecvt_st, nullptr) << name;
+        EXPECT_EQ(query_context().codecvt_st, nullptr) << name;
     }
 }
 

@@ -1,0 +1,7 @@
+// LC_MONETARY printer of the query mode.
+#pragma once
+
+// The whole category (also run by LC_ALL).
+void print_monetary(const char* name, int arg);
+// One keyword of the category; with `arg` the category line comes first.
+void print_monetary_keyword(const char* name, int arg);

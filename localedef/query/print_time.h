@@ -1,0 +1,7 @@
+// LC_TIME printer of the query mode.
+#pragma once
+
+// The whole category (also run by LC_ALL).
+void print_time(const char* name, int arg);
+// One keyword of the category; with `arg` the category line comes first.
+void print_time_keyword(const char* name, int arg);

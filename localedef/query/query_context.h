@@ -1,0 +1,116 @@
+// Everything the query mode remembers while it runs: the flags of the
+// command line, the mapped databases of the current locale, the locale
+// environment, the character maps for -h, the collation walk state and
+// the memory probe.
+//
+// locale_main makes the context before it reads the command line; tests and
+// fuzzers start from a clean state by making a new one. Printers and the
+// loader reach the current context through query_context().
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "localedef/query/memchk.h"
+#include "localedef/query/query_env.h"
+
+class Charmap;
+struct __vx_collate_t;
+struct __vx_ctype_t;
+struct __vx_punct_t;
+struct __vx_mon_t;
+struct __vx_num_t;
+struct __vx_time_t;
+struct __vx_messages_t;
+struct __vx_codecvt_t;
+
+namespace vxlocale {
+class database;
+}
+
+// One mapped database file; base is null when the database is absent.
+struct loaded_db_t {
+    const unsigned char* base = nullptr;
+    size_t size = 0;
+    explicit operator bool() const { return base != nullptr; }
+};
+
+// Ceiling for the encoding length when no codeset information of the same
+// code set is loaded; real encodings are far shorter.
+constexpr unsigned fallback_longest_encoding = 16;
+
+// Walk guards of the current print_collate call.
+struct collate_walk_t {
+    std::vector<bool> seen_elements;  // narrow element tables walked
+    std::vector<bool> seen_chars;     // narrow character tables walked
+    unsigned longest_encoding = fallback_longest_encoding;
+};
+
+// The character map of one category for -h, read at most once.
+struct cached_charmap_t {
+    std::unique_ptr<Charmap> charmap;  // null when it could not be read
+    bool tried = false;                // reading was attempted
+};
+
+struct QueryContext {
+    QueryContext();
+    ~QueryContext();
+    QueryContext(const QueryContext&) = delete;
+    QueryContext& operator=(const QueryContext&) = delete;
+
+    // ---- flags (set by locale_main before any printer runs) ----
+    bool opt_categories = false;  // -c: category name lines
+    bool opt_keywords = false;    // -k: keyword name before the value
+    bool opt_charmaps = false;    // -h: symbolic names and the data dumps
+    bool opt_equals = true;       // keyword name followed by '=' (else a blank)
+    bool opt_portable = false;    // -p: portable characters by name
+
+    // ---- mapped databases ----
+    loaded_db_t collate_db, ctype_db, monetary_db, numeric_db, time_db, messages_db, codecvt_db;
+    // Typed views of the loaded databases (null when absent). For
+    // LC_MONETARY and LC_NUMERIC the punct record starts the file and the
+    // extension record (mon / num) lies at 24 + ext_off; both views are set
+    // or both are null.
+    const __vx_collate_t* collate_st = nullptr;
+    const __vx_ctype_t* ctype_st = nullptr;
+    const __vx_punct_t* mon_punct_st = nullptr;
+    const __vx_mon_t* mon_st = nullptr;
+    const __vx_punct_t* num_punct_st = nullptr;
+    const __vx_num_t* num_st = nullptr;
+    const __vx_time_t* time_st = nullptr;
+    const __vx_messages_t* messages_st = nullptr;
+    const __vx_codecvt_t* codecvt_st = nullptr;
+    // Everything mapped so far; the views point into these.
+    std::vector<std::shared_ptr<const vxlocale::database>> mappings;
+    bool databases_loaded = false;  // load_databases ran
+
+    // ---- locale environment, read on first use ----
+    query_env_t env;
+
+    // ---- character maps for symbolic names (-h), one per category ----
+    cached_charmap_t charmaps[6];
+    bool warned_no_root = false;  // warning 709 for VXSTD_SRC_ROOT given
+    bool warned_no_name = false;  // warning 709 for a missing map name given
+
+    // ---- LC_COLLATE printing ----
+    unsigned element_counter = 0;  // numbers the printed collating elements
+    collate_walk_t walk_state;     // guards of the current print_collate call
+
+    // ---- the memory probe behind validate ----
+    memchk_state_t memchk;
+};
+
+namespace query_detail {
+extern QueryContext* current;
+}
+
+// The current context. There always is one.
+inline QueryContext& query_context() { return *query_detail::current; }
+
+// Makes a new context current; the old one is dropped: databases unmapped,
+// charmaps and the remembered environment forgotten, the memory probe's
+// scratch file closed and its test hooks undone. locale_main calls it once;
+// tests and fuzzers before each case.
+QueryContext& new_query_context();
