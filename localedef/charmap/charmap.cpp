@@ -126,6 +126,10 @@ void Charmap::read_file() {
             // byte would cut short.
             if (code_set_name.find('\0') != std::string::npos)
                 issue_diag(312, true, &value, "string expected following <code_set_name>\n");
+            if (code_set_name.size() > max_code_set_name_length)
+                issue_diag(399, true, &value, "<code_set_name> is %lu bytes long, more than %lu bytes\n",
+                           static_cast<unsigned long>(code_set_name.size()),
+                           max_code_set_name_length);
             cur_tok = value;
             if (!utf8) open_iconv_to_utf8();
             ignore_line();

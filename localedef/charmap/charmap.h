@@ -85,6 +85,9 @@ public:
     // any real code set (UTF-8 needs 6 bytes at most), it keeps every trie
     // of the databases shallow and every header's one-byte field exact.
     static constexpr int max_encoding_length = 16;
+    // The code set name names the codeset database file, with room left
+    // for the temporary name's prefix and suffix.
+    static constexpr unsigned long max_code_set_name_length = 128;
 
 private:
     void read_file();

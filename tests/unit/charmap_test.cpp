@@ -124,8 +124,9 @@ TEST_F(CharmapTest, CodeSetNameDefaultsToTheFileName) {
 
 // The header fields hold one byte, and the query mode walks the tries no
 // deeper than <mb_cur_max>: a value outside 1..16, or an encoding longer
-// than it allows, is refused at its line.
-TEST_F(CharmapTest, MbCurMaxAndEncodingLengthAreBounded) {
+// than it allows, is refused at its line; so is a code set name too long
+// to name the codeset database.
+TEST_F(CharmapTest, MbCurMaxEncodingLengthAndCodeSetNameAreBounded) {
     const std::string cs = "<code_set_name> ISO-8859-1\n";
     std::string enc17;
     for (int i = 0; i < 17; ++i) enc17 += "\\x81";
@@ -158,6 +159,10 @@ TEST_F(CharmapTest, MbCurMaxAndEncodingLengthAreBounded) {
          "<j01>..<j03> \\x81\\x82\\x41"},
         {cs + "CHARMAP\n<A> " + enc17 + "\nEND CHARMAP\n", 3, 0, 3,
          "encoding of <A> is 17 bytes long, more than 16 bytes\n", "<A> " + enc17},
+        // The name becomes a file name: a longer one would fail at the rename.
+        {"<code_set_name> " + std::string(129, 'x') + "\n", 1, 16, 129,
+         "<code_set_name> is 129 bytes long, more than 128 bytes\n",
+         "<code_set_name> " + std::string(129, 'x')},
         // <mb_cur_max> after the characters it would have refused.
         {"CHARMAP\n<U0041> \\x81\\x41\nEND CHARMAP\n<mb_cur_max> 1\n", 4, 13, 1,
          "<mb_cur_max> 1 is less than the longest encoding before it (2 bytes)\n",
