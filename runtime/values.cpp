@@ -14,6 +14,19 @@ namespace {
 using detail::area_t;
 
 // The data area that follows a record of type R at file offset `at`.
+// Calls `f` with each of `count` records of type R at `off`, after checking
+// that all of them lie inside the area.
+template <class R, class F>
+void for_each_record(const area_t& a, std::uint64_t off, std::uint32_t count,
+                     const std::string& path, const char* outside, F f) {
+    if (!a.holds(off, sizeof(R) * std::uint64_t(count))) detail::damaged(path, outside);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        R r;
+        std::memcpy(&r, a.base + off + sizeof r * std::size_t(i), sizeof r);
+        f(r);
+    }
+}
+
 template <class R>
 R record_at(const database& f, std::uint64_t at, area_t* area) {
     if (at > f.size() || f.size() - at < sizeof(R)) detail::damaged(f.path(), "record outside the file");
@@ -113,11 +126,8 @@ time_values read_time(const std::string& path) {
     v.era_d_fmt = text_at(a, t.era_d_fmt_off, "era_d_fmt");
     v.era_t_fmt = text_at(a, t.era_t_fmt_off, "era_t_fmt");
     using era_t = __vx_time_t::era_t;
-    if (!a.holds(t.era_off, sizeof(era_t) * std::uint64_t(t.era_count)))
-        detail::damaged(path, "era records outside the file");
-    for (std::uint32_t i = 0; i < t.era_count; ++i) {
-        era_t r;
-        std::memcpy(&r, a.base + t.era_off + sizeof r * std::size_t(i), sizeof r);
+    for_each_record<era_t>(a, t.era_off, t.era_count, path, "era records outside the file",
+                           [&](const era_t& r) {
         era e;
         e.direction = r.offset < 0 ? '-' : '+';
         e.offset = r.offset < 0 ? static_cast<int>(-static_cast<std::int64_t>(r.offset) > 0x7FFFFFFF
@@ -133,16 +143,13 @@ time_values read_time(const std::string& path) {
         e.name = text_at(a, r.name_off, "era name");
         e.format = text_at(a, r.format_off, "era format");
         v.eras.push_back(std::move(e));
-    }
+    });
     using alt_t = __vx_time_t::alt_digit_off_t;
-    if (!a.holds(t.alt_digits_off, sizeof(alt_t) * std::uint64_t(t.alt_digits_count)))
-        detail::damaged(path, "alternative digits outside the file");
-    for (std::uint32_t i = 0; i < t.alt_digits_count; ++i) {
-        alt_t r;
-        std::memcpy(&r, a.base + t.alt_digits_off + sizeof r * std::size_t(i), sizeof r);
+    for_each_record<alt_t>(a, t.alt_digits_off, t.alt_digits_count, path,
+                           "alternative digits outside the file", [&](const alt_t& r) {
         v.alt_digits.push_back(
             text{a.string(r.n_off, "alternative digit"), a.wstring(r.w_off, "alternative digit")});
-    }
+    });
     v.codeset_name = a.string(t.codeset_off, "code set name");
     v.charmap_name = a.string(t.charmap_off, "character map name");
     return v;
