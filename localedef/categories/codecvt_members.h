@@ -2,26 +2,22 @@
 // characters and back); included inside the class Def.
 // (No include guard: this is a fragment of the class body.)
 
-// 256 entries: __vx_tab_invalid, __vx_tab_continue | table, or a leaf.
-struct codecvt_offset_tab_t {
-    std::uint32_t off[256];
-};
-// A trie table while it is built: only the run of entries from the lowest
-// byte set to the highest (a UTF-8 continuation table uses 64 of 256); the
-// rest read as __vx_tab_invalid.
-struct codecvt_trie_tab_t {
-    unsigned char lo = 0;
-    std::vector<std::uint32_t> off;
-    void set(unsigned char b, std::uint32_t v);
-    std::uint32_t get(unsigned b) const {
-        return b >= lo && b - lo < off.size() ? off[b - lo] : __vx_tab_invalid;
-    }
-};
-using codecvt_tabs_t = std::map<unsigned, codecvt_trie_tab_t>;
+// The conversion tries: encoding -> character (leaf: its rank in encoding
+// order), wide value -> encoding and UCS-4 value in UTF-8 -> encoding
+// (leaf: the offset of the encoding in the strings area).
+enum class codeset_trie_t { multibyte, wide, utf8 };
+// Builds one trie into `tables` (without: only counts it).
+byte_trie_t build_codeset_trie(codeset_trie_t which, std::vector<trie_table_t>* tables);
 
-unsigned long gen_mbchar_tables(codecvt_tabs_t& tabs, const std::string& prefix,
-                                unsigned tab_num);
-unsigned long gen_wchar_tables(codecvt_tabs_t& tabs, const std::string& prefix,
-                               unsigned tab_num);
-unsigned long gen_utf8_tables(codecvt_tabs_t& tabs, const std::string& prefix,
-                              unsigned tab_num);
+// The sizes of the codeset database and its header.
+struct codeset_layout_t {
+    unsigned long tables[3];  // by codeset_trie_t
+    unsigned long leaves[3];
+    std::uint64_t strings_size;  // every encoding and its NUL
+    std::uint64_t xlit_size;     // the transliteration data area
+    __vx_codecvt_t header;
+};
+codeset_layout_t codeset_layout(const std::string& path);
+void write_codeset_tables(DbWriter& out, const codeset_layout_t& l);
+void write_codeset_chars(DbWriter& out);
+void write_codeset_strings(DbWriter& out);

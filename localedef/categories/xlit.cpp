@@ -197,29 +197,7 @@ void Def::gen_xlit_data() {
         offset += 1;
     }
 
-    codecvt_offset_tab_t empty;
-    for (auto& v : empty.off) v = __vx_tab_invalid;
-    xlit_tables.emplace(0, empty);
-    for (const auto& e : xlit_data_off) {
-        const std::string key = utf8_encode(e.first);
-        unsigned tab = 0;
-        for (std::size_t i = 0; i < key.size(); ++i) {
-            std::uint32_t& entry = xlit_tables[tab].off[static_cast<unsigned char>(key[i])];
-            const bool last = i + 1 == key.size();
-            if (entry == __vx_tab_invalid) {
-                if (last) {
-                    entry = e.second;
-                    break;
-                }
-                const unsigned n = static_cast<unsigned>(xlit_tables.size());
-                entry = __vx_tab_continue | n;
-                xlit_tables.emplace(n, empty);
-                tab = n;
-            } else if (!last && (entry & __vx_tab_continue)) {
-                tab = entry & ~__vx_tab_continue;
-            } else {
-                break;  // a key that is a prefix of another: keep the first
-            }
-        }
-    }
+    byte_trie_t trie(&xlit_tables);
+    // UTF-8 keeps the order of the values.
+    for (const auto& e : xlit_data_off) trie.add(utf8_encode(e.first), e.second);
 }

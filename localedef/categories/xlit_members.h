@@ -7,9 +7,10 @@
 std::map<wchar_t, std::list<std::string>> xlit_map;
 // Source UCS-4 value -> offset of its block in the transliteration data.
 std::map<wchar_t, unsigned> xlit_data_off;
-// Its 256-way tables (the codeset fragment's table type), table 0 first.
-std::map<unsigned, codecvt_offset_tab_t> xlit_tables;
+// Its 256-way tables by number, table 0 first (leaves: data offsets).
+std::vector<trie_table_t> xlit_tables;
 
 void process_xlit();
 void process_xlit_statement(unsigned long& count);
 void gen_xlit_data();
+void write_xlit_data(DbWriter& out);

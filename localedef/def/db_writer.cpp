@@ -123,6 +123,12 @@ void DbWriter::commit() {
     done_ = true;
 }
 
+void DbChunks::flush() {
+    if (!file_ || buf_.empty()) return;
+    file_->write_raw(buf_.data(), buf_.size());
+    buf_.clear();
+}
+
 // ---------------------------------------------------------------------------
 
 std::uint32_t DbTextLayout::checked(std::uint64_t off) {

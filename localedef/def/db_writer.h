@@ -72,6 +72,36 @@ private:
     bool done_ = false;
 };
 
+// Bytes on their way to a database, gathered into chunks so that an image
+// written in small pieces costs few writes; or into a string, for an image
+// kept in memory (tests). flush() passes on what is gathered; the bytes
+// still gathered when it is destroyed are dropped (a failed image).
+class DbChunks {
+public:
+    explicit DbChunks(DbWriter& out) : file_(&out) { buf_.reserve(chunk_size); }
+    explicit DbChunks(std::string& out) : str_(&out) {}
+    DbChunks(const DbChunks&) = delete;
+    DbChunks& operator=(const DbChunks&) = delete;
+
+    void write_raw(const void* data, std::size_t size) {
+        std::string& to = str_ ? *str_ : buf_;
+        to.append(static_cast<const char*>(data), size);
+        if (!str_ && buf_.size() >= chunk_size) flush();
+    }
+    void write_u32(std::uint32_t v) { write_raw(&v, sizeof v); }
+    template <class R>
+    void write_record(const R& rec) {
+        write_raw(&rec, sizeof rec);
+    }
+    void flush();
+
+private:
+    static constexpr std::size_t chunk_size = 64 * 1024;
+    DbWriter* file_ = nullptr;
+    std::string* str_ = nullptr;
+    std::string buf_;
+};
+
 // The path of a category's database in the locale directory `dir`, with
 // note 803 "writing"; or, when its section was never read, note 806 and an
 // empty string (no file is written then).

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "localedef/categories/byte_trie.h"
 #include "localedef/categories/char_record_map.h"
 #include "localedef/categories/char_value_map.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/db_records.h"
 #include "localedef/scanner/scanner.h"
+
+class DbChunks;
+class DbWriter;
 
 class Def {
 public:

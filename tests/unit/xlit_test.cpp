@@ -260,15 +260,14 @@ TEST(Xlit, TablesAndDataOffsets) {
     // Blocks: 0x41 "a\0" "\0" (3), 0xC4 "AE\0A\0\0" (6), 0xD6 "O\0\0".
     EXPECT_EQ(c.def->xlit_data_off, (std::map<wchar_t, unsigned>{{0x41, 0}, {0xC4, 3}, {0xD6, 9}}));
     ASSERT_EQ(c.def->xlit_tables.size(), 2u);
-    const auto& t0 = c.def->xlit_tables.at(0).off;
-    const auto& t1 = c.def->xlit_tables.at(1).off;
-    EXPECT_EQ(t0[0x41], 0u);
-    EXPECT_EQ(t0[0xC3], 0x80000001u);
-    EXPECT_EQ(t1[0x84], 3u);  // C4 is C3 84
-    EXPECT_EQ(t1[0x96], 9u);  // D6 is C3 96
+    const auto& t0 = c.def->xlit_tables.at(0);
+    const auto& t1 = c.def->xlit_tables.at(1);
+    EXPECT_EQ(t0.get(0x41), 0u);
+    EXPECT_EQ(t0.get(0xC3), 0x80000001u);
+    EXPECT_EQ(t1.get(0x84), 3u);  // C4 is C3 84
+    EXPECT_EQ(t1.get(0x96), 9u);  // D6 is C3 96
     unsigned valid = 0;
-    for (auto v : t0) valid += v != 0xFFFFFFFFu;
-    for (auto v : t1) valid += v != 0xFFFFFFFFu;
+    for (unsigned b = 0; b < 256; ++b) valid += (t0.get(b) != 0xFFFFFFFFu) + (t1.get(b) != 0xFFFFFFFFu);
     EXPECT_EQ(valid, 4u);
 }
 
@@ -278,7 +277,7 @@ TEST(Xlit, EmptyBlockGivesOneInvalidTable) {
     c.def->gen_xlit_data();
     EXPECT_TRUE(c.def->xlit_map.empty());
     ASSERT_EQ(c.def->xlit_tables.size(), 1u);
-    for (auto v : c.def->xlit_tables.at(0).off) EXPECT_EQ(v, 0xFFFFFFFFu);
+    for (unsigned b = 0; b < 256; ++b) EXPECT_EQ(c.def->xlit_tables.at(0).get(b), 0xFFFFFFFFu);
 }
 
 TEST(Xlit, TableNumbersFollowAscendingInsertion) {
@@ -292,11 +291,11 @@ TEST(Xlit, TableNumbersFollowAscendingInsertion) {
     c.def->gen_xlit_data();
     ASSERT_EQ(c.def->xlit_tables.size(), 5u);
     const auto& t = c.def->xlit_tables;
-    EXPECT_EQ(t.at(0).off[0xC3], 0x80000001u);
-    EXPECT_EQ(t.at(0).off[0xC4], 0x80000002u);
-    EXPECT_EQ(t.at(0).off[0xE4], 0x80000003u);
-    EXPECT_EQ(t.at(3).off[0xB8], 0x80000004u);
-    EXPECT_EQ(t.at(1).off[0xA9], 0u);  // U+00E9 first in order: block 0
-    EXPECT_EQ(t.at(2).off[0x80], 3u);
-    EXPECT_EQ(t.at(4).off[0x80], 6u);
+    EXPECT_EQ(t.at(0).get(0xC3), 0x80000001u);
+    EXPECT_EQ(t.at(0).get(0xC4), 0x80000002u);
+    EXPECT_EQ(t.at(0).get(0xE4), 0x80000003u);
+    EXPECT_EQ(t.at(3).get(0xB8), 0x80000004u);
+    EXPECT_EQ(t.at(1).get(0xA9), 0u);  // U+00E9 first in order: block 0
+    EXPECT_EQ(t.at(2).get(0x80), 3u);
+    EXPECT_EQ(t.at(4).get(0x80), 6u);
 }
