@@ -39,7 +39,7 @@ struct trie_table_t {
 // later path key waits for it.
 class byte_trie_t {
 public:
-    enum : unsigned { leaf = 1, stop = 2, path = 4 };
+    static constexpr unsigned leaf = 1, stop = 2, path = 4;
 
     // Without `tables`, only counts; otherwise table number `root` + i is
     // (*tables)[i], the root first.

@@ -136,17 +136,11 @@ bool prevalued_all = false;  // the pre-assignment pass met UNDEFINED with "..."
 
 // ---- Database tables -----------------------------------------------------
 
-std::map<unsigned, offset_tab_t> n_tabs;
-std::map<unsigned, offset_tab_t> w_tabs;
-std::map<unsigned, ce_offset_tab_t> n_ce_tabs;
-std::map<unsigned, ce_offset_tab_t> w_ce_tabs;
-unsigned n_tab_count = 0;
-unsigned w_tab_count = 0;
-unsigned n_ce_tab_count = 0;
-unsigned w_ce_tab_count = 0;
-std::set<std::string> valid_mb_prefixes;
-std::set<std::string> valid_utf8_prefixes;
-std::map<std::string, std::string> utf8_to_mb;
+// By table number: character tables (narrow, wide) and element tables.
+std::vector<trie_table_t> n_tabs;
+std::vector<trie_table_t> w_tabs;
+std::vector<trie_table_t> n_ce_tabs;
+std::vector<trie_table_t> w_ce_tabs;
 std::set<std::string> ce_prefix_warned;  // elements left out of the element tables
 
 // ---- Reading the section -------------------------------------------------
@@ -175,20 +169,17 @@ void process_weights(entry& e);
 
 // ---- Writing the database ------------------------------------------------
 
-void gen_n_to_w_coll_tables(const std::string& prefix, unsigned number);
-void gen_w_to_n_coll_tables(const std::string& prefix, unsigned number);
-void gen_n_ce_tables(const std::set<std::string> strings, unsigned pos, unsigned number);
-void gen_w_ce_tables(const std::set<std::string> strings, unsigned pos, unsigned number);
-void gen_valid_coll_mb_set();
-void gen_valid_coll_wchar_set();
-void create_wchar_utf8_table();
-// The complete LC_COLLATE image; write_collate stores it. Its steps:
-// tables, header layout, element array, character tables and positions.
+// The complete LC_COLLATE image (tests); write_collate streams it. Its
+// steps: tables, header layout (with the check of the element indices),
+// then element array, character tables and positions.
 std::string build_collate_image();
+__vx_collate_t prepare_collate_image();
 void gen_collate_tables();
 __vx_collate_t collate_layout() const;
-void put_collate_elements(std::string& out) const;
-void put_collate_tables(std::string& out) const;
+void put_collate_image(const __vx_collate_t& h, DbChunks& out) const;
+// Without `out`, only checks the indices (error 311).
+void put_collate_elements(DbChunks* out) const;
+void put_collate_tables(DbChunks& out) const;
 
 private:
 // Helpers of the compiler above (collate_*.cpp).
@@ -222,7 +213,6 @@ weights_array_t* weights_slot(const std::string& name, std::uint32_t* own_value)
 std::uint32_t weight_of_name(const std::string& name, const Scanner::token_t& where,
                              bool in_string);
 void string_weight(const Scanner::token_t& t, Weights_t& w);
-void gen_ce_tables(const std::set<std::string>& strings, unsigned pos, unsigned number,
-                   bool wide);
-void gen_coll_tables(const std::string& prefix, unsigned number, bool wide);
+void gen_ce_tables(const std::set<std::string>& strings, bool wide);
+void gen_char_tables(bool wide);
 public:

@@ -11,11 +11,6 @@
 namespace {
 
 constexpr std::uint32_t none = __vx_tab_invalid;
-constexpr std::uint32_t next_table = __vx_tab_continue;
-
-void put_u32(std::string& out, std::uint32_t v) {
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
 
 std::uint32_t checked_u32(std::uint64_t v) {
     if (v > 0xFFFFFFFFull)
@@ -23,245 +18,148 @@ std::uint32_t checked_u32(std::uint64_t v) {
     return static_cast<std::uint32_t>(v);
 }
 
-// Every proper prefix of `bytes` into `set`. Neighbouring characters mostly
-// share their prefixes, so those already added for `last` are skipped.
-void add_prefixes(std::set<std::string>& set, const std::string& bytes, std::string& last) {
-    std::size_t common = 0;
-    while (common < bytes.size() && common < last.size() && bytes[common] == last[common])
-        ++common;
-    for (std::size_t n = common + 1; n < bytes.size(); ++n) set.insert(bytes.substr(0, n));
-    // Prefixes up to `common` bytes were added with `last` (when it was
-    // long enough to have them).
-    for (std::size_t n = 1; n <= common && n < bytes.size(); ++n)
-        if (n >= last.size()) set.insert(bytes.substr(0, n));
-    last = bytes;
-}
+// The first byte a character table stores (it stores up to 255); a table
+// without entries keeps one, so its stored size matches.
+unsigned char_first(const trie_table_t& t) { return t.empty() ? 255 : t.lo; }
 
-template <class K, class V>
-const std::string& key_of(const std::pair<K, V>& kv) {
-    return kv.first;
-}
-const std::string& key_of(const std::string& k) { return k; }
-
-// Sets bit b for every byte b such that some key of `keys` starts with
-// prefix + b; one search per such byte, not one per byte value.
-template <class Keys>
-void next_bytes(const Keys& keys, const std::string& prefix, std::bitset<256>& out) {
-    std::string probe = prefix + '\0';
-    auto it = keys.lower_bound(prefix);
-    while (it != keys.end()) {
-        const std::string& k = key_of(*it);
-        if (k.compare(0, prefix.size(), prefix) != 0) break;
-        if (k.size() == prefix.size()) {  // the prefix itself
-            ++it;
-            continue;
-        }
-        unsigned b = static_cast<unsigned char>(k[prefix.size()]);
-        out.set(b);
-        if (b == 255) break;
-        probe.back() = static_cast<char>(b + 1);
-        it = keys.lower_bound(probe);
+// The element offset of each character of the map by entry, and whether
+// it has a record: one walk over the records and the map in wide order.
+// Only for a map whose keys are all unique.
+template <class Records>
+void offsets_by_entry(const Charmap& cm, const Records& records, std::vector<std::uint32_t>& off,
+                      std::vector<bool>& has) {
+    const std::vector<std::uint32_t>& order = cm.get_rmb_cmap().entry_order();
+    off.assign(order.size(), none);
+    has.assign(order.size(), false);
+    auto rec = records.begin();
+    for (std::uint32_t i : order) {
+        const wchar_t wc = cm.entry(i).wc;
+        while (rec != records.end() && rec->first < wc) ++rec;
+        if (rec == records.end() || rec->first != wc) continue;
+        off[i] = rec->second.offset;
+        has[i] = true;
     }
 }
+
+// One key of a wide character table.
+struct wide_key_t {
+    wchar_t wc;
+    std::uint32_t value;
+    unsigned what;  // byte_trie_t::leaf, path
+};
 
 }  // namespace
 
-void Def::gen_valid_coll_mb_set() {
-    if (!valid_mb_prefixes.empty()) return;
-    std::string last;
-    const auto& enc = charmap.get_rmb_cmap();
-    for (const auto& [wc, rec] : coll_map) {
-        if (rec.offset == none && undefined_optimization != 0) continue;
-        auto e = enc.find(wc);
-        if (e == enc.end()) continue;
-        add_prefixes(valid_mb_prefixes, e->second, last);
-    }
-}
-
-void Def::gen_valid_coll_wchar_set() {
-    if (!valid_utf8_prefixes.empty()) return;
-    std::string last;
-    for (const auto& [wc, rec] : coll_map) {
-        if (rec.offset == none && undefined_optimization != 0) continue;
-        add_prefixes(valid_utf8_prefixes, utf8_encode(wc), last);
-    }
-}
-
-void Def::create_wchar_utf8_table() {
-    if (!utf8_to_mb.empty()) return;
-    // A character sharing the undefined element has no entry in any table,
-    // so it need not be found either (a large map mostly has those). The
-    // others, gathered in one pass in wide order, are then found by bisection.
-    std::vector<wchar_t> own;
-    if (undefined_optimization == 1)
-        for (const auto& [wc, rec] : coll_map)
-            if (rec.offset != none) own.push_back(wc);
-    for (const auto& [enc, wc] : charmap.get_mb_cmap()) {
-        if (undefined_optimization == 1 && !std::binary_search(own.begin(), own.end(), wc))
-            continue;
-        utf8_to_mb.emplace(utf8_encode(wc), enc);
-    }
-}
-
-// The character table for `prefix` and its subtables, numbered depth first
-// in ascending byte order. A stack of open tables instead of recursion, so
-// that the depth of the trie costs no call frames.
-void Def::gen_coll_tables(const std::string& prefix, unsigned number, bool wide) {
-    const auto& mb = charmap.get_mb_cmap();
-    const std::set<std::string>& prefixes = wide ? valid_utf8_prefixes : valid_mb_prefixes;
-    unsigned& counter = wide ? w_tab_count : n_tab_count;
+// A character table entry for every encoding (UNDEFINED characters
+// sharing one element have none: nothing is found through them); tables
+// along the encodings of the characters that have an element of their own,
+// or of every character with a record when nothing is shared.
+void Def::gen_char_tables(bool wide) {
     auto& tabs = wide ? w_tabs : n_tabs;
-
-    struct open_table_t {
-        std::string prefix;
-        offset_tab_t* tab;
-        std::bitset<256> bytes;  // the bytes that continue some encoding or prefix
-        unsigned next = 0;       // the next byte to look at
+    const bool shared = undefined_optimization == 1;
+    auto valid = [&](const collate_info_t& rec) {
+        return undefined_optimization == 0 || rec.offset != none;
     };
-    std::vector<open_table_t> stack;
-    auto open = [&](const std::string& p, unsigned n) {
-        offset_tab_t& tab = tabs[n];  // map nodes stay put while others are added
-        tab.first = none;
-        std::fill(std::begin(tab.tab), std::end(tab.tab), none);
-        open_table_t t{p, &tab, {}, 0};
-        if (wide)
-            next_bytes(utf8_to_mb, p, t.bytes);
-        else
-            next_bytes(mb, p, t.bytes);
-        next_bytes(prefixes, p, t.bytes);
-        stack.push_back(std::move(t));
+    auto offset_of = [&](wchar_t wc) {
+        auto r = coll_map.find(wc);
+        return r == coll_map.end() ? none : r->second.offset;
     };
-
-    open(prefix, number);
-    while (!stack.empty()) {
-        open_table_t& t = stack.back();
-        while (t.next < 256 && !t.bytes.test(t.next)) ++t.next;
-        if (t.next == 256) {
-            // A table without entries keeps one, so its stored size matches `first`.
-            if (t.tab->first == none) t.tab->first = 255;
-            stack.pop_back();
-            continue;
-        }
-        const unsigned b = t.next++;
-        std::string s = t.prefix;
-        s.push_back(static_cast<char>(b));
-        const std::string* encoding = &s;
-        if (wide) {
-            auto u = utf8_to_mb.find(s);
-            encoding = u == utf8_to_mb.end() ? nullptr : &u->second;
-        }
-        auto c = encoding ? mb.find(*encoding) : mb.end();
-        if (c != mb.end()) {
-            auto rec = coll_map.find(c->second);
-            std::uint32_t o = rec == coll_map.end() ? none : rec->second.offset;
-            if (o == none && undefined_optimization == 1) continue;
-            t.tab->tab[b] = o;
-            if (t.tab->first == none) t.tab->first = b;
-        } else if (prefixes.count(s)) {
-            ++counter;
-            t.tab->tab[b] = counter | next_table;
-            if (t.tab->first == none) t.tab->first = b;
-            open(s, counter);  // `t` is not used after this
-        }
-    }
-}
-
-void Def::gen_n_to_w_coll_tables(const std::string& prefix, unsigned number) {
-    gen_coll_tables(prefix, number, false);
-}
-
-void Def::gen_w_to_n_coll_tables(const std::string& prefix, unsigned number) {
-    gen_coll_tables(prefix, number, true);
-}
-
-// The element table for strings sharing their first `pos` bytes and its
-// subtables, numbered depth first. The strings of a subtable are a run of
-// the sorted set, so each open table is a run and a cursor in it: nothing
-// is copied, and the length of an expansion costs no call frames.
-void Def::gen_ce_tables(const std::set<std::string>& strings, unsigned pos, unsigned number,
-                        bool wide) {
-    const auto& owners = wide ? ce_utf8_map : ce_mb_map;
-    unsigned& counter = wide ? w_ce_tab_count : n_ce_tab_count;
-    auto& tabs = wide ? w_ce_tabs : n_ce_tabs;
-    // The set sorts with bytes compared unsigned: the strings of one byte
-    // value are consecutive, and the one ending there comes first.
-    const std::vector<const std::string*> sorted = [&] {
-        std::vector<const std::string*> v;
-        v.reserve(strings.size());
-        for (const std::string& str : strings) v.push_back(&str);
-        return v;
-    }();
-
-    struct open_table_t {
-        std::size_t at, end;  // the run still to place, within `sorted`
-        std::size_t pos;
-        ce_offset_tab_t* tab;
-    };
-    std::vector<open_table_t> stack;
-    auto open = [&](std::size_t at, std::size_t end, std::size_t p, unsigned n) {
-        ce_offset_tab_t& tab = tabs[n];  // map nodes stay put while others are added
-        tab.first = none;
-        tab.last = 0;
-        std::fill(std::begin(tab.tab), std::end(tab.tab), none);
-        stack.push_back({at, end, p, &tab});
-    };
-
-    open(0, sorted.size(), pos, number);
-    while (!stack.empty()) {
-        open_table_t& t = stack.back();
-        if (t.at == t.end) {
-            stack.pop_back();
-            continue;
-        }
-        ce_offset_tab_t& tab = *t.tab;
-        const std::size_t p = t.pos;
-        const unsigned char b = static_cast<unsigned char>((*sorted[t.at])[p]);
-        std::size_t sub_at = 0, sub_end = 0;
-        std::string ending_here;
-        for (; t.at < t.end && static_cast<unsigned char>((*sorted[t.at])[p]) == b; ++t.at) {
-            const std::string& str = *sorted[t.at];
-            if (str.size() == p + 1) {
-                auto o = owners.find(str);
-                auto ce = o == owners.end() ? ce_map.end() : ce_map.find(o->second);
-                tab.tab[b] = ce == ce_map.end() ? none : ce->second.offset;
-                ending_here = o == owners.end() ? std::string() : o->second;
-            } else if (!ending_here.empty()) {
-                // The entry already holds the shorter element: the longer one
-                // has no way into the table.
-                auto o = owners.find(str);
-                std::string name = o == owners.end() ? std::string() : o->second;
-                if (ce_prefix_warned.insert(name).second)
-                    record_warning(709, nullptr,
-                                   "collating element %s left out: its expansion begins with "
-                                   "that of collating element %s\n",
-                                   name.c_str(), ending_here.c_str());
-            } else {
-                if (sub_at == sub_end) sub_at = t.at;
-                sub_end = t.at + 1;
-                if (tab.tab[b] == none) {
-                    ++counter;
-                    tab.tab[b] = counter | next_table;
-                }
+    const auto& mb = charmap.get_mb_cmap();
+    const bool unique = charmap.keys_unique();
+    std::vector<std::uint32_t> off;
+    std::vector<bool> has;
+    if (unique) offsets_by_entry(charmap, coll_map, off, has);
+    byte_trie_t trie(&tabs);
+    if (!wide) {
+        if (unique) {
+            for (std::uint32_t i : mb.entry_order()) {
+                const unsigned what = (off[i] == none && shared ? byte_trie_t::stop : byte_trie_t::leaf) |
+                                      (has[i] && (undefined_optimization == 0 || off[i] != none)
+                                           ? byte_trie_t::path : 0);
+                trie.add(charmap.entry(i).bytes, off[i], what);
             }
-            if (tab.first == none) tab.first = b;
-            tab.last = b;
+            return;
         }
-        if (sub_at != sub_end) open(sub_at, sub_end, p + 1, tab.tab[b] & ~next_table);
+        // The encodings the records lead to.
+        std::vector<std::string_view> paths;
+        const auto& enc = charmap.get_rmb_cmap();
+        for (const auto& [wc, rec] : coll_map) {
+            auto e = enc.find(wc);
+            if (valid(rec) && e != enc.end()) paths.push_back(e->second);
+        }
+        std::sort(paths.begin(), paths.end());
+        for (const auto& [bytes, wc] : mb) {
+            const std::uint32_t o = offset_of(wc);
+            const unsigned what = (o == none && shared ? byte_trie_t::stop : byte_trie_t::leaf) |
+                                  (std::binary_search(paths.begin(), paths.end(), bytes)
+                                       ? byte_trie_t::path : 0);
+            trie.add(bytes, o, what);
+        }
+        return;
     }
+    // The map's wide values in order with their offsets.
+    std::vector<std::pair<wchar_t, std::uint32_t>> leaves;
+    if (unique) {
+        for (std::uint32_t i : charmap.get_rmb_cmap().entry_order())
+            if (!shared || off[i] != none) leaves.emplace_back(charmap.entry(i).wc, off[i]);
+    } else {
+        std::vector<wchar_t> wcs;
+        for (const auto& e : mb) wcs.push_back(e.second);
+        std::sort(wcs.begin(), wcs.end());
+        wcs.erase(std::unique(wcs.begin(), wcs.end()), wcs.end());
+        for (wchar_t wc : wcs)
+            if (!shared || offset_of(wc) != none) leaves.emplace_back(wc, offset_of(wc));
+    }
+    // Merged with the records, which may hold characters of no map.
+    std::vector<wide_key_t> keys;
+    keys.reserve(leaves.size());
+    auto rec = coll_map.begin();
+    auto paths_before = [&](const wchar_t* wc) {
+        for (; rec != coll_map.end() && (!wc || rec->first < *wc); ++rec)
+            if (valid(rec->second)) keys.push_back({rec->first, 0, byte_trie_t::path});
+    };
+    for (const auto& [wc, o] : leaves) {
+        paths_before(&wc);
+        unsigned what = byte_trie_t::leaf;
+        if (rec != coll_map.end() && rec->first == wc) {
+            if (valid(rec->second)) what |= byte_trie_t::path;
+            ++rec;
+        }
+        keys.push_back({wc, o, what});
+    }
+    paths_before(nullptr);
+    // UTF-8 orders the values as unsigned numbers.
+    std::stable_partition(keys.begin(), keys.end(), [](const wide_key_t& k) { return k.wc >= 0; });
+    for (const wide_key_t& k : keys)
+        trie.add(encode_utf8(static_cast<std::uint32_t>(k.wc)), k.value, k.what);
 }
 
-void Def::gen_n_ce_tables(const std::set<std::string> strings, unsigned pos, unsigned number) {
-    if (!strings.empty()) gen_ce_tables(strings, pos, number, false);
-}
-
-void Def::gen_w_ce_tables(const std::set<std::string> strings, unsigned pos, unsigned number) {
-    if (!strings.empty()) gen_ce_tables(strings, pos, number, true);
+// The element tables: an element whose expansion begins with that of
+// another has no way into the table.
+void Def::gen_ce_tables(const std::set<std::string>& strings, bool wide) {
+    const auto& owners = wide ? ce_utf8_map : ce_mb_map;
+    auto& tabs = wide ? w_ce_tabs : n_ce_tabs;
+    if (strings.empty()) return;
+    byte_trie_t trie(&tabs);
+    // The set sorts with bytes compared unsigned, as the builder needs.
+    for (const std::string& str : strings) {
+        auto o = owners.find(str);
+        auto ce = o == owners.end() ? ce_map.end() : ce_map.find(o->second);
+        if (str.empty() || trie.add(str, ce == ce_map.end() ? none : ce->second.offset)) continue;
+        auto shorter = owners.find(std::string(trie.blocker()));
+        if (shorter == owners.end() || shorter->second.empty()) continue;
+        const std::string name = o == owners.end() ? std::string() : o->second;
+        if (ce_prefix_warned.insert(name).second)
+            record_warning(709, nullptr,
+                           "collating element %s left out: its expansion begins with "
+                           "that of collating element %s\n",
+                           name.c_str(), shorter->second.c_str());
+    }
 }
 
 // The lookup tables: element tables (multi-character elements) and
 // character tables, narrow and wide, each numbered from 0.
 void Def::gen_collate_tables() {
-    n_tab_count = w_tab_count = n_ce_tab_count = w_ce_tab_count = 0;
     n_tabs.clear();
     w_tabs.clear();
     n_ce_tabs.clear();
@@ -280,13 +178,10 @@ void Def::gen_collate_tables() {
         if (ce == ce_map.end() || ce->second.coll_value == none) continue;
         w_strings.insert(bytes);
     }
-    gen_n_ce_tables(n_strings, 0, 0);
-    gen_w_ce_tables(w_strings, 0, 0);
-    gen_valid_coll_mb_set();
-    gen_n_to_w_coll_tables("", 0);
-    create_wchar_utf8_table();
-    gen_valid_coll_wchar_set();
-    gen_w_to_n_coll_tables("", 0);
+    gen_ce_tables(n_strings, false);
+    gen_ce_tables(w_strings, true);
+    gen_char_tables(false);
+    gen_char_tables(true);
 }
 
 // The header: where each area starts, from the sizes of the tables built
@@ -294,14 +189,16 @@ void Def::gen_collate_tables() {
 __vx_collate_t Def::collate_layout() const {
     const std::uint64_t L = n_tabs.size(), M = w_tabs.size(), N = n_ce_tabs.size(),
                         O = w_ce_tabs.size();
-    auto ce_words = [](const std::map<unsigned, ce_offset_tab_t>& t) {
+    // An element table stores its entries from the first byte set to the
+    // last, a character table from the first to 255.
+    auto ce_words = [](const std::vector<trie_table_t>& tabs) {
         std::uint64_t n = 0;
-        for (const auto& [k, v] : t) n += v.last - v.first + 1;
+        for (const trie_table_t& t : tabs) n += t.off.size();
         return n;
     };
-    auto tab_words = [](const std::map<unsigned, offset_tab_t>& t) {
+    auto tab_words = [](const std::vector<trie_table_t>& tabs) {
         std::uint64_t n = 0;
-        for (const auto& [k, v] : t) n += 256 - v.first;
+        for (const trie_table_t& t : tabs) n += 256 - char_first(t);
         return n;
     };
 
@@ -339,17 +236,21 @@ __vx_collate_t Def::collate_layout() const {
 
 // The element array: one record per offset name in index order, with the
 // shared UNDEFINED record at its place.
-void Def::put_collate_elements(std::string& out) const {
+void Def::put_collate_elements(DbChunks* out) const {
+    std::vector<std::uint32_t> rec(1 + std::size_t(num_weights) * longest_weight);
     auto put_element = [&](std::uint32_t order, const weights_array_t& w) {
-        put_u32(out, order);
+        if (!out) return;
+        std::size_t at = 0;
+        rec[at++] = order;
         for (unsigned level = 0; level < num_weights; ++level) {
             unsigned used = 0;
             if (level < w.size()) {
                 const Weights_t& lw = w[level];
-                for (; used < lw.size && used < longest_weight; ++used) put_u32(out, lw.at(used));
+                for (; used < lw.size && used < longest_weight; ++used) rec[at++] = lw.at(used);
             }
-            for (; used < longest_weight; ++used) put_u32(out, none);
+            for (; used < longest_weight; ++used) rec[at++] = none;
         }
+        out->write_raw(rec.data(), rec.size() * sizeof rec[0]);
     };
     const auto& names = charmap.get_w_cmap();
     static const weights_array_t no_weights;
@@ -364,6 +265,8 @@ void Def::put_collate_elements(std::string& out) const {
         if (index != i)
             issue_diag(311, true, nullptr, "current_off : %d, index : %d, giving up\n",
                        static_cast<int>(index), static_cast<int>(i));
+        ++i;
+        if (!out) continue;
         auto c = names.find(name);
         const collate_info_t* rec = nullptr;
         if (c != names.end()) {
@@ -379,7 +282,6 @@ void Def::put_collate_elements(std::string& out) const {
             else
                 put_element(0, no_weights);
         }
-        ++i;
     }
     if (!undefined_written) {
         if (i != undefined_offset)
@@ -392,61 +294,72 @@ void Def::put_collate_elements(std::string& out) const {
 // The character tables after the elements, then the word position of
 // every table in its area, the first (and for element tables the last)
 // byte each one stores.
-void Def::put_collate_tables(std::string& out) const {
+void Def::put_collate_tables(DbChunks& out) const {
     for (const auto* tabs : {&n_tabs, &w_tabs})
-        for (const auto& [k, t] : *tabs)
-            for (unsigned b = t.first; b < 256; ++b) put_u32(out, t.tab[b]);
+        for (const trie_table_t& t : *tabs)
+            for (unsigned b = char_first(t); b < 256; ++b) out.write_u32(t.get(b));
 
     std::uint32_t words = 0;
     for (const auto* tabs : {&n_tabs, &w_tabs}) {
         words = 0;
-        for (const auto& [k, t] : *tabs) {
-            put_u32(out, words);
-            words += 256 - t.first;
+        for (const trie_table_t& t : *tabs) {
+            out.write_u32(words);
+            words += 256 - char_first(t);
         }
     }
     for (const auto* tabs : {&n_ce_tabs, &w_ce_tabs}) {
         words = 0;
-        for (const auto& [k, t] : *tabs) {
-            put_u32(out, words);
-            words += t.last - t.first + 1;
+        for (const trie_table_t& t : *tabs) {
+            out.write_u32(words);
+            words += static_cast<std::uint32_t>(t.off.size());
         }
     }
+    std::string bytes;
     for (const auto* tabs : {&n_tabs, &w_tabs})
-        for (const auto& [k, t] : *tabs) out.push_back(static_cast<char>(t.first & 0xFF));
+        for (const trie_table_t& t : *tabs) bytes.push_back(static_cast<char>(char_first(t)));
     for (const auto* tabs : {&n_ce_tabs, &w_ce_tabs})
-        for (const auto& [k, t] : *tabs) out.push_back(static_cast<char>(t.first & 0xFF));
+        for (const trie_table_t& t : *tabs) bytes.push_back(static_cast<char>(t.lo));
     for (const auto* tabs : {&n_ce_tabs, &w_ce_tabs})
-        for (const auto& [k, t] : *tabs) out.push_back(static_cast<char>(t.last & 0xFF));
+        for (const trie_table_t& t : *tabs) bytes.push_back(static_cast<char>(t.hi() & 0xFF));
+    out.write_raw(bytes.data(), bytes.size());
+}
+
+// Tables and header; an error is found here, before any file is made.
+__vx_collate_t Def::prepare_collate_image() {
+    gen_collate_tables();
+    const __vx_collate_t h = collate_layout();
+    put_collate_elements(nullptr);
+    return h;
+}
+
+void Def::put_collate_image(const __vx_collate_t& h, DbChunks& out) const {
+    out.write_record(h);
+    for (const auto* tabs : {&n_ce_tabs, &w_ce_tabs})
+        for (const trie_table_t& t : *tabs)
+            for (unsigned b = t.lo; b <= t.hi(); ++b) out.write_u32(t.get(b));
+    put_collate_elements(&out);
+    put_collate_tables(out);
+    out.write_raw(charmap.get_code_set_name().c_str(), charmap.get_code_set_name().size() + 1);
+    const std::string charmap_name = charmap.get_charmap_name();
+    out.write_raw(charmap_name.c_str(), charmap_name.size() + 1);
+    out.flush();
 }
 
 std::string Def::build_collate_image() {
-    gen_collate_tables();
-    const __vx_collate_t h = collate_layout();
-    const std::string& codeset = charmap.get_code_set_name();
-    const std::string charmap_name = charmap.get_charmap_name();
-
-    std::string out;
-    out.reserve(sizeof h + h.charmap_off + charmap_name.size() + 1);
-    out.append(reinterpret_cast<const char*>(&h), sizeof h);
-    for (const auto* tabs : {&n_ce_tabs, &w_ce_tabs})
-        for (const auto& [k, t] : *tabs)
-            for (unsigned b = t.first; b <= t.last; ++b) put_u32(out, t.tab[b]);
-    put_collate_elements(out);
-    put_collate_tables(out);
-    out.append(codeset);
-    out.push_back('\0');
-    out.append(charmap_name);
-    out.push_back('\0');
-    return out;
+    const __vx_collate_t h = prepare_collate_image();
+    std::string image;
+    image.reserve(sizeof h + h.charmap_off + charmap.get_charmap_name().size() + 1);
+    DbChunks out(image);
+    put_collate_image(h, out);
+    return image;
 }
 
 void Def::write_collate(std::string dir) {
     const std::string path = category_db_path(collate_defined, "LC_COLLATE", dir);
     if (path.empty()) return;
-    // Built in full first: an error leaves no file behind.
-    std::string image = build_collate_image();
+    const __vx_collate_t h = prepare_collate_image();
     DbWriter out(path);
-    out.write_raw(image.data(), image.size());
+    DbChunks chunks(out);
+    put_collate_image(h, chunks);
     out.commit();
 }
