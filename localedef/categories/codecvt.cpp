@@ -26,7 +26,7 @@ namespace {
 // forms, which is the order of the values as unsigned numbers.
 using code_keys_t = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
-void add_code_keys(code_keys_t& keys, byte_trie_t& trie) {
+void add_sorted_code_keys(code_keys_t& keys, byte_trie_t& trie) {
     auto less = [](const auto& a, const auto& b) { return a.first < b.first; };
     // Mostly in order already; of equal values the first counts.
     if (!std::is_sorted(keys.begin(), keys.end(), less))
@@ -49,19 +49,12 @@ std::vector<std::uint32_t> string_offsets(const Charmap& cm, bool by_entry) {
     return offs;
 }
 
-// The leaves of the UTF-8 trie: every UCS-4 value with the string offset
-// of the encoding that its character has.
+// The leaves of the UTF-8 trie of a map with a key defined twice: every
+// UCS-4 value with the string offset of the encoding its name leads to.
 code_keys_t utf8_keys(const Charmap& cm) {
     const auto& rucs = cm.get_rucs4_cmap();
     code_keys_t keys;
     keys.reserve(rucs.size());
-    if (cm.keys_unique()) {
-        // Every lookup leads back to the same character.
-        const std::vector<std::uint32_t> off_of = string_offsets(cm, true);
-        for (std::uint32_t i : rucs.entry_order())
-            keys.emplace_back(static_cast<std::uint32_t>(cm.entry(i).ucs), off_of[i]);
-        return keys;
-    }
     const std::vector<std::uint32_t> offs = string_offsets(cm, false);
     const auto& w = cm.get_w_cmap();
     const auto& rmb = cm.get_rmb_cmap();
@@ -80,14 +73,33 @@ code_keys_t utf8_keys(const Charmap& cm) {
     return keys;
 }
 
+// With every key of the map defined once, all lookups lead back to the same
+// character: the wide or UCS-4 values in the order of their table, each
+// with the string offset of its character's encoding.
+void add_unique_code_keys(const Charmap& cm, bool wide, byte_trie_t& trie) {
+    const std::vector<std::uint32_t> off_of = string_offsets(cm, true);
+    const std::vector<std::uint32_t>& order =
+        wide ? cm.get_rmb_cmap().entry_order() : cm.get_rucs4_cmap().entry_order();
+    auto code = [&](std::uint32_t i) { return wide ? cm.entry(i).wc : cm.entry(i).ucs; };
+    // The table orders the values as signed numbers, UTF-8 as unsigned:
+    // the negative ones, first in the table, come last.
+    const auto mid = std::partition_point(order.begin(), order.end(),
+                                          [&](std::uint32_t i) { return code(i) < 0; });
+    for (auto it = mid; it != order.end(); ++it)
+        trie.add(encode_utf8(static_cast<std::uint32_t>(code(*it))), off_of[*it]);
+    for (auto it = order.begin(); it != mid; ++it)
+        trie.add(encode_utf8(static_cast<std::uint32_t>(code(*it))), off_of[*it]);
+}
+
 // The tables expanded to 256 entries, leaves moved by `add`; one table a
 // write.
-void write_tables(DbWriter& out, const std::vector<trie_table_t>& tabs, std::uint32_t add) {
+void write_tables(DbWriter& out, const trie_tables_t& tabs, std::uint32_t add) {
     std::uint32_t buf[256];
     for (const trie_table_t& t : tabs) {
-        for (unsigned b = 0; b < 256; ++b) {
-            const std::uint32_t v = t.get(b);
-            buf[b] = v & __vx_tab_continue ? v : v + add;
+        std::fill(std::begin(buf), std::end(buf), __vx_tab_invalid);
+        for (std::size_t i = 0; i < t.size; ++i) {
+            const std::uint32_t v = t.off[i];
+            buf[t.lo + i] = v & __vx_tab_continue ? v : v + add;
         }
         out.write_raw(buf, sizeof buf);
     }
@@ -95,15 +107,26 @@ void write_tables(DbWriter& out, const std::vector<trie_table_t>& tabs, std::uin
 
 }  // namespace
 
-byte_trie_t Def::build_codeset_trie(codeset_trie_t which, std::vector<trie_table_t>* tables) {
+unsigned long Def::build_codeset_trie(codeset_trie_t which, trie_tables_t& tables) {
     const auto& mb = charmap.get_mb_cmap();
     byte_trie_t trie(tables);
     if (which == codeset_trie_t::multibyte) {
         // The map's encodings are in byte order already.
         std::uint32_t rank = 0;
         for (const auto& e : mb) trie.add(e.first, rank++);
-        return trie;
+    } else if (charmap.keys_unique()) {
+        add_unique_code_keys(charmap, which == codeset_trie_t::wide, trie);
+    } else {
+        add_code_keys(which, trie);
     }
+    trie.finish();
+    return trie.leaves();
+}
+
+// The keys of the wide or the UTF-8 trie of a map with a key defined
+// twice.
+void Def::add_code_keys(codeset_trie_t which, byte_trie_t& trie) {
+    const auto& mb = charmap.get_mb_cmap();
     code_keys_t keys;
     if (which == codeset_trie_t::wide) {
         keys.reserve(mb.size());
@@ -115,20 +138,15 @@ byte_trie_t Def::build_codeset_trie(codeset_trie_t which, std::vector<trie_table
     } else {
         keys = utf8_keys(charmap);
     }
-    add_code_keys(keys, trie);
-    return trie;
+    add_sorted_code_keys(keys, trie);
 }
 
-// Counts the tables (they are built again when written, one trie at a
-// time) and places every area.
-Def::codeset_layout_t Def::codeset_layout(const std::string& path) {
-    codeset_layout_t l{};
+// The tables, and the place of every area.
+void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
     for (int i = 0; i < 3; ++i) {
         issue_diag(801, false, nullptr, "generating %s tables\n", names[i]);
-        const byte_trie_t t = build_codeset_trie(static_cast<codeset_trie_t>(i), nullptr);
-        l.tables[i] = t.tables();
-        l.leaves[i] = t.leaves();
+        l.leaves[i] = build_codeset_trie(static_cast<codeset_trie_t>(i), l.tries[i]);
     }
     issue_diag(801, false, nullptr, "generating transliteration tables\n");
     gen_xlit_data();
@@ -139,7 +157,7 @@ Def::codeset_layout_t Def::codeset_layout(const std::string& path) {
         for (const auto& s : e.second) l.xlit_size += s.size() + 1;
         l.xlit_size += 1;
     }
-    const std::uint64_t nm = l.tables[0], nw = l.tables[1], nu = l.tables[2],
+    const std::uint64_t nm = l.tries[0].size(), nw = l.tries[1].size(), nu = l.tries[2].size(),
                         nx = xlit_tables.size();
     const std::uint64_t wchar_off = 1024 * (nm + nw + nu + nx);
     const std::uint64_t codeset_off = wchar_off + 8 * mb.size();
@@ -158,12 +176,10 @@ Def::codeset_layout_t Def::codeset_layout(const std::string& path) {
     h.charmap_off = static_cast<std::uint32_t>(charmap_off);
     h.codecvt_ext_off = 0;
     h.mb_cur_max = static_cast<unsigned char>(charmap.get_mb_cur_max() & 0xFF);
-    return l;
 }
 
-// The three tries, each built again and written, then the
-// transliteration tables.
-void Def::write_codeset_tables(DbWriter& out, const codeset_layout_t& l) {
+// The three tries, then the transliteration tables.
+void Def::write_codeset_tables(DbWriter& out, codeset_layout_t& l) {
     // The leaves of the wide and UTF-8 tables are offsets in the strings
     // area (W), those of the transliteration tables in its data (A).
     const std::uint32_t W = static_cast<std::uint32_t>(l.header.charmap_off +
@@ -172,11 +188,10 @@ void Def::write_codeset_tables(DbWriter& out, const codeset_layout_t& l) {
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
     const std::uint32_t add[] = {0, W, W};
     for (int i = 0; i < 3; ++i) {
-        issue_diag(805, false, nullptr, "writing %lu %s tables (%lu characters)\n", l.tables[i],
-                   names[i], l.leaves[i]);
-        std::vector<trie_table_t> tabs;
-        build_codeset_trie(static_cast<codeset_trie_t>(i), &tabs);
-        write_tables(out, tabs, add[i]);
+        issue_diag(805, false, nullptr, "writing %lu %s tables (%lu characters)\n",
+                   static_cast<unsigned long>(l.tries[i].size()), names[i], l.leaves[i]);
+        write_tables(out, l.tries[i], add[i]);
+        l.tries[i] = trie_tables_t();
     }
     issue_diag(805, false, nullptr, "writing transliteration table (size %lu)\n",
                static_cast<unsigned long>(xlit_tables.size()));
@@ -250,7 +265,8 @@ void Def::write_codecvt(std::string dir) {
         }
     }
 
-    const codeset_layout_t l = codeset_layout(path);
+    codeset_layout_t l;
+    codeset_layout(path, l);
     issue_diag(803, false, nullptr, "writing %s\n", path.c_str());
     DbWriter out(path);
     out.write_record(l.header);

@@ -137,10 +137,10 @@ bool prevalued_all = false;  // the pre-assignment pass met UNDEFINED with "..."
 // ---- Database tables -----------------------------------------------------
 
 // By table number: character tables (narrow, wide) and element tables.
-std::vector<trie_table_t> n_tabs;
-std::vector<trie_table_t> w_tabs;
-std::vector<trie_table_t> n_ce_tabs;
-std::vector<trie_table_t> w_ce_tabs;
+trie_tables_t n_tabs;
+trie_tables_t w_tabs;
+trie_tables_t n_ce_tabs;
+trie_tables_t w_ce_tabs;
 std::set<std::string> ce_prefix_warned;  // elements left out of the element tables
 
 // ---- Reading the section -------------------------------------------------

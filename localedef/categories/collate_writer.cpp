@@ -69,7 +69,7 @@ void Def::gen_char_tables(bool wide) {
     std::vector<std::uint32_t> off;
     std::vector<bool> has;
     if (unique) offsets_by_entry(charmap, coll_map, off, has);
-    byte_trie_t trie(&tabs);
+    byte_trie_t trie(tabs);
     if (!wide) {
         if (unique) {
             for (std::uint32_t i : mb.entry_order()) {
@@ -78,6 +78,7 @@ void Def::gen_char_tables(bool wide) {
                                            ? byte_trie_t::path : 0);
                 trie.add(charmap.entry(i).bytes, off[i], what);
             }
+            trie.finish();
             return;
         }
         // The encodings the records lead to.
@@ -95,6 +96,7 @@ void Def::gen_char_tables(bool wide) {
                                        ? byte_trie_t::path : 0);
             trie.add(bytes, o, what);
         }
+        trie.finish();
         return;
     }
     // The map's wide values in order with their offsets.
@@ -132,6 +134,7 @@ void Def::gen_char_tables(bool wide) {
     std::stable_partition(keys.begin(), keys.end(), [](const wide_key_t& k) { return k.wc >= 0; });
     for (const wide_key_t& k : keys)
         trie.add(encode_utf8(static_cast<std::uint32_t>(k.wc)), k.value, k.what);
+    trie.finish();
 }
 
 // The element tables: an element whose expansion begins with that of
@@ -139,8 +142,9 @@ void Def::gen_char_tables(bool wide) {
 void Def::gen_ce_tables(const std::set<std::string>& strings, bool wide) {
     const auto& owners = wide ? ce_utf8_map : ce_mb_map;
     auto& tabs = wide ? w_ce_tabs : n_ce_tabs;
+    tabs.clear();
     if (strings.empty()) return;
-    byte_trie_t trie(&tabs);
+    byte_trie_t trie(tabs);
     // The set sorts with bytes compared unsigned, as the builder needs.
     for (const std::string& str : strings) {
         auto o = owners.find(str);
@@ -155,6 +159,7 @@ void Def::gen_ce_tables(const std::set<std::string>& strings, bool wide) {
                            "that of collating element %s\n",
                            name.c_str(), shorter->second.c_str());
     }
+    trie.finish();
 }
 
 // The lookup tables: element tables (multi-character elements) and
@@ -191,12 +196,12 @@ __vx_collate_t Def::collate_layout() const {
                         O = w_ce_tabs.size();
     // An element table stores its entries from the first byte set to the
     // last, a character table from the first to 255.
-    auto ce_words = [](const std::vector<trie_table_t>& tabs) {
+    auto ce_words = [](const trie_tables_t& tabs) {
         std::uint64_t n = 0;
-        for (const trie_table_t& t : tabs) n += t.off.size();
+        for (const trie_table_t& t : tabs) n += t.size;
         return n;
     };
-    auto tab_words = [](const std::vector<trie_table_t>& tabs) {
+    auto tab_words = [](const trie_tables_t& tabs) {
         std::uint64_t n = 0;
         for (const trie_table_t& t : tabs) n += 256 - char_first(t);
         return n;
@@ -311,7 +316,7 @@ void Def::put_collate_tables(DbChunks& out) const {
         words = 0;
         for (const trie_table_t& t : *tabs) {
             out.write_u32(words);
-            words += static_cast<std::uint32_t>(t.off.size());
+            words += static_cast<std::uint32_t>(t.size);
         }
     }
     std::string bytes;

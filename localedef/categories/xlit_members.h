@@ -8,7 +8,7 @@ std::map<wchar_t, std::list<std::string>> xlit_map;
 // Source UCS-4 value -> offset of its block in the transliteration data.
 std::map<wchar_t, unsigned> xlit_data_off;
 // Its 256-way tables by number, table 0 first (leaves: data offsets).
-std::vector<trie_table_t> xlit_tables;
+trie_tables_t xlit_tables;
 
 void process_xlit();
 void process_xlit_statement(unsigned long& count);
