@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
-byte_trie_t::byte_trie_t(trie_tables_t& tables, unsigned root) : tabs_(tables), root_(root) {
-    tabs_.clear();
+byte_trie_t::byte_trie_t(trie_tables_t* tables, unsigned root) : tabs_(tables), root_(root) {
+    if (tabs_) tabs_->clear();
     open(0);
 }
 
 // A new table at depth depth_ of the chain, numbered next.
 void byte_trie_t::open(std::size_t number) {
-    tabs_.index_.push_back({0, 0, 0});
+    ++count_;
+    if (!tabs_) return;
+    tabs_->index_.push_back({0, 0, 0});
     if (open_.size() <= depth_) {
         open_.emplace_back();
         std::fill(std::begin(open_.back().off), std::end(open_.back().off), __vx_tab_invalid);
@@ -23,12 +25,13 @@ void byte_trie_t::open(std::size_t number) {
 // The deepest table of the chain is complete: its run goes to the block,
 // and its entries are cleared for the next table at that depth.
 void byte_trie_t::close_top() {
+    if (!tabs_) return;
     open_t& t = open_[depth_];
     if (t.lo > t.hi) return;
-    tabs_.index_[t.number] = {static_cast<unsigned>(t.lo),
-                              static_cast<std::uint32_t>(tabs_.pool_.size()),
-                              static_cast<std::uint32_t>(t.hi - t.lo + 1)};
-    tabs_.pool_.insert(tabs_.pool_.end(), t.off + t.lo, t.off + t.hi + 1);
+    tabs_->index_[t.number] = {static_cast<unsigned>(t.lo),
+                               static_cast<std::uint32_t>(tabs_->pool_.size()),
+                               static_cast<std::uint32_t>(t.hi - t.lo + 1)};
+    tabs_->pool_.insert(tabs_->pool_.end(), t.off + t.lo, t.off + t.hi + 1);
     std::fill(t.off + t.lo, t.off + t.hi + 1, __vx_tab_invalid);
 }
 
@@ -42,6 +45,7 @@ void byte_trie_t::finish() {
 }
 
 void byte_trie_t::set(std::size_t depth, unsigned char b, std::uint32_t v) {
+    if (!tabs_) return;
     open_t& t = open_[depth];
     t.off[b] = v;
     t.lo = std::min<int>(t.lo, b);
@@ -53,7 +57,7 @@ void byte_trie_t::set(std::size_t depth, unsigned char b, std::uint32_t v) {
 // a depth first walk, so numbering them as they come numbers them so.
 void byte_trie_t::make_tables(std::string_view key, std::size_t limit) {
     for (std::size_t d = chain_key_.size(); d + 1 < limit; ++d) {
-        const std::size_t number = tabs_.index_.size();
+        const std::size_t number = count_;
         set(d, static_cast<unsigned char>(key[d]),
             __vx_tab_continue | static_cast<std::uint32_t>(root_ + number));
         ++depth_;

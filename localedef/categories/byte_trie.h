@@ -89,13 +89,15 @@ class byte_trie_t {
 public:
     static constexpr unsigned leaf = 1, stop = 2, path = 4;
 
-    // Table number `root` + i becomes tables[i].
-    explicit byte_trie_t(trie_tables_t& tables, unsigned root = 0);
+    // Table number `root` + i becomes tables[i]; without tables, they are
+    // only counted.
+    explicit byte_trie_t(trie_tables_t* tables, unsigned root = 0);
 
     // False when the key is passed over (see blocker()).
     bool add(std::string_view key, std::uint32_t value, unsigned what = leaf | path);
     void finish();
 
+    unsigned long tables() const { return count_; }
     unsigned long leaves() const { return leaves_; }
     // The leaf or stop key that the last key passed over begins with.
     std::string_view blocker() const { return blocker_; }
@@ -117,8 +119,9 @@ private:
     void make_tables(std::string_view key, std::size_t limit);
     void place_waiting();
 
-    trie_tables_t& tabs_;
+    trie_tables_t* tabs_;
     unsigned root_;
+    unsigned long count_ = 0;
     unsigned long leaves_ = 0;
     // open_[d]: the table for the first d bytes of chain_key_ (depth + 1
     // of them in use; the others are kept for reuse).

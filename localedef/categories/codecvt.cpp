@@ -75,9 +75,9 @@ code_keys_t utf8_keys(const Charmap& cm) {
 
 // With every key of the map defined once, all lookups lead back to the same
 // character: the wide or UCS-4 values in the order of their table, each
-// with the string offset of its character's encoding.
-void add_unique_code_keys(const Charmap& cm, bool wide, byte_trie_t& trie) {
-    const std::vector<std::uint32_t> off_of = string_offsets(cm, true);
+// with the string offset of its character's encoding (`off_of`, by entry).
+void add_unique_code_keys(const Charmap& cm, bool wide, const std::vector<std::uint32_t>& off_of,
+                          byte_trie_t& trie) {
     const std::vector<std::uint32_t>& order =
         wide ? cm.get_rmb_cmap().entry_order() : cm.get_rucs4_cmap().entry_order();
     auto code = [&](std::uint32_t i) { return wide ? cm.entry(i).wc : cm.entry(i).ucs; };
@@ -107,7 +107,7 @@ void write_tables(DbWriter& out, const trie_tables_t& tabs, std::uint32_t add) {
 
 }  // namespace
 
-unsigned long Def::build_codeset_trie(codeset_trie_t which, trie_tables_t& tables) {
+byte_trie_t Def::build_codeset_trie(codeset_trie_t which, trie_tables_t* tables) {
     const auto& mb = charmap.get_mb_cmap();
     byte_trie_t trie(tables);
     if (which == codeset_trie_t::multibyte) {
@@ -115,12 +115,14 @@ unsigned long Def::build_codeset_trie(codeset_trie_t which, trie_tables_t& table
         std::uint32_t rank = 0;
         for (const auto& e : mb) trie.add(e.first, rank++);
     } else if (charmap.keys_unique()) {
-        add_unique_code_keys(charmap, which == codeset_trie_t::wide, trie);
+        // Both tries take the offsets; made once for them.
+        if (codeset_offsets.empty()) codeset_offsets = string_offsets(charmap, true);
+        add_unique_code_keys(charmap, which == codeset_trie_t::wide, codeset_offsets, trie);
     } else {
         add_code_keys(which, trie);
     }
     trie.finish();
-    return trie.leaves();
+    return trie;
 }
 
 // The keys of the wide or the UTF-8 trie of a map with a key defined
@@ -141,12 +143,15 @@ void Def::add_code_keys(codeset_trie_t which, byte_trie_t& trie) {
     add_sorted_code_keys(keys, trie);
 }
 
-// The tables, and the place of every area.
+// Counts the tables (they are built when written, one trie at a time, so
+// that only one is held) and places every area.
 void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
     for (int i = 0; i < 3; ++i) {
         issue_diag(801, false, nullptr, "generating %s tables\n", names[i]);
-        l.leaves[i] = build_codeset_trie(static_cast<codeset_trie_t>(i), l.tries[i]);
+        const byte_trie_t t = build_codeset_trie(static_cast<codeset_trie_t>(i), nullptr);
+        l.tables[i] = t.tables();
+        l.leaves[i] = t.leaves();
     }
     issue_diag(801, false, nullptr, "generating transliteration tables\n");
     gen_xlit_data();
@@ -157,7 +162,7 @@ void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
         for (const auto& s : e.second) l.xlit_size += s.size() + 1;
         l.xlit_size += 1;
     }
-    const std::uint64_t nm = l.tries[0].size(), nw = l.tries[1].size(), nu = l.tries[2].size(),
+    const std::uint64_t nm = l.tables[0], nw = l.tables[1], nu = l.tables[2],
                         nx = xlit_tables.size();
     const std::uint64_t wchar_off = 1024 * (nm + nw + nu + nx);
     const std::uint64_t codeset_off = wchar_off + 8 * mb.size();
@@ -179,7 +184,7 @@ void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
 }
 
 // The three tries, then the transliteration tables.
-void Def::write_codeset_tables(DbWriter& out, codeset_layout_t& l) {
+void Def::write_codeset_tables(DbWriter& out, const codeset_layout_t& l) {
     // The leaves of the wide and UTF-8 tables are offsets in the strings
     // area (W), those of the transliteration tables in its data (A).
     const std::uint32_t W = static_cast<std::uint32_t>(l.header.charmap_off +
@@ -188,10 +193,11 @@ void Def::write_codeset_tables(DbWriter& out, codeset_layout_t& l) {
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
     const std::uint32_t add[] = {0, W, W};
     for (int i = 0; i < 3; ++i) {
-        issue_diag(805, false, nullptr, "writing %lu %s tables (%lu characters)\n",
-                   static_cast<unsigned long>(l.tries[i].size()), names[i], l.leaves[i]);
-        write_tables(out, l.tries[i], add[i]);
-        l.tries[i] = trie_tables_t();
+        issue_diag(805, false, nullptr, "writing %lu %s tables (%lu characters)\n", l.tables[i],
+                   names[i], l.leaves[i]);
+        trie_tables_t tabs;
+        build_codeset_trie(static_cast<codeset_trie_t>(i), &tabs);
+        write_tables(out, tabs, add[i]);
     }
     issue_diag(805, false, nullptr, "writing transliteration table (size %lu)\n",
                static_cast<unsigned long>(xlit_tables.size()));
@@ -265,6 +271,7 @@ void Def::write_codecvt(std::string dir) {
         }
     }
 
+    std::vector<std::uint32_t>().swap(codeset_offsets);
     codeset_layout_t l;
     codeset_layout(path, l);
     issue_diag(803, false, nullptr, "writing %s\n", path.c_str());
@@ -275,6 +282,7 @@ void Def::write_codecvt(std::string dir) {
     write_codeset_strings(out);
     write_xlit_data(out);
     out.commit();
+    std::vector<std::uint32_t>().swap(codeset_offsets);
     xlit_tables.clear();
     xlit_data_off.clear();
 }

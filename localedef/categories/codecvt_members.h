@@ -6,21 +6,23 @@
 // order), wide value -> encoding and UCS-4 value in UTF-8 -> encoding
 // (leaf: the offset of the encoding in the strings area).
 enum class codeset_trie_t { multibyte, wide, utf8 };
-// Builds one trie into `tables`; returns the number of leaves.
-unsigned long build_codeset_trie(codeset_trie_t which, trie_tables_t& tables);
+// Builds one trie into `tables` (without: only counts it).
+byte_trie_t build_codeset_trie(codeset_trie_t which, trie_tables_t* tables);
 void add_code_keys(codeset_trie_t which, byte_trie_t& trie);
 
-// The tables of the codeset database, the sizes of its other areas and its
-// header.
+// While the database is written: the offset of each character's encoding
+// in the strings area, by entry (for a map whose keys are unique).
+std::vector<std::uint32_t> codeset_offsets;
+
+// The sizes of the codeset database's areas and its header.
 struct codeset_layout_t {
-    trie_tables_t tries[3];  // by codeset_trie_t
+    unsigned long tables[3] = {};  // by codeset_trie_t
     unsigned long leaves[3] = {};
     std::uint64_t strings_size = 0;  // every encoding and its NUL
     std::uint64_t xlit_size = 0;     // the transliteration data area
     __vx_codecvt_t header{};
 };
 void codeset_layout(const std::string& path, codeset_layout_t& l);
-// Writes the tables and lets them go.
-void write_codeset_tables(DbWriter& out, codeset_layout_t& l);
+void write_codeset_tables(DbWriter& out, const codeset_layout_t& l);
 void write_codeset_chars(DbWriter& out);
 void write_codeset_strings(DbWriter& out);

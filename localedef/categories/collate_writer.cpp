@@ -69,7 +69,7 @@ void Def::gen_char_tables(bool wide) {
     std::vector<std::uint32_t> off;
     std::vector<bool> has;
     if (unique) offsets_by_entry(charmap, coll_map, off, has);
-    byte_trie_t trie(tabs);
+    byte_trie_t trie(&tabs);
     if (!wide) {
         if (unique) {
             for (std::uint32_t i : mb.entry_order()) {
@@ -144,7 +144,7 @@ void Def::gen_ce_tables(const std::set<std::string>& strings, bool wide) {
     auto& tabs = wide ? w_ce_tabs : n_ce_tabs;
     tabs.clear();
     if (strings.empty()) return;
-    byte_trie_t trie(tabs);
+    byte_trie_t trie(&tabs);
     // The set sorts with bytes compared unsigned, as the builder needs.
     for (const std::string& str : strings) {
         auto o = owners.find(str);

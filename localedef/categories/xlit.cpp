@@ -197,7 +197,7 @@ void Def::gen_xlit_data() {
         offset += 1;
     }
 
-    byte_trie_t trie(xlit_tables);
+    byte_trie_t trie(&xlit_tables);
     // UTF-8 keeps the order of the values.
     for (const auto& e : xlit_data_off) trie.add(utf8_encode(e.first), e.second);
     trie.finish();
