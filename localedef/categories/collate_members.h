@@ -214,5 +214,9 @@ std::uint32_t weight_of_name(const std::string& name, const Scanner::token_t& wh
                              bool in_string);
 void string_weight(const Scanner::token_t& t, Weights_t& w);
 void gen_ce_tables(const std::set<std::string>& strings, bool wide);
-void gen_char_tables(bool wide);
+void gen_char_tables(bool wide, const std::vector<std::uint32_t>& off,
+                     const std::vector<bool>& has);
+void add_narrow_char_keys(byte_trie_t& trie, const std::vector<std::uint32_t>& off,
+                          const std::vector<bool>& has);
+void add_wide_char_keys(byte_trie_t& trie, const std::vector<std::uint32_t>& off);
 public:

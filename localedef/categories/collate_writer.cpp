@@ -53,64 +53,69 @@ struct wide_key_t {
 // A character table entry for every encoding (UNDEFINED characters
 // sharing one element have none: nothing is found through them); tables
 // along the encodings of the characters that have an element of their own,
-// or of every character with a record when nothing is shared.
-void Def::gen_char_tables(bool wide) {
-    auto& tabs = wide ? w_tabs : n_tabs;
+// or of every character with a record when nothing is shared. `off` and
+// `has`: each character's element offset and whether it has a record, by
+// entry (a map whose keys are unique; empty otherwise).
+void Def::gen_char_tables(bool wide, const std::vector<std::uint32_t>& off,
+                          const std::vector<bool>& has) {
+    byte_trie_t trie(wide ? &w_tabs : &n_tabs);
+    if (wide)
+        add_wide_char_keys(trie, off);
+    else
+        add_narrow_char_keys(trie, off, has);
+    trie.finish();
+}
+
+void Def::add_narrow_char_keys(byte_trie_t& trie, const std::vector<std::uint32_t>& off,
+                               const std::vector<bool>& has) {
+    const bool shared = undefined_optimization == 1;
+    auto what = [&](std::uint32_t o, bool path) {
+        return (o == none && shared ? byte_trie_t::stop : byte_trie_t::leaf) |
+               (path ? byte_trie_t::path : 0u);
+    };
+    const auto& mb = charmap.get_mb_cmap();
+    if (charmap.keys_unique()) {
+        for (std::uint32_t i : mb.entry_order())
+            trie.add(charmap.entry(i).bytes, off[i],
+                     what(off[i], has[i] && (undefined_optimization == 0 || off[i] != none)));
+        return;
+    }
+    // The encodings the records lead to.
+    std::vector<std::string_view> paths;
+    const auto& enc = charmap.get_rmb_cmap();
+    for (const auto& [wc, rec] : coll_map) {
+        auto e = enc.find(wc);
+        if ((undefined_optimization == 0 || rec.offset != none) && e != enc.end())
+            paths.push_back(e->second);
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const auto& [bytes, wc] : mb) {
+        auto r = coll_map.find(wc);
+        const std::uint32_t o = r == coll_map.end() ? none : r->second.offset;
+        trie.add(bytes, o, what(o, std::binary_search(paths.begin(), paths.end(), bytes)));
+    }
+}
+
+void Def::add_wide_char_keys(byte_trie_t& trie, const std::vector<std::uint32_t>& off) {
     const bool shared = undefined_optimization == 1;
     auto valid = [&](const collate_info_t& rec) {
         return undefined_optimization == 0 || rec.offset != none;
     };
-    auto offset_of = [&](wchar_t wc) {
-        auto r = coll_map.find(wc);
-        return r == coll_map.end() ? none : r->second.offset;
-    };
-    const auto& mb = charmap.get_mb_cmap();
-    const bool unique = charmap.keys_unique();
-    std::vector<std::uint32_t> off;
-    std::vector<bool> has;
-    if (unique) offsets_by_entry(charmap, coll_map, off, has);
-    byte_trie_t trie(&tabs);
-    if (!wide) {
-        if (unique) {
-            for (std::uint32_t i : mb.entry_order()) {
-                const unsigned what = (off[i] == none && shared ? byte_trie_t::stop : byte_trie_t::leaf) |
-                                      (has[i] && (undefined_optimization == 0 || off[i] != none)
-                                           ? byte_trie_t::path : 0);
-                trie.add(charmap.entry(i).bytes, off[i], what);
-            }
-            trie.finish();
-            return;
-        }
-        // The encodings the records lead to.
-        std::vector<std::string_view> paths;
-        const auto& enc = charmap.get_rmb_cmap();
-        for (const auto& [wc, rec] : coll_map) {
-            auto e = enc.find(wc);
-            if (valid(rec) && e != enc.end()) paths.push_back(e->second);
-        }
-        std::sort(paths.begin(), paths.end());
-        for (const auto& [bytes, wc] : mb) {
-            const std::uint32_t o = offset_of(wc);
-            const unsigned what = (o == none && shared ? byte_trie_t::stop : byte_trie_t::leaf) |
-                                  (std::binary_search(paths.begin(), paths.end(), bytes)
-                                       ? byte_trie_t::path : 0);
-            trie.add(bytes, o, what);
-        }
-        trie.finish();
-        return;
-    }
     // The map's wide values in order with their offsets.
     std::vector<std::pair<wchar_t, std::uint32_t>> leaves;
-    if (unique) {
+    if (charmap.keys_unique()) {
         for (std::uint32_t i : charmap.get_rmb_cmap().entry_order())
             if (!shared || off[i] != none) leaves.emplace_back(charmap.entry(i).wc, off[i]);
     } else {
         std::vector<wchar_t> wcs;
-        for (const auto& e : mb) wcs.push_back(e.second);
+        for (const auto& e : charmap.get_mb_cmap()) wcs.push_back(e.second);
         std::sort(wcs.begin(), wcs.end());
         wcs.erase(std::unique(wcs.begin(), wcs.end()), wcs.end());
-        for (wchar_t wc : wcs)
-            if (!shared || offset_of(wc) != none) leaves.emplace_back(wc, offset_of(wc));
+        for (wchar_t wc : wcs) {
+            auto r = coll_map.find(wc);
+            const std::uint32_t o = r == coll_map.end() ? none : r->second.offset;
+            if (!shared || o != none) leaves.emplace_back(wc, o);
+        }
     }
     // Merged with the records, which may hold characters of no map.
     std::vector<wide_key_t> keys;
@@ -134,7 +139,6 @@ void Def::gen_char_tables(bool wide) {
     std::stable_partition(keys.begin(), keys.end(), [](const wide_key_t& k) { return k.wc >= 0; });
     for (const wide_key_t& k : keys)
         trie.add(encode_utf8(static_cast<std::uint32_t>(k.wc)), k.value, k.what);
-    trie.finish();
 }
 
 // The element tables: an element whose expansion begins with that of
@@ -185,8 +189,11 @@ void Def::gen_collate_tables() {
     }
     gen_ce_tables(n_strings, false);
     gen_ce_tables(w_strings, true);
-    gen_char_tables(false);
-    gen_char_tables(true);
+    std::vector<std::uint32_t> off;
+    std::vector<bool> has;
+    if (charmap.keys_unique()) offsets_by_entry(charmap, coll_map, off, has);
+    gen_char_tables(false, off, has);
+    gen_char_tables(true, off, has);
 }
 
 // The header: where each area starts, from the sizes of the tables built

@@ -36,14 +36,8 @@ bool identify(const std::string& path, file_id_t& id) {
 
 }  // namespace
 
-// Included files are read in source order: an include line's files one
-// after the other, each with everything it includes, before the rest of the
-// file that named them. The first statement for a character wins, so a file
-// read once already adds nothing when it is named again and is passed over
-// (a lattice of includes then costs one reading per file); a file that is
-// still open further up the chain is a cycle.
-void Def::process_xlit() {
-    issue_diag(801, false, nullptr, "processing transliteration\n");
+// The included files of the block being read.
+struct Def::xlit_includes_t {
     // For every include line being worked through, innermost last: its
     // names not yet opened (the name tokens, which also locate messages).
     std::vector<std::deque<Scanner::token_t>> lines;
@@ -59,81 +53,99 @@ void Def::process_xlit() {
         std::string dir;  // the directory part of its path
     };
     std::vector<open_include_t> open_files;
+};
+
+// Included files are read in source order: an include line's files one
+// after the other, each with everything it includes, before the rest of the
+// file that named them. The first statement for a character wins, so a file
+// read once already adds nothing when it is named again and is passed over
+// (a lattice of includes then costs one reading per file); a file that is
+// still open further up the chain is a cycle.
+void Def::process_xlit() {
+    issue_diag(801, false, nullptr, "processing transliteration\n");
+    xlit_includes_t inc;
     unsigned long count = 0;
-
     file_id_t id;
-    if (identify(cur_tok.file, id)) chain.push_back(id);
-
-    // Opens the next name of the innermost include line; false when the
-    // line has none left (reading goes on in the file that holds it).
-    auto open_next = [&]() -> bool {
-        std::deque<Scanner::token_t>& names = lines.back();
-        while (!names.empty()) {
-            const Scanner::token_t where = names.front();
-            names.pop_front();
-            if (open_files.size() >= max_include_depth)
-                issue_diag(312, true, &where, "include files nested more than %u deep\n",
-                           max_include_depth);
-            std::string path = get_pathname(strip_quotes(where.name), where.file);
-            std::replace(path.begin(), path.end(), '\\', '/');  // as Scanner::open does
-            const bool known = identify(path, id);
-            if (known && std::find(chain.begin(), chain.end(), id) != chain.end())
-                issue_diag(312, true, &where, "include cycle: %s is already being read\n",
-                           path.c_str());
-            const std::string dir = path.substr(0, path.rfind('/') + 1);
-            if (known && finished.count({id, dir})) continue;
-            scanner.open(path, '#', '\\');
-            if (known) chain.push_back(id);
-            open_files.push_back({known, dir});
-            for (next_token(); cur_tok.token != Scanner::tok_translit_start; next_token())
-                if (cur_tok.token == Scanner::tok_end_tokens)
-                    issue_diag(312, true, nullptr, "no translit_start found in included file %s\n",
-                               path.c_str());
-            return true;
-        }
-        lines.pop_back();
-        return false;
-    };
-
+    if (identify(cur_tok.file, id)) inc.chain.push_back(id);
     for (;;) {
         next_token();
         switch (cur_tok.token) {
-        case Scanner::tok_include: {
-            std::deque<Scanner::token_t> names;
-            for (;;) {
-                next_token();
-                if (cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens)
-                    break;
-                // A name with a NUL byte names no file (opening it would
-                // open the part before the NUL): passed over like a word.
-                if (cur_tok.token == Scanner::tok_string && cur_tok.name.size() > 2 &&
-                    cur_tok.name.find('\0') == std::string::npos)
-                    names.push_back(cur_tok);
-            }
-            if (cur_tok.token == Scanner::tok_end_tokens) xlit_eof(cur_tok);
-            if (names.empty()) break;  // nothing to include
-            lines.push_back(std::move(names));
-            open_next();
-            break;
-        }
+        case Scanner::tok_include: read_xlit_include(inc); break;
         case Scanner::tok_sym_name:
             process_xlit_statement(count);
             if (cur_tok.token == Scanner::tok_end_tokens) xlit_eof(cur_tok);
             break;
         case Scanner::tok_translit_end:
-            if (open_files.empty()) return;
-            scanner.close();
-            if (open_files.back().in_chain) {
-                finished.insert({chain.back(), open_files.back().dir});
-                chain.pop_back();
-            }
-            open_files.pop_back();
-            open_next();  // the include line that named this file may name more
+            if (inc.open_files.empty()) return;
+            close_xlit_include(inc);
             break;
         case Scanner::tok_end_tokens: xlit_eof(cur_tok);
         default: break;
         }
     }
+}
+
+// An include line: its file names, the first of them opened.
+void Def::read_xlit_include(xlit_includes_t& inc) {
+    std::deque<Scanner::token_t> names;
+    for (;;) {
+        next_token();
+        if (cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens) break;
+        // A name with a NUL byte names no file (opening it would open the
+        // part before the NUL): passed over like a word.
+        if (cur_tok.token == Scanner::tok_string && cur_tok.name.size() > 2 &&
+            cur_tok.name.find('\0') == std::string::npos)
+            names.push_back(cur_tok);
+    }
+    if (cur_tok.token == Scanner::tok_end_tokens) xlit_eof(cur_tok);
+    if (names.empty()) return;  // nothing to include
+    inc.lines.push_back(std::move(names));
+    open_next_xlit_include(inc);
+}
+
+// The end of an included file's block: back to the file that named it,
+// whose include line may name more.
+void Def::close_xlit_include(xlit_includes_t& inc) {
+    scanner.close();
+    if (inc.open_files.back().in_chain) {
+        inc.finished.insert({inc.chain.back(), inc.open_files.back().dir});
+        inc.chain.pop_back();
+    }
+    inc.open_files.pop_back();
+    open_next_xlit_include(inc);
+}
+
+// Opens the next name of the innermost include line and reads up to its
+// translit_start; false when the line has none left (reading goes on in
+// the file that holds it).
+bool Def::open_next_xlit_include(xlit_includes_t& inc) {
+    std::deque<Scanner::token_t>& names = inc.lines.back();
+    while (!names.empty()) {
+        const Scanner::token_t where = names.front();
+        names.pop_front();
+        if (inc.open_files.size() >= max_include_depth)
+            issue_diag(312, true, &where, "include files nested more than %u deep\n",
+                       max_include_depth);
+        std::string path = get_pathname(strip_quotes(where.name), where.file);
+        std::replace(path.begin(), path.end(), '\\', '/');  // as Scanner::open does
+        file_id_t id;
+        const bool known = identify(path, id);
+        if (known && std::find(inc.chain.begin(), inc.chain.end(), id) != inc.chain.end())
+            issue_diag(312, true, &where, "include cycle: %s is already being read\n",
+                       path.c_str());
+        const std::string dir = path.substr(0, path.rfind('/') + 1);
+        if (known && inc.finished.count({id, dir})) continue;
+        scanner.open(path, '#', '\\');
+        if (known) inc.chain.push_back(id);
+        inc.open_files.push_back({known, dir});
+        for (next_token(); cur_tok.token != Scanner::tok_translit_start; next_token())
+            if (cur_tok.token == Scanner::tok_end_tokens)
+                issue_diag(312, true, nullptr, "no translit_start found in included file %s\n",
+                           path.c_str());
+        return true;
+    }
+    inc.lines.pop_back();
+    return false;
 }
 
 void Def::process_xlit_statement(unsigned long& count) {

@@ -11,6 +11,10 @@ std::map<wchar_t, unsigned> xlit_data_off;
 trie_tables_t xlit_tables;
 
 void process_xlit();
+struct xlit_includes_t;
+void read_xlit_include(xlit_includes_t& inc);
+void close_xlit_include(xlit_includes_t& inc);
+bool open_next_xlit_include(xlit_includes_t& inc);
 void process_xlit_statement(unsigned long& count);
 void gen_xlit_data();
 void write_xlit_data(DbWriter& out);
