@@ -38,7 +38,7 @@ void add_sorted_code_keys(code_keys_t& keys, byte_trie_t& trie) {
 // or with `by_entry` by the character's entry in the map.
 std::vector<std::uint32_t> string_offsets(const Charmap& cm, bool by_entry) {
     const auto& mb = cm.get_mb_cmap();
-    const std::vector<std::uint32_t>& entries = mb.entry_order();
+    const auto& entries = mb.entry_order();
     std::vector<std::uint32_t> offs(by_entry ? entries.size() : mb.size());
     std::uint32_t r = 0, off = 0;
     for (const auto& e : mb) {
@@ -74,21 +74,28 @@ code_keys_t utf8_keys(const Charmap& cm) {
 }
 
 // With every key of the map defined once, all lookups lead back to the same
-// character: the wide or UCS-4 values in the order of their table, each
-// with the string offset of its character's encoding (`off_of`, by entry).
-void add_unique_code_keys(const Charmap& cm, bool wide, const std::vector<std::uint32_t>& off_of,
+// character: the wide or UCS-4 values (`code`) of the entries in the order
+// of their table, each with the string offset of its character's encoding
+// (`off_of`, by entry).
+template <class Order, class Code>
+void add_unique_code_keys(const Order& order, Code code, const std::vector<std::uint32_t>& off_of,
                           byte_trie_t& trie) {
-    const std::vector<std::uint32_t>& order =
-        wide ? cm.get_rmb_cmap().entry_order() : cm.get_rucs4_cmap().entry_order();
-    auto code = [&](std::uint32_t i) { return wide ? cm.entry(i).wc : cm.entry(i).ucs; };
     // The table orders the values as signed numbers, UTF-8 as unsigned:
     // the negative ones, first in the table, come last.
-    const auto mid = std::partition_point(order.begin(), order.end(),
-                                          [&](std::uint32_t i) { return code(i) < 0; });
-    for (auto it = mid; it != order.end(); ++it)
-        trie.add(encode_utf8(static_cast<std::uint32_t>(code(*it))), off_of[*it]);
-    for (auto it = order.begin(); it != mid; ++it)
-        trie.add(encode_utf8(static_cast<std::uint32_t>(code(*it))), off_of[*it]);
+    std::size_t lo = 0, hi = order.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (code(order[mid]) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    auto add = [&](std::size_t k) {
+        const std::uint32_t i = order[k];
+        trie.add(encode_utf8(static_cast<std::uint32_t>(code(i))), off_of[i]);
+    };
+    for (std::size_t k = lo; k < order.size(); ++k) add(k);
+    for (std::size_t k = 0; k < lo; ++k) add(k);
 }
 
 // The tables expanded to 256 entries, leaves moved by `add`; one table a
@@ -117,7 +124,15 @@ byte_trie_t Def::build_codeset_trie(codeset_trie_t which, trie_tables_t* tables)
     } else if (charmap.keys_unique()) {
         // Both tries take the offsets; made once for them.
         if (codeset_offsets.empty()) codeset_offsets = string_offsets(charmap, true);
-        add_unique_code_keys(charmap, which == codeset_trie_t::wide, codeset_offsets, trie);
+        const Charmap& cm = charmap;
+        if (which == codeset_trie_t::wide)
+            add_unique_code_keys(
+                cm.get_rmb_cmap().entry_order(), [&](std::uint32_t i) { return cm.entry(i).wc; },
+                codeset_offsets, trie);
+        else
+            add_unique_code_keys(
+                cm.get_rucs4_cmap().entry_order(), [&](std::uint32_t i) { return cm.entry(i).ucs; },
+                codeset_offsets, trie);
     } else {
         add_code_keys(which, trie);
     }

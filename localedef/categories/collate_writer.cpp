@@ -28,7 +28,7 @@ unsigned char_first(const trie_table_t& t) { return t.empty() ? 255 : t.lo; }
 template <class Records>
 void offsets_by_entry(const Charmap& cm, const Records& records, std::vector<std::uint32_t>& off,
                       std::vector<bool>& has) {
-    const std::vector<std::uint32_t>& order = cm.get_rmb_cmap().entry_order();
+    const auto& order = cm.get_rmb_cmap().entry_order();
     off.assign(order.size(), none);
     has.assign(order.size(), false);
     auto rec = records.begin();
@@ -75,9 +75,14 @@ void Def::add_narrow_char_keys(byte_trie_t& trie, const std::vector<std::uint32_
     };
     const auto& mb = charmap.get_mb_cmap();
     if (charmap.keys_unique()) {
-        for (std::uint32_t i : mb.entry_order())
-            trie.add(charmap.entry(i).bytes, off[i],
+        // The encodings in order, each with its entry.
+        const auto& order = mb.entry_order();
+        std::size_t r = 0;
+        for (const auto& e : mb) {
+            const std::uint32_t i = order[r++];
+            trie.add(e.first, off[i],
                      what(off[i], has[i] && (undefined_optimization == 0 || off[i] != none)));
+        }
         return;
     }
     // The encodings the records lead to.
