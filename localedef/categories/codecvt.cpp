@@ -253,7 +253,11 @@ void Def::write_codeset_strings(DbWriter& out) {
     out.write_narrow(charmap.get_code_set_name());
     out.write_narrow(charmap.get_charmap_name());
     DbChunks chunks(out);
-    for (const auto& e : charmap.get_mb_cmap()) chunks.write_raw(e.first.data(), e.first.size() + 1);
+    static const char nul = '\0';
+    for (const auto& e : charmap.get_mb_cmap()) {
+        chunks.write_raw(e.first.data(), e.first.size());
+        chunks.write_raw(&nul, 1);
+    }
     chunks.flush();
 }
 
