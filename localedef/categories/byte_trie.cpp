@@ -40,7 +40,6 @@ void byte_trie_t::finish() {
         close_top();
         if (depth_ == 0) break;
     }
-    chain_key_.clear();
     waiting_.clear();
 }
 
@@ -56,20 +55,20 @@ void byte_trie_t::set(std::size_t depth, unsigned char b, std::uint32_t v) {
 // chain does not have yet. Sorted keys meet their prefixes in the order of
 // a depth first walk, so numbering them as they come numbers them so.
 void byte_trie_t::make_tables(std::string_view key, std::size_t limit) {
-    for (std::size_t d = chain_key_.size(); d + 1 < limit; ++d) {
+    for (std::size_t d = depth_; d + 1 < limit; ++d) {
         const std::size_t number = count_;
         set(d, static_cast<unsigned char>(key[d]),
             __vx_tab_continue | static_cast<std::uint32_t>(root_ + number));
+        chain_key_[depth_] = key[d];
         ++depth_;
         open(number);
-        chain_key_.push_back(key[d]);
     }
 }
 
 // Leaves whose table the chain has now.
 void byte_trie_t::place_waiting() {
     auto placed = [&](const waiting_t& w) {
-        if (w.key.size() - 1 > chain_key_.size()) return false;
+        if (w.key.size() - 1 > depth_) return false;
         set(w.key.size() - 1, static_cast<unsigned char>(w.key.back()), w.value);
         ++leaves_;
         return true;
@@ -80,13 +79,17 @@ void byte_trie_t::place_waiting() {
 bool byte_trie_t::add(std::string_view key, std::uint32_t value, unsigned what) {
     const std::size_t n = key.size();
     if (n == 0) return false;
+    if (chain_key_.size() < n) {
+        chain_key_.resize(n);
+        blocker_.resize(n);
+    }
+    const char* k = key.data();
     // The chain keeps the tables of the prefixes this key shares; later
     // keys share no more with the others, which are complete.
     std::size_t common = 0;
-    const std::size_t m = std::min(chain_key_.size(), n);
-    while (common < m && chain_key_[common] == key[common]) ++common;
+    const std::size_t m = std::min(depth_, n);
+    while (common < m && chain_key_[common] == k[common]) ++common;
     for (; depth_ > common; --depth_) close_top();
-    chain_key_.resize(common);
     // A waiting leaf whose table this key does not lie under never gets it.
     if (!waiting_.empty())
         waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(),
@@ -97,24 +100,23 @@ bool byte_trie_t::add(std::string_view key, std::uint32_t value, unsigned what) 
                        waiting_.end());
 
     bool blocked = false;
-    if (have_blocker_ && blocker_.size() <= n) {
+    if (blocker_len_ <= n) {
         std::size_t i = 0;
-        while (i < blocker_.size() && blocker_[i] == key[i]) ++i;
-        blocked = i == blocker_.size();
+        while (i < blocker_len_ && blocker_[i] == k[i]) ++i;
+        blocked = i == blocker_len_;
     }
     if (what & path) {
-        make_tables(key, blocked ? blocker_.size() : n);
+        make_tables(key, blocked ? blocker_len_ : n);
         if (!waiting_.empty()) place_waiting();
     }
     if (blocked) return false;
     if (what & (leaf | stop)) {
-        blocker_.resize(n);
-        for (std::size_t i = 0; i < n; ++i) blocker_[i] = key[i];
-        have_blocker_ = true;
+        for (std::size_t i = 0; i < n; ++i) blocker_[i] = k[i];
+        blocker_len_ = n;
     }
     if (what & leaf) {
-        if (n - 1 <= chain_key_.size()) {
-            set(n - 1, static_cast<unsigned char>(key[n - 1]), value);
+        if (n - 1 <= depth_) {
+            set(n - 1, static_cast<unsigned char>(k[n - 1]), value);
             ++leaves_;
         } else {
             waiting_.push_back({std::string(key), value});

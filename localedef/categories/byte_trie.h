@@ -100,7 +100,10 @@ public:
     unsigned long tables() const { return count_; }
     unsigned long leaves() const { return leaves_; }
     // The leaf or stop key that the last key passed over begins with.
-    std::string_view blocker() const { return blocker_; }
+    std::string_view blocker() const {
+        return blocker_len_ == std::string::npos ? std::string_view()
+                                                 : std::string_view(blocker_.data(), blocker_len_);
+    }
 
 private:
     // A table on the chain, still being filled.
@@ -123,12 +126,14 @@ private:
     unsigned root_;
     unsigned long count_ = 0;
     unsigned long leaves_ = 0;
-    // open_[d]: the table for the first d bytes of chain_key_ (depth + 1
-    // of them in use; the others are kept for reuse).
+    // open_[d]: the table for the first d bytes of the chain's key (depth_
+    // + 1 of them in use; the others are kept for reuse).
     std::vector<open_t> open_;
     std::size_t depth_ = 0;
+    // The first depth_ bytes: the chain's key; the first blocker_len_ bytes:
+    // the last leaf or stop key taken (none: npos). Grown, never shrunk.
     std::string chain_key_;
     std::string blocker_;
-    bool have_blocker_ = false;
+    std::size_t blocker_len_ = std::string::npos;
     std::vector<waiting_t> waiting_;
 };

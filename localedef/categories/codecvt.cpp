@@ -158,13 +158,15 @@ void Def::add_code_keys(codeset_trie_t which, byte_trie_t& trie) {
     add_sorted_code_keys(keys, trie);
 }
 
-// Counts the tables (they are built when written, one trie at a time, so
-// that only one is held) and places every area.
+// Counts the tables and places every area. The others are built again when
+// written, one trie at a time, so that only one is held; the first is
+// written first and kept.
 void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
     for (int i = 0; i < 3; ++i) {
         issue_diag(801, false, nullptr, "generating %s tables\n", names[i]);
-        const byte_trie_t t = build_codeset_trie(static_cast<codeset_trie_t>(i), nullptr);
+        const byte_trie_t t =
+            build_codeset_trie(static_cast<codeset_trie_t>(i), i == 0 ? &l.first : nullptr);
         l.tables[i] = t.tables();
         l.leaves[i] = t.leaves();
     }
@@ -199,7 +201,7 @@ void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
 }
 
 // The three tries, then the transliteration tables.
-void Def::write_codeset_tables(DbWriter& out, const codeset_layout_t& l) {
+void Def::write_codeset_tables(DbWriter& out, codeset_layout_t& l) {
     // The leaves of the wide and UTF-8 tables are offsets in the strings
     // area (W), those of the transliteration tables in its data (A).
     const std::uint32_t W = static_cast<std::uint32_t>(l.header.charmap_off +
@@ -211,7 +213,10 @@ void Def::write_codeset_tables(DbWriter& out, const codeset_layout_t& l) {
         issue_diag(805, false, nullptr, "writing %lu %s tables (%lu characters)\n", l.tables[i],
                    names[i], l.leaves[i]);
         trie_tables_t tabs;
-        build_codeset_trie(static_cast<codeset_trie_t>(i), &tabs);
+        if (i == 0)
+            tabs = std::move(l.first);
+        else
+            build_codeset_trie(static_cast<codeset_trie_t>(i), &tabs);
         write_tables(out, tabs, add[i]);
     }
     issue_diag(805, false, nullptr, "writing transliteration table (size %lu)\n",

@@ -17,12 +17,14 @@ std::vector<std::uint32_t> codeset_offsets;
 // The sizes of the codeset database's areas and its header.
 struct codeset_layout_t {
     unsigned long tables[3] = {};  // by codeset_trie_t
+    trie_tables_t first;           // the multibyte trie
     unsigned long leaves[3] = {};
     std::uint64_t strings_size = 0;  // every encoding and its NUL
     std::uint64_t xlit_size = 0;     // the transliteration data area
     __vx_codecvt_t header{};
 };
 void codeset_layout(const std::string& path, codeset_layout_t& l);
-void write_codeset_tables(DbWriter& out, const codeset_layout_t& l);
+// Writes the tables; the kept one goes.
+void write_codeset_tables(DbWriter& out, codeset_layout_t& l);
 void write_codeset_chars(DbWriter& out);
 void write_codeset_strings(DbWriter& out);
