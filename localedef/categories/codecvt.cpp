@@ -31,7 +31,8 @@ void add_sorted_code_keys(code_keys_t& keys, byte_trie_t& trie) {
     // Mostly in order already; of equal values the first counts.
     if (!std::is_sorted(keys.begin(), keys.end(), less))
         std::stable_sort(keys.begin(), keys.end(), less);
-    for (const auto& [code, leaf] : keys) trie.add(encode_utf8(code), leaf);
+    char buf[6];
+    for (const auto& [code, leaf] : keys) trie.add({buf, encode_utf8(code, buf)}, leaf);
 }
 
 // Offset of every character's encoding within the strings area: by rank,
@@ -90,9 +91,10 @@ void add_unique_code_keys(const Order& order, Code code, const std::vector<std::
         else
             hi = mid;
     }
+    char buf[6];
     auto add = [&](std::size_t k) {
         const std::uint32_t i = order[k];
-        trie.add(encode_utf8(static_cast<std::uint32_t>(code(i))), off_of[i]);
+        trie.add({buf, encode_utf8(static_cast<std::uint32_t>(code(i)), buf)}, off_of[i]);
     };
     for (std::size_t k = lo; k < order.size(); ++k) add(k);
     for (std::size_t k = 0; k < lo; ++k) add(k);

@@ -142,8 +142,9 @@ void Def::add_wide_char_keys(byte_trie_t& trie, const std::vector<std::uint32_t>
     paths_before(nullptr);
     // UTF-8 orders the values as unsigned numbers.
     std::stable_partition(keys.begin(), keys.end(), [](const wide_key_t& k) { return k.wc >= 0; });
+    char buf[6];
     for (const wide_key_t& k : keys)
-        trie.add(encode_utf8(static_cast<std::uint32_t>(k.wc)), k.value, k.what);
+        trie.add({buf, encode_utf8(static_cast<std::uint32_t>(k.wc), buf)}, k.value, k.what);
 }
 
 // The element tables: an element whose expansion begins with that of

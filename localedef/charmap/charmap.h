@@ -12,6 +12,8 @@
 
 // The UTF-8 form of a value, in the form that allows up to six bytes.
 std::string encode_utf8(std::uint32_t value);
+// The same into `out` (room for 6 bytes); returns its length.
+std::size_t encode_utf8(std::uint32_t value, char* out);
 
 class Charmap : public Scanner {
 public:

@@ -52,8 +52,11 @@ bool well_formed_utf8(const std::string& s) {
 
 }  // namespace
 
-std::string encode_utf8(std::uint32_t v) {
-    if (v < 0x80) return std::string(1, static_cast<char>(v));
+std::size_t encode_utf8(std::uint32_t v, char* out) {
+    if (v < 0x80) {
+        out[0] = static_cast<char>(v);
+        return 1;
+    }
     int n;
     if (v < 0x800) n = 2;
     else if (v < 0x10000) n = 3;
@@ -61,14 +64,18 @@ std::string encode_utf8(std::uint32_t v) {
     else if (v < 0x4000000) n = 5;
     else n = 6;
     static const unsigned char lead[7] = {0, 0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
-    std::string out(static_cast<std::size_t>(n), '\0');
     std::uint32_t rest = v;
     for (int i = n - 1; i > 0; --i) {
-        out[static_cast<std::size_t>(i)] = static_cast<char>(0x80 | (rest & 0x3F));
+        out[i] = static_cast<char>(0x80 | (rest & 0x3F));
         rest >>= 6;
     }
     out[0] = static_cast<char>((lead[n] | rest) & 0xFF);
-    return out;
+    return static_cast<std::size_t>(n);
+}
+
+std::string encode_utf8(std::uint32_t v) {
+    char buf[6];
+    return std::string(buf, encode_utf8(v, buf));
 }
 
 bool Charmap::code_set_is_utf8() const {
