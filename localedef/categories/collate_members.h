@@ -63,17 +63,6 @@ struct ce_info_t {
     std::wstring elm;
 };
 
-struct offset_tab_t {
-    std::uint32_t first = 0xFFFFFFFFu;
-    std::uint32_t tab[256];
-};
-
-struct ce_offset_tab_t {
-    std::uint32_t first = 0xFFFFFFFFu;
-    std::uint32_t last = 0;
-    std::uint32_t tab[256];
-};
-
 // ---- The collation description (definitions and reordering) --------------
 
 std::list<Scanner::token_t> scripts;
