@@ -1,5 +1,6 @@
 // LC_CTYPE section reader: character classes, ranges, case maps, copy, and
 // the classes implied once the whole source is read.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -71,6 +72,8 @@ void Def::process_ctype() {
         case Scanner::tok_END:
             if (section_end(sec)) {
                 wmask_map.compact();  // the classes are complete
+                std::vector<wchar_t>().swap(ctype_named_chars);
+                ctype_naming = ctype_naming_t::unknown;
                 return;
             }
             break;
@@ -354,14 +357,54 @@ unsigned long Def::process_sym_ellipsis(const std::string& start, const std::str
                             if (on_step(n)) ctype_out.mask_tab[b] |= bit;
                         });
     std::size_t slot = 0;
-    form.for_each_entry(charmap.get_w_cmap(), first, last,
-                        [&](unsigned long long n, const auto&, wchar_t wc) {
-                            if (on_step(n)) wmask_map.near(wc, slot) |= bit;
-                        });
+    const std::vector<wchar_t>* chars =
+        base == 16 && start.compare(0, p, "<U") == 0 ? code_point_named_chars() : nullptr;
+    if (chars) {
+        // The names of 4 digits end at U+FFFF, those of 8 begin after it;
+        // names of other widths are none of the map's.
+        const unsigned long long lo = width == 8 ? std::max<unsigned long long>(first, 0x10000)
+                                                 : first;
+        const unsigned long long hi = width == 4 ? std::min<unsigned long long>(last, 0xFFFF)
+                                                 : last;
+        auto number = [](wchar_t wc) { return static_cast<unsigned long long>(wc); };
+        auto below = [&](wchar_t wc, unsigned long long n) { return number(wc) < n; };
+        if (width == 4 || width == 8)
+            for (auto it = std::lower_bound(chars->begin(), chars->end(), lo, below);
+                 it != chars->end() && number(*it) <= hi; ++it)
+                if (on_step(number(*it))) wmask_map.near(*it, slot) |= bit;
+    } else {
+        form.for_each_entry(charmap.get_w_cmap(), first, last,
+                            [&](unsigned long long n, const auto&, wchar_t wc) {
+                                if (on_step(n)) wmask_map.near(wc, slot) |= bit;
+                            });
+    }
 
     cur_tok.name = end;
     next_token();
     return static_cast<unsigned long>((last - first) / step + 1);
+}
+
+// A map written from Unicode names each character by its code point (and
+// its wide value is the code point): a range of such names is then a range
+// of wide values, walked without reading a name. Null for other maps.
+const std::vector<wchar_t>* Def::code_point_named_chars() {
+    if (ctype_naming == ctype_naming_t::unknown) {
+        ctype_naming = ctype_naming_t::other;
+        const auto& by_wc = charmap.get_rw_cmap();
+        const std::size_t n = charmap.get_symnames_list().size();
+        // Each name and each wide value once.
+        if (by_wc.size() != n || charmap.get_w_cmap().size() != n) return nullptr;
+        ctype_named_chars.reserve(n);
+        for (const auto& [wc, name] : by_wc) {
+            if (wc < 0 || !is_code_point_name(name, static_cast<unsigned long long>(wc))) {
+                std::vector<wchar_t>().swap(ctype_named_chars);
+                return nullptr;
+            }
+            ctype_named_chars.push_back(wc);
+        }
+        ctype_naming = ctype_naming_t::code_points;
+    }
+    return ctype_naming == ctype_naming_t::code_points ? &ctype_named_chars : nullptr;
 }
 
 void Def::process_upper_lower(Scanner::token_id which) {

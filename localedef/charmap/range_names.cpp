@@ -61,3 +61,14 @@ bool name_form_t::number_of(std::string_view name, unsigned long long& n) const 
     n = v;
     return true;
 }
+
+bool is_code_point_name(std::string_view name, unsigned long long cp) {
+    const std::size_t width = cp > 0xFFFF ? 8 : 4;
+    if (cp > 0xFFFFFFFF || name.size() != width + 3 || name.compare(0, 2, "<U") != 0 ||
+        name.back() != '>')
+        return false;
+    static const char digits[] = "0123456789ABCDEF";
+    for (std::size_t i = width + 1; i > 1; --i, cp >>= 4)
+        if (name[i] != digits[cp & 0xF]) return false;
+    return true;
+}

@@ -51,3 +51,8 @@ private:
     std::size_t width;
     unsigned base;
 };
+
+// Whether `name` is the name maps written from Unicode give the code point
+// `cp`: <U, its upper-case hexadecimal digits zero-filled to 4 (to 8 above
+// U+FFFF), >.
+bool is_code_point_name(std::string_view name, unsigned long long cp);
