@@ -396,7 +396,7 @@ const std::vector<wchar_t>* Def::code_point_named_chars() {
         if (by_wc.size() != n || charmap.get_w_cmap().size() != n) return nullptr;
         ctype_named_chars.reserve(n);
         for (const auto& [wc, name] : by_wc) {
-            if (wc < 0 || !is_code_point_name(name, static_cast<unsigned long long>(wc))) {
+            if (wc < 0 || !names_code_point(name, static_cast<unsigned long long>(wc))) {
                 std::vector<wchar_t>().swap(ctype_named_chars);
                 return nullptr;
             }

@@ -62,7 +62,7 @@ bool name_form_t::number_of(std::string_view name, unsigned long long& n) const 
     return true;
 }
 
-bool is_code_point_name(std::string_view name, unsigned long long cp) {
+bool names_code_point(std::string_view name, unsigned long long cp) {
     const std::size_t width = cp > 0xFFFF ? 8 : 4;
     if (cp > 0xFFFFFFFF || name.size() != width + 3 || name.compare(0, 2, "<U") != 0 ||
         name.back() != '>')

@@ -52,7 +52,7 @@ private:
     unsigned base;
 };
 
-// Whether `name` is the name maps written from Unicode give the code point
+// Whether `name` is the name that maps written from Unicode give the code point
 // `cp`: <U, its upper-case hexadecimal digits zero-filled to 4 (to 8 above
 // U+FFFF), >.
-bool is_code_point_name(std::string_view name, unsigned long long cp);
+bool names_code_point(std::string_view name, unsigned long long cp);

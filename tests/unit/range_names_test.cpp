@@ -95,7 +95,7 @@ TEST(RangeNames, CodePointNames) {
         {"<UFFFFFFFF>", 0xFFFFFFFF, true}, {"<U100000000>", 0x100000000, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(is_code_point_name(c.name, c.cp), c.is_its_name) << c.name << " " << c.cp;
+        EXPECT_EQ(names_code_point(c.name, c.cp), c.is_its_name) << c.name << " " << c.cp;
 }
 
 // A walk reads the table's names between the ends, in order, and passes
