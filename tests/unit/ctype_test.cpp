@@ -190,6 +190,8 @@ TEST(Ctype, NameRangesByCodePointAndByName) {
         {"<U0001F5FF>..<U0001F601>", {0x1F5FF, 0x1F600, 0x1F601}, 3},
         {"<U00000041>..<U00000043>", {}, 3},  // names of another width
         {"<U00041>..<U00043>", {}, 3},
+        // 2^31 names cost what the map's characters among them cost.
+        {"<U00000000>..<U7FFFFFFF>", {0x1F5FE, 0x1F5FF, 0x1F600, 0x1F601}, 0x80000000},
         {"<U0039>....<U0041>", {0x39, 0x40, 0x41}, 3},  // decimal: 39, 40, 41
         {"<U017E>..<U0001F5FE>", {}, 0},                // error 311 (count unused)
     };
