@@ -384,9 +384,9 @@ unsigned long Def::process_sym_ellipsis(const std::string& start, const std::str
     return static_cast<unsigned long>((last - first) / step + 1);
 }
 
-// A map written from Unicode names each character by its code point (and
-// its wide value is the code point): a range of such names is then a range
-// of wide values, walked without reading a name. Null for other maps.
+// When every character is named <U + its wide value in hexadecimal + >, as
+// maps written from Unicode name them, a range of such names is a range of
+// wide values, walked without reading a name. Null for other maps.
 const std::vector<wchar_t>* Def::code_point_named_chars() {
     if (ctype_naming == ctype_naming_t::unknown) {
         ctype_naming = ctype_naming_t::other;
