@@ -11,14 +11,15 @@ class Charmap;
 
 // A text value of a loaded database in value notation: the narrow form is
 // checked against the file, the wide form too when it is the one printed.
-std::string db_text(const loaded_db_t& db, const void* narrow, const void* wide, Charmap* cm);
+std::string db_text(const QueryContext& q, const loaded_db_t& db, const void* narrow,
+                    const void* wide, Charmap* cm);
 
 // A text the C locale supplies, in value notation.
-std::string default_text(const char* text);
+std::string default_text(const QueryContext& q, const char* text);
 
 // The start of a keyword line: the category line when `arg` is set, then
 // the keyword name.
-void begin_keyword(const char* category, const char* keyword, int arg);
+void begin_keyword(const QueryContext& q, const char* category, const char* keyword, int arg);
 
 // The "-h" dump of a category header: "# <kind> data:" and the names.
 void print_names_dump(const char* kind, const loaded_db_t& db, const char* codeset,
