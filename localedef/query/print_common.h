@@ -24,6 +24,12 @@ void begin_keyword(const QueryContext& q, const char* category, const char* keyw
 // The "-h" dump of a category header: "# <kind> data:" and the names.
 void print_names_dump(const char* kind, const loaded_db_t& db, const char* codeset,
                       const char* charmap, std::uint32_t codeset_off, std::uint32_t charmap_off);
+// The same for a category header record.
+template <class Header>
+void print_names_dump(const char* kind, const loaded_db_t& db, const Header& st) {
+    print_names_dump(kind, db, st.codeset_name(), st.charmap_name(), st.codeset_off,
+                     st.charmap_off);
+}
 
 // Grouping bytes (checked) as signed numbers separated by ';', or "-1"
 // without a database, then a newline.

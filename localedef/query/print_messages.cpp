@@ -23,9 +23,8 @@ void print_messages_keyword(QueryContext& q, const char* name, int arg) {
 
 void print_messages(QueryContext& q, const char* name, int) {
     print_category_line(q, name, false);
-    if (const __vx_messages_t* st = q.messages_st; st && q.opt_charmaps)
-        print_names_dump("messages", q.messages_db, st->codeset_name(), st->charmap_name(),
-                         st->codeset_off, st->charmap_off);
+    if (q.messages_st && q.opt_charmaps)
+        print_names_dump("messages", q.messages_db, *q.messages_st);
     for (const char* k : {"yesexpr", "noexpr"}) print_messages_keyword(q, k, 0);
     print_category_line(q, name, true);
 }

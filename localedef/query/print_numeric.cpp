@@ -31,8 +31,7 @@ void print_numeric_keyword(QueryContext& q, const char* name, int arg) {
 void print_numeric(QueryContext& q, const char* name, int) {
     print_category_line(q, name, false);
     if (q.num_st && q.opt_charmaps)
-        print_names_dump("numeric", q.numeric_db, q.num_st->codeset_name(),
-                         q.num_st->charmap_name(), q.num_st->codeset_off, q.num_st->charmap_off);
+        print_names_dump("numeric", q.numeric_db, *q.num_st);
     for (const char* k : {"decimal_point", "thousands_sep", "grouping"})
         print_numeric_keyword(q, k, 0);
     print_category_line(q, name, true);

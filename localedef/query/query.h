@@ -13,6 +13,7 @@
 // error 399, which ends the run with exit status 4.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,6 +42,17 @@ const T* init_section(QueryContext& q, const std::string& root, const char* cate
                       const char* file, loaded_db_t& db) {
     return static_cast<const T*>(init_db(q, root, category, file, sizeof(T), db));
 }
+
+// The names a category's database records, for each of the six categories
+// in load order (query_categories): unchecked pointers into the file (null
+// when the category is not loaded) and the file to check them against.
+struct category_names_t {
+    const char* category;   // "LC_COLLATE", ...
+    const loaded_db_t* db;  // the category's file
+    const char* codeset;    // its code set name, unchecked
+    const char* charmap;    // its character map name, unchecked
+};
+std::array<category_names_t, 6> category_names(const QueryContext& q);
 
 // ---- checked access to a loaded database (error 399 when outside) ----
 

@@ -35,33 +35,11 @@ int slot_of(int category) {
     return -1;
 }
 
-// The charmap name stored in the category's database ("" when absent).
-std::string stored_charmap_name(const QueryContext& q, int category) {
-    const char* p = nullptr;
-    const loaded_db_t* db = nullptr;
-    switch (category) {
-    case LC_COLLATE:
-        if (q.collate_st) p = q.collate_st->charmap_name(), db = &q.collate_db;
-        break;
-    case LC_CTYPE:
-        if (q.ctype_st) p = q.ctype_st->charmap_name(), db = &q.ctype_db;
-        break;
-    case LC_MONETARY:
-        if (q.mon_st) p = q.mon_st->charmap_name(), db = &q.monetary_db;
-        break;
-    case LC_NUMERIC:
-        if (q.num_st) p = q.num_st->charmap_name(), db = &q.numeric_db;
-        break;
-    case LC_TIME:
-        if (q.time_st) p = q.time_st->charmap_name(), db = &q.time_db;
-        break;
-    case LC_MESSAGES:
-        if (q.messages_st) p = q.messages_st->charmap_name(), db = &q.messages_db;
-        break;
-    default:
-        break;
-    }
-    return p ? std::string(db_string(*db, p)) : std::string();
+// The charmap name stored in the database of the category in `slot` (""
+// when absent).
+std::string stored_charmap_name(const QueryContext& q, int slot) {
+    const category_names_t names = category_names(q)[slot];
+    return names.charmap ? std::string(db_string(*names.db, names.charmap)) : std::string();
 }
 
 // The code set of an installed locale, without touching the process's locale.
@@ -99,7 +77,7 @@ Charmap* category_charmap(QueryContext& q, int category) {
     if (slot < 0) return nullptr;
     q.env.load();  // the variables are read once, before anything changes them
 
-    std::string wanted = stored_charmap_name(q, category);
+    std::string wanted = stored_charmap_name(q, slot);
     // The name becomes a file name under VXSTD_SRC_ROOT: only a plain one.
     if (!plain_file_name(wanted.c_str())) wanted.clear();
 

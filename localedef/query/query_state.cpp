@@ -200,7 +200,21 @@ const T* extension(const loaded_db_t& db, const __vx_punct_t* punct) {
     return static_cast<const T*>(db_range(db, p, sizeof(T), alignof(T)));
 }
 
+template <class Header>
+category_names_t names_of(const char* category, const loaded_db_t& db, const Header* st) {
+    return {category, &db, st ? st->codeset_name() : nullptr, st ? st->charmap_name() : nullptr};
+}
+
 }  // namespace
+
+std::array<category_names_t, 6> category_names(const QueryContext& q) {
+    return {names_of("LC_COLLATE", q.collate_db, q.collate_st),
+            names_of("LC_CTYPE", q.ctype_db, q.ctype_st),
+            names_of("LC_MONETARY", q.monetary_db, q.mon_st),
+            names_of("LC_NUMERIC", q.numeric_db, q.num_st),
+            names_of("LC_TIME", q.time_db, q.time_st),
+            names_of("LC_MESSAGES", q.messages_db, q.messages_st)};
+}
 
 void load_databases(QueryContext& q) {
     if (q.databases_loaded) return;
@@ -217,23 +231,9 @@ void load_databases(QueryContext& q) {
     q.time_st = init_section<__vx_time_t>(q, root, "LC_TIME", nullptr, q.time_db);
     q.messages_st = init_section<__vx_messages_t>(q, root, "LC_MESSAGES", nullptr, q.messages_db);
 
-    struct named_t {
-        const char* category;
-        const loaded_db_t* db;
-        const char* codeset;  // unchecked pointer into the file, or null
-    };
-    const named_t found[] = {
-        {"LC_COLLATE", &q.collate_db, q.collate_st ? q.collate_st->codeset_name() : nullptr},
-        {"LC_CTYPE", &q.ctype_db, q.ctype_st ? q.ctype_st->codeset_name() : nullptr},
-        {"LC_MONETARY", &q.monetary_db, q.mon_st ? q.mon_st->codeset_name() : nullptr},
-        {"LC_NUMERIC", &q.numeric_db, q.num_st ? q.num_st->codeset_name() : nullptr},
-        {"LC_TIME", &q.time_db, q.time_st ? q.time_st->codeset_name() : nullptr},
-        {"LC_MESSAGES", &q.messages_db, q.messages_st ? q.messages_st->codeset_name() : nullptr},
-    };
-
     const char* candidate = nullptr;
     const char* candidate_category = nullptr;
-    for (const named_t& f : found) {
+    for (const category_names_t& f : category_names(q)) {
         if (!f.codeset) continue;
         // Inside the file first: the probe would read whatever memory an
         // offset from a damaged header lands in.
