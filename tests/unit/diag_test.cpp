@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 using testing::internal::CaptureStderr;
@@ -15,11 +16,7 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-class Diag : public testing::Test {
-protected:
-    void SetUp() override { reset_diag_state(); }
-    void TearDown() override { reset_diag_state(); }
-};
+using Diag = vxtest::DiagTest;
 
 Scanner::token_t token_at(const std::string& file, std::uint32_t line, std::uint32_t column,
                           const std::string& name) {

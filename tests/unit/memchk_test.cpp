@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -40,25 +42,16 @@ private:
 };
 
 // Each test probes with a new state of its own.
-class Memchk : public ::testing::Test {
+class Memchk : public vxtest::DiagTest {
 protected:
-    void SetUp() override { reset_diag_state(); }
     memchk_state_t probe;
 };
 
 // Runs validate and returns the diagnostic it printed ("" when it passed).
-template <class F>
-std::string diag_of(F f) {
-    testing::internal::CaptureStderr();
-    bool threw = false;
-    try {
-        f();
-    } catch (const loc_exception&) {
-        threw = true;
-    }
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(threw, !err.empty());
-    return err;
+std::string diag_of(const std::function<void()>& f) {
+    const vxtest::StderrOf r = vxtest::stderr_and_error(f);
+    EXPECT_EQ(r.threw, !r.err.empty());
+    return r.err;
 }
 
 // TMPDIR set (or unset, for null) while it lives.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 using testing::internal::CaptureStderr;
@@ -15,10 +16,8 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-class EchoSequence : public testing::Test {
+class EchoSequence : public vxtest::DiagTest {
 protected:
-    void SetUp() override { reset_diag_state(); }
-    void TearDown() override { reset_diag_state(); }
 
     // The echo part of a warning about `name` at line/column of `file`.
     static std::string echo(const std::string& file, std::uint32_t line, std::uint32_t column,
