@@ -1,10 +1,12 @@
 // Diagnostics of code run in process, for the unit tests: a fixture that
-// resets the diagnostics settings around each test, and the standard error
-// of a call that may end with an error.
+// resets the diagnostics settings around each test, a token to point a
+// diagnostic at, and the standard error of a call that may end with an
+// error.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,6 +27,17 @@ struct StderrOf {
     std::string err;
     bool threw = false;
 };
+
+// A token of `name` at line/column of `file`, where a diagnostic points.
+inline Scanner::token_t token_at(const std::string& file, std::uint32_t line,
+                                 std::uint32_t column, const std::string& name) {
+    Scanner::token_t t;
+    t.file = file;
+    t.line = line;
+    t.column = column;
+    t.name = name;
+    return t;
+}
 
 // Runs `f`, catching a loc_exception; any other exception goes on.
 inline StderrOf stderr_and_error(const std::function<void()>& f) {

@@ -18,15 +18,7 @@ namespace {
 
 using Diag = vxtest::DiagTest;
 
-Scanner::token_t token_at(const std::string& file, std::uint32_t line, std::uint32_t column,
-                          const std::string& name) {
-    Scanner::token_t t;
-    t.file = file;
-    t.line = line;
-    t.column = column;
-    t.name = name;
-    return t;
-}
+using vxtest::token_at;
 
 // Runs one non-error diagnostic and returns what it printed.
 std::string printed(int code, const Scanner::token_t* where, const char* msg, bool* result = nullptr) {

@@ -22,11 +22,7 @@ protected:
     // The echo part of a warning about `name` at line/column of `file`.
     static std::string echo(const std::string& file, std::uint32_t line, std::uint32_t column,
                             const std::string& name) {
-        Scanner::token_t t;
-        t.file = file;
-        t.line = line;
-        t.column = column;
-        t.name = name;
+        const Scanner::token_t t = vxtest::token_at(file, line, column, name);
         CaptureStderr();
         issue_diag(703, false, &t, "m\n");
         std::string out = GetCapturedStderr();
