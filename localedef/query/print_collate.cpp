@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "localedef/charmap/charmap.h"
@@ -25,8 +27,12 @@ constexpr unsigned fallback_longest_encoding = 16;
 // Printed collating-element name -> element index.
 using element_names = std::map<std::string, unsigned>;
 
+// A symbolic name as the map stores it.
+using stored_name_t = std::remove_cv_t<std::remove_reference_t<
+    decltype(std::declval<const Charmap&>().get_rw_cmap().begin()->second)>>;
+
 // The symbolic name of the character encoded by `bytes`, or null.
-const std::string* char_name(const Charmap& charmap, const std::string& bytes) {
+const stored_name_t* char_name(const Charmap& charmap, const std::string& bytes) {
     auto mb = charmap.get_mb_cmap().find(bytes);
     if (mb == charmap.get_mb_cmap().end()) return nullptr;
     auto name = charmap.get_rw_cmap().find(mb->second);
@@ -159,7 +165,7 @@ void collate_printer_t::print_element_definition(const char* name, const std::st
                 ++len;
                 continue;
             }
-            if (const std::string* n = char_name(*charmap, piece)) line += *n;
+            if (const auto* n = char_name(*charmap, piece)) line += *n;
             start += len;
             len = 1;
         }
@@ -228,7 +234,7 @@ void collate_printer_t::print_chars(std::string& prefix, unsigned depth, unsigne
         }
         std::string line;
         if (charmap) {
-            if (const std::string* n = char_name(*charmap, s)) line = *n;
+            if (const auto* n = char_name(*charmap, s)) line = *n;
         } else {
             for (size_t i = 0; i < s.size(); ++i) {
                 if (i) line += ';';

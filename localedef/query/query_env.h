@@ -12,8 +12,8 @@ struct query_env_t {
     // Reads the variables on the first call; later calls keep what was read.
     void load();
 
-    bool loaded = false;        // load ran
-    bool set[count] = {};       // the variable is set (perhaps empty)
+    bool loaded = false;       // load ran
+    bool set[count] = {};      // the variable is set (perhaps empty)
     std::string value[count];  // its value, "" when unset
 };
 
