@@ -31,6 +31,19 @@ void print_names_dump(const char* kind, const loaded_db_t& db, const Header& st)
                      st.charmap_off);
 }
 
+// A whole category of keyword values: its category lines (-c) around the
+// names dump (-h, when `st` is loaded) and every keyword in order, each
+// printed by `print_keyword`.
+template <class Header, class Keywords>
+void print_keyword_category(QueryContext& q, const char* name, const char* kind,
+                            const loaded_db_t& db, const Header* st, const Keywords& keywords,
+                            void (*print_keyword)(QueryContext&, const char*, int)) {
+    print_category_line(q, name, false);
+    if (st && q.opt_charmaps) print_names_dump(kind, db, *st);
+    for (const char* k : keywords) print_keyword(q, k, 0);
+    print_category_line(q, name, true);
+}
+
 // Grouping bytes (checked) as signed numbers separated by ';', or "-1"
 // without a database, then a newline.
 void print_grouping(const loaded_db_t& db, const char* grouping);

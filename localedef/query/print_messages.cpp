@@ -7,6 +7,12 @@
 #include "localedef/query/print_common.h"
 #include "localedef/query/print_messages.h"
 
+namespace {
+
+const char* const messages_keywords[] = {"yesexpr", "noexpr"};
+
+}  // namespace
+
 void print_messages_keyword(QueryContext& q, const char* name, int arg) {
     begin_keyword(q, "LC_MESSAGES", name, arg);
     bool yes = std::strcmp(name, "yesexpr") == 0;
@@ -22,9 +28,6 @@ void print_messages_keyword(QueryContext& q, const char* name, int arg) {
 }
 
 void print_messages(QueryContext& q, const char* name, int) {
-    print_category_line(q, name, false);
-    if (q.messages_st && q.opt_charmaps)
-        print_names_dump("messages", q.messages_db, *q.messages_st);
-    for (const char* k : {"yesexpr", "noexpr"}) print_messages_keyword(q, k, 0);
-    print_category_line(q, name, true);
+    print_keyword_category(q, name, "messages", q.messages_db, q.messages_st, messages_keywords,
+                           print_messages_keyword);
 }

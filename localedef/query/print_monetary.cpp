@@ -84,9 +84,6 @@ void print_monetary_keyword(QueryContext& q, const char* name, int arg) {
 }
 
 void print_monetary(QueryContext& q, const char* name, int) {
-    print_category_line(q, name, false);
-    if (q.mon_st && q.opt_charmaps)
-        print_names_dump("monetary", q.monetary_db, *q.mon_st);
-    for (const char* k : monetary_keywords) print_monetary_keyword(q, k, 0);
-    print_category_line(q, name, true);
+    print_keyword_category(q, name, "monetary", q.monetary_db, q.mon_st, monetary_keywords,
+                           print_monetary_keyword);
 }

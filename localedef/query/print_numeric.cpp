@@ -7,6 +7,12 @@
 #include "localedef/query/print_common.h"
 #include "localedef/query/print_numeric.h"
 
+namespace {
+
+const char* const numeric_keywords[] = {"decimal_point", "thousands_sep", "grouping"};
+
+}  // namespace
+
 void print_numeric_keyword(QueryContext& q, const char* name, int arg) {
     begin_keyword(q, "LC_NUMERIC", name, arg);
     const __vx_punct_t* punct = q.num_punct_st;
@@ -29,10 +35,6 @@ void print_numeric_keyword(QueryContext& q, const char* name, int arg) {
 }
 
 void print_numeric(QueryContext& q, const char* name, int) {
-    print_category_line(q, name, false);
-    if (q.num_st && q.opt_charmaps)
-        print_names_dump("numeric", q.numeric_db, *q.num_st);
-    for (const char* k : {"decimal_point", "thousands_sep", "grouping"})
-        print_numeric_keyword(q, k, 0);
-    print_category_line(q, name, true);
+    print_keyword_category(q, name, "numeric", q.numeric_db, q.num_st, numeric_keywords,
+                           print_numeric_keyword);
 }

@@ -141,9 +141,6 @@ void print_time_keyword(QueryContext& q, const char* name, int arg) {
 }
 
 void print_time(QueryContext& q, const char* name, int) {
-    print_category_line(q, name, false);
-    if (q.time_st && q.opt_charmaps)
-        print_names_dump("time", q.time_db, *q.time_st);
-    for (const char* k : time_keywords) print_time_keyword(q, k, 0);
-    print_category_line(q, name, true);
+    print_keyword_category(q, name, "time", q.time_db, q.time_st, time_keywords,
+                           print_time_keyword);
 }
