@@ -136,21 +136,22 @@ Def::weights_array_t* Def::weights_slot(const std::string& name, std::uint32_t* 
     return nullptr;
 }
 
-void Def::process_weights(entry& e) {
+void Def::process_weights(const entry_t& e) {
     std::uint32_t own = 0;
-    weights_array_t* slot = weights_slot(e.head.name, &own);
+    const std::string name(entry_text(e, 0));
+    weights_array_t* slot = weights_slot(name, &own);
     weights_array_t w(num_weights);
     auto not_defined = [&] {
-        record_warning(703, &e.head,
+        const Scanner::token_t head = entry_token(e, 0);
+        record_warning(703, &head,
                        "symbolic name %s not defined as character or collating-element, "
                        "ignoring\n",
-                       e.head.name.c_str());
+                       name.c_str());
     };
-    std::size_t i = 0;
-    for (auto& t : e.weights) {
-        if (i >= num_weights) break;
+    std::uint32_t i = 0;
+    for (; i < e.weights && i < num_weights; ++i) {
+        Scanner::token_t t = entry_token(e, 1 + i);
         if (get_weight(t, w.data(), static_cast<int>(i)) && slot) w[i].set_one(own);
-        ++i;
     }
     for (; i < num_weights; ++i) {
         if (slot)

@@ -187,6 +187,9 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
         def.write_codecvt(locale_dir);
         throw loc_exception("abort.");
     }
+    // The collation values are assigned: no writer needs the description
+    // they came from, so its memory is not part of the writers' peaks.
+    def.release_collate_description();
 
     if (!force && def.warnings_issued) {
         std::fputs("Warnings occurred - No output produced\n", stderr);

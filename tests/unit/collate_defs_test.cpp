@@ -287,9 +287,9 @@ TEST_F(CollateTest, ManyReordersStayCheap) {
     const auto& entries = c.def->sections.front().entries;
     ASSERT_EQ(entries.size(), 20000u);
     auto it = entries.begin();
-    EXPECT_EQ(it->head.name, "<x0>");
-    EXPECT_EQ((++it)->head.name, "<x19999>");
-    EXPECT_EQ((++it)->head.name, "<x1>");
+    EXPECT_EQ(c.def->entry_text(*it, 0), "<x0>");
+    EXPECT_EQ(c.def->entry_text(*++it, 0), "<x19999>");
+    EXPECT_EQ(c.def->entry_text(*++it, 0), "<x1>");
 }
 
 TEST_F(CollateTest, DuplicatesReorderedOneByOneStayCheap) {
@@ -311,12 +311,15 @@ TEST_F(CollateTest, DuplicatesReorderedOneByOneStayCheap) {
     ASSERT_FALSE(c.threw) << c.err.substr(0, 500);
     // The top level: every <sym> was moved right after <top>.
     ASSERT_EQ(c.def->top_definitions.size(), std::size_t(n) + 1);
-    EXPECT_EQ(c.def->top_definitions.front().head.name, "<top>");
+    EXPECT_EQ(c.def->entry_text(c.def->top_definitions.front(), 0), "<top>");
     // Each move takes the first <a>: an even one puts it back after the
     // next <a>, an odd one after <c>.
     std::string got;
-    for (const auto& e : c.def->sections.front().entries)
-        got += e.head.name + (e.weights.empty() ? "" : e.weights.front().name) + " ";
+    for (const auto& e : c.def->sections.front().entries) {
+        got += c.def->entry_text(e, 0);
+        got += e.weights == 0 ? "" : c.def->entry_text(e, 1);
+        got += " ";
+    }
     std::string want = "<b> <a><sym> ";
     for (int i = 0; i < n / 2 - 1; ++i) want += "<a><b> ";
     want += "<c> ";
@@ -352,7 +355,7 @@ TEST_F(CollateTest, OneNameInManyMovedSectionsStaysCheap) {
     // Every <a> moved after <c>, the last one moved right after it.
     const auto& last = c.def->sections.back().entries;
     ASSERT_EQ(last.size(), std::size_t(n) + 2);
-    EXPECT_EQ(std::next(last.begin())->weights.front().name, "moved");
+    EXPECT_EQ(c.def->entry_text(*std::next(last.begin()), 1), "moved");
 }
 
 }  // namespace
