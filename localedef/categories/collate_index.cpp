@@ -207,5 +207,6 @@ void Def::release_collate_description() {
     coll_entries = block_array<entry_t>();
     coll_tokens = token_pool_t();
     moved_out_of_ranges = {};
+    name_uses = {};
     foreign_elements = {};
 }

@@ -106,6 +106,20 @@ std::map<std::string, ce_info_t> ce_map;
 std::map<std::string, std::string> ce_mb_map;
 std::map<std::string, std::string> ce_utf8_map;
 
+// What a name of the description stands for, looked up once for both
+// passes (by name id): a character of the map, a collating element or a
+// collating symbol. Filled after the registration.
+struct name_use_t {
+    enum kind_t : std::uint8_t { unknown, character, element, symbol, nothing };
+    kind_t kind = unknown;
+    union {
+        wchar_t wc = 0;          // character
+        ce_info_t* ce;           // element
+        std::uint32_t* value;    // symbol: its value in symbol_map
+    };
+};
+std::vector<name_use_t> name_uses;
+
 // Where each name is defined, so that reordering never walks the
 // description. By name id: 0 nowhere; the entry + 1 for a name defined
 // once; else `many_entries` | the place of its record in `many_places`.
@@ -257,7 +271,8 @@ std::vector<wchar_t> walk_range(const std::string& start, const Scanner::token_t
                                 const std::string& end, bool warn);
 void assign_list(collate_section_t* s, unsigned& value, bool main);
 void prevalue_undefined(const entry_t& e, unsigned& value);
-void declare_top_symbol(const std::string& name);
+void declare_top_symbol(std::uint32_t id, const std::string& name);
+name_use_t& use_of(std::uint32_t id, const std::string& name);
 bool names_foreign_character(const std::string& name) const;
 bool expansion_is_foreign(const entry_t& e) const;
 weights_array_t* weights_slot(const std::string& name, std::uint32_t* own_value);

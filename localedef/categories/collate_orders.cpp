@@ -195,10 +195,9 @@ std::vector<wchar_t> Def::walk_range(const std::string& start, const Scanner::to
 void Def::process_collation_definition(bool with_weights, const entry_t& e, unsigned value,
                                        unsigned order) {
     const std::string n(entry_text(e, 0));
-    const auto& names = charmap.get_w_cmap();
-    auto c = names.find(n);
-    if (c != names.end()) {
-        collate_info_t& rec = coll_map[c->second];
+    name_use_t& use = use_of(coll_tokens.name(e.first), n);
+    if (use.kind == name_use_t::character) {
+        collate_info_t& rec = coll_map[use.wc];
         rec.coll_value = value;
         rec.order = order;
         if (with_weights) {
@@ -208,26 +207,26 @@ void Def::process_collation_definition(bool with_weights, const entry_t& e, unsi
         }
         return;
     }
-    auto ce = ce_map.find(n);
-    if (ce != ce_map.end()) {
-        ce->second.coll_value = value;
-        ce->second.order = order;
+    if (use.kind == name_use_t::element) {
+        ce_info_t* ce = use.ce;
+        ce->coll_value = value;
+        ce->order = order;
         if (with_weights) {
-            ce->second.offset = next_offset++;
-            offset_names.emplace_hint(offset_names.end(), ce->second.offset, n);
+            ce->offset = next_offset++;
+            offset_names.emplace_hint(offset_names.end(), ce->offset, n);
             process_weights(e);
         }
         return;
     }
-    auto sym = symbol_map.find(n);
-    if (sym != symbol_map.end()) {
-        sym->second = value;
+    if (use.kind == name_use_t::symbol) {
+        *use.value = value;
         return;
     }
     // From here on the name is a symbol. A character this map lacks keeps
     // its place (weights may name it) without a word: the table was
     // written for a larger map.
-    symbol_map.emplace(n, value);
+    use.kind = name_use_t::symbol;
+    use.value = &symbol_map.emplace(n, value).first->second;
     if (names_foreign_character(n) || foreign_elements.count(n)) return;
     const Scanner::token_t head = entry_token(e, 0);
     record_warning(703, &head, "unknown symbol name %s found in LC_COLLATE definition\n",
@@ -332,10 +331,31 @@ void Def::prevalue_undefined(const entry_t& e, unsigned& value) {
     });
 }
 
-void Def::declare_top_symbol(const std::string& name) {
-    if (charmap.get_w_cmap().count(name) || ce_map.count(name) || foreign_elements.count(name))
-        return;
-    symbol_map.emplace(name, 0u);
+void Def::declare_top_symbol(std::uint32_t id, const std::string& name) {
+    name_use_t& use = use_of(id, name);
+    if (use.kind != name_use_t::nothing || foreign_elements.count(name)) return;
+    use.kind = name_use_t::symbol;
+    use.value = &symbol_map.emplace(name, 0u).first->second;
+}
+
+Def::name_use_t& Def::use_of(std::uint32_t id, const std::string& name) {
+    if (name_uses.size() <= id) name_uses.resize(coll_tokens.name_pool().size());
+    name_use_t& use = name_uses[id];
+    if (use.kind != name_use_t::unknown) return use;
+    const auto& names = charmap.get_w_cmap();
+    if (auto c = names.find(name); c != names.end()) {
+        use.kind = name_use_t::character;
+        use.wc = c->second;
+    } else if (auto ce = ce_map.find(name); ce != ce_map.end()) {
+        use.kind = name_use_t::element;
+        use.ce = &ce->second;
+    } else if (auto sym = symbol_map.find(name); sym != symbol_map.end()) {
+        use.kind = name_use_t::symbol;
+        use.value = &sym->second;
+    } else {
+        use.kind = name_use_t::nothing;
+    }
+    return use;
 }
 
 void Def::process_order(collate_section_t& s, unsigned& value) { assign_list(&s, value, true); }
@@ -369,7 +389,8 @@ void Def::assign_list(collate_section_t* s, unsigned& value, bool main) {
             // The top-level order is the order of the symbols: a name alone
             // there that names nothing else is one, as the standard tables
             // declare most of theirs (also when a reorder puts it there).
-            if (!s && e.weights == 0 && !main) declare_top_symbol(std::string(entry_text(e, 0)));
+            if (!s && e.weights == 0 && !main)
+                declare_top_symbol(coll_tokens.name(e.first), std::string(entry_text(e, 0)));
             process_collation_definition(main, e, value, b);
             ++value;
         } else if (is_range(kind)) {
@@ -455,6 +476,8 @@ void Def::process_collate() {
     init_coll_map();
     preprocess_collate();
     register_collate_names();
+    // The registration has changed what the names stand for.
+    name_uses.clear();
     preprocess_collation_definitions();
 
     unsigned value = 2;
