@@ -270,6 +270,9 @@ std::list<collate_section_t>::iterator find_section(const std::string& name);
 std::vector<wchar_t> walk_range(const std::string& start, const Scanner::token_t& at,
                                 const std::string& end, bool warn);
 void assign_list(collate_section_t* s, unsigned& value, bool main);
+void assign_range(const entry_t& e, std::uint32_t last, const entry_t& next, unsigned& value,
+                  unsigned order, bool main);
+void assign_undefined(const entry_t& e, unsigned& value, unsigned order);
 void prevalue_undefined(const entry_t& e, unsigned& value);
 void declare_top_symbol(std::uint32_t id, const std::string& name);
 name_use_t& use_of(std::uint32_t id, const std::string& name);

@@ -404,27 +404,7 @@ void Def::assign_list(collate_section_t* s, unsigned& value, bool main) {
                 }
                 continue;
             }
-            weights_array_t w(num_weights);
-            std::vector<bool> own(num_weights, true);
-            if (main) {
-                for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i) {
-                    Scanner::token_t t = entry_token(e, 1 + i);
-                    own[i] = get_weight(t, w.data(), static_cast<int>(i));
-                }
-            }
-            const std::string start(last == entry_list_t::none ? std::string_view()
-                                                               : coll_tokens.text(last));
-            const std::string end(entry_text(*next, 0));
-            for (wchar_t wc : walk_range(start, entry_token(e, 0), end, !main)) {
-                if (main) {
-                    add_to_coll(wc, w.data(), value, own, false);
-                } else {
-                    collate_info_t& rec = coll_map[wc];
-                    rec.coll_value = value;
-                    rec.order = b;
-                }
-                ++value;
-            }
+            assign_range(e, last, *next, value, b, main);
             last = next->first;
         } else if (kind == Scanner::tok_dbl_ellipsis) {
             if (!main) {
@@ -435,19 +415,51 @@ void Def::assign_list(collate_section_t* s, unsigned& value, bool main) {
         } else if (!main && kind == Scanner::tok_UNDEFINED) {
             prevalue_undefined(e, value);
         } else if (main && kind == Scanner::tok_UNDEFINED) {
-            undefined_optimization = 1;
-            undefined_seen = true;
-            undefined_order = b;
-            weights_array_t w(num_weights);
-            std::vector<bool> explicit_level(num_weights, false);
-            for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i) {
-                Scanner::token_t t = entry_token(e, 1 + i);
-                if (t.token == Scanner::tok_abs_ellipsis) undefined_optimization = 0;
-                explicit_level[i] = !get_weight(t, w.data(), static_cast<int>(i));
-            }
-            add_missing_values(explicit_level, w.data(), value, false);
+            assign_undefined(e, value, b);
         }
     }
+}
+
+// The characters of range entry `e` from the named entry `last` (its head
+// token; none at the start of a list) to the entry `next`.
+void Def::assign_range(const entry_t& e, std::uint32_t last, const entry_t& next,
+                       unsigned& value, unsigned order, bool main) {
+    weights_array_t w(num_weights);
+    std::vector<bool> own(num_weights, true);
+    if (main) {
+        for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i) {
+            Scanner::token_t t = entry_token(e, 1 + i);
+            own[i] = get_weight(t, w.data(), static_cast<int>(i));
+        }
+    }
+    const std::string start(last == entry_list_t::none ? std::string_view()
+                                                       : coll_tokens.text(last));
+    const std::string end(entry_text(next, 0));
+    for (wchar_t wc : walk_range(start, entry_token(e, 0), end, !main)) {
+        if (main) {
+            add_to_coll(wc, w.data(), value, own, false);
+        } else {
+            collate_info_t& rec = coll_map[wc];
+            rec.coll_value = value;
+            rec.order = order;
+        }
+        ++value;
+    }
+}
+
+// An UNDEFINED line in the main pass.
+void Def::assign_undefined(const entry_t& e, unsigned& value, unsigned order) {
+    undefined_optimization = 1;
+    undefined_seen = true;
+    undefined_order = order;
+    weights_array_t w(num_weights);
+    std::vector<bool> explicit_level(num_weights, false);
+    for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i) {
+        Scanner::token_t t = entry_token(e, 1 + i);
+        if (t.token == Scanner::tok_abs_ellipsis) undefined_optimization = 0;
+        explicit_level[i] = !get_weight(t, w.data(), static_cast<int>(i));
+    }
+    add_missing_values(explicit_level, w.data(), value, false);
 }
 
 void Def::process_collate() {
