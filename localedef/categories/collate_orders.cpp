@@ -488,8 +488,9 @@ void Def::process_collate() {
     init_coll_map();
     preprocess_collate();
     register_collate_names();
-    // The registration has changed what the names stand for.
-    name_uses.clear();
+    // The registration has changed what the names stand for. (Sized once:
+    // the passes hold references into it.)
+    name_uses.assign(coll_tokens.name_pool().size(), name_use_t{});
     preprocess_collation_definitions();
 
     unsigned value = 2;

@@ -18,10 +18,14 @@ std::uint32_t checked_constant(unsigned long v, const Scanner::token_t& t) {
 // The collation value a symbolic name stands for as a weight.
 std::uint32_t Def::weight_of_name(const std::string& name, const Scanner::token_t& where,
                                   bool in_string) {
+    // A name of the description: what it stands for is known by its id.
+    const std::uint32_t id = coll_tokens.name_pool().find(name);
+    const name_use_t* use = id == name_pool_t::none ? nullptr : &use_of(id, name);
+    if (use && use->kind == name_use_t::symbol) return *use->value;
     const auto& names = charmap.get_w_cmap();
-    auto c = names.find(name);
-    if (c != names.end()) {
-        auto rec = coll_map.find(c->second);
+    auto c = use ? names.end() : names.find(name);
+    if (use ? use->kind == name_use_t::character : c != names.end()) {
+        auto rec = coll_map.find(use ? use->wc : c->second);
         if (rec == coll_map.end()) {
             if (in_string) issue_diag(101, true, &where, "weight %s not defined\n", name.c_str());
         }
