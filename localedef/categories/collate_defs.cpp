@@ -77,7 +77,7 @@ void Def::preprocess_collate() {
             if (n.token != Scanner::tok_sym_name)
                 issue_diag(312, true, &cur_tok,
                            "symbolic name expected following collating-symbol\n");
-            collating_symbols.push_back(n);
+            collating_symbols.push_back(coll_tokens.add(n));
             break;
         }
         case Scanner::tok_reorder_after:
@@ -312,7 +312,8 @@ void Def::register_collate_names() {
     std::set<std::string> element_names;
     for (const auto& e : collating_elements) element_names.emplace(entry_text(e, 0));
 
-    for (const auto& t : collating_symbols) {
+    for (std::uint32_t i : collating_symbols) {
+        const Scanner::token_t t = coll_tokens.token(i);
         if (names.count(t.name))
             issue_diag(312, true, &t, "collating-symbol %s found in character map\n",
                        t.name.c_str());
@@ -320,7 +321,13 @@ void Def::register_collate_names() {
             issue_diag(312, true, &t,
                        "collating-symbol %s has already been defined as a collating-element\n",
                        t.name.c_str());
-        symbol_map.emplace(t.name, 0u);
+        // Neither a character nor an element: a symbol (declared again, it
+        // keeps its value).
+        name_use_t& use = name_uses[coll_tokens.name(i)];
+        if (use.kind != name_use_t::symbol) {
+            use.kind = name_use_t::symbol;
+            use.value = 0;
+        }
     }
 
     for (const auto& e : collating_elements) {

@@ -84,7 +84,7 @@ struct ce_offset_tab_t {
 // All of it is dropped by release_collate_description once the values are
 // assigned.
 std::vector<Scanner::token_t> scripts;
-std::vector<Scanner::token_t> collating_symbols;
+std::vector<std::uint32_t> collating_symbols;  // their tokens in coll_tokens
 // The tokens of every entry, and the entries (erased ones are reused).
 token_pool_t coll_tokens;
 block_array<entry_t> coll_entries;
@@ -101,24 +101,27 @@ std::vector<entry_t> collating_elements;
 std::list<collate_section_t> sections;
 std::vector<collate_section_t*> section_by_id;
 
-std::map<std::string, std::uint32_t> symbol_map;
 std::map<std::string, ce_info_t> ce_map;
 std::map<std::string, std::string> ce_mb_map;
 std::map<std::string, std::string> ce_utf8_map;
 
-// What a name of the description stands for, looked up once for both
-// passes (by name id): a character of the map, a collating element or a
-// collating symbol. Filled after the registration.
+// What each name of the description stands for (by name id): a character
+// of the map or a collating element, looked up once for both passes, or a
+// collating symbol with its collation value (0 until it has one). The
+// symbols are marked by the registration and by the passes (a name that
+// stands for nothing else is one).
 struct name_use_t {
     enum kind_t : std::uint8_t { unknown, character, element, symbol, nothing };
     kind_t kind = unknown;
     union {
-        wchar_t wc = 0;          // character
-        ce_info_t* ce;           // element
-        std::uint32_t* value;    // symbol: its value in symbol_map
+        wchar_t wc = 0;        // character
+        ce_info_t* ce;         // element
+        std::uint32_t value;   // symbol
     };
 };
 std::vector<name_use_t> name_uses;
+// The collating symbols and their values, by name.
+std::map<std::string, std::uint32_t> symbol_values() const;
 
 // Where each name is defined, so that reordering never walks the
 // description. By name id: 0 nowhere; the entry + 1 for a name defined

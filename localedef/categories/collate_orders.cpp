@@ -219,14 +219,14 @@ void Def::process_collation_definition(bool with_weights, const entry_t& e, unsi
         return;
     }
     if (use.kind == name_use_t::symbol) {
-        *use.value = value;
+        use.value = value;
         return;
     }
     // From here on the name is a symbol. A character this map lacks keeps
     // its place (weights may name it) without a word: the table was
     // written for a larger map.
     use.kind = name_use_t::symbol;
-    use.value = &symbol_map.emplace(n, value).first->second;
+    use.value = value;
     if (names_foreign_character(n) || foreign_elements.count(n)) return;
     const Scanner::token_t head = entry_token(e, 0);
     record_warning(703, &head, "unknown symbol name %s found in LC_COLLATE definition\n",
@@ -335,7 +335,15 @@ void Def::declare_top_symbol(std::uint32_t id, const std::string& name) {
     name_use_t& use = use_of(id, name);
     if (use.kind != name_use_t::nothing || foreign_elements.count(name)) return;
     use.kind = name_use_t::symbol;
-    use.value = &symbol_map.emplace(name, 0u).first->second;
+    use.value = 0;
+}
+
+std::map<std::string, std::uint32_t> Def::symbol_values() const {
+    std::map<std::string, std::uint32_t> out;
+    for (std::uint32_t id = 0; id < name_uses.size(); ++id)
+        if (name_uses[id].kind == name_use_t::symbol)
+            out.emplace(coll_tokens.name_pool().view(id), name_uses[id].value);
+    return out;
 }
 
 Def::name_use_t& Def::use_of(std::uint32_t id, const std::string& name) {
@@ -349,9 +357,6 @@ Def::name_use_t& Def::use_of(std::uint32_t id, const std::string& name) {
     } else if (auto ce = ce_map.find(name); ce != ce_map.end()) {
         use.kind = name_use_t::element;
         use.ce = &ce->second;
-    } else if (auto sym = symbol_map.find(name); sym != symbol_map.end()) {
-        use.kind = name_use_t::symbol;
-        use.value = &sym->second;
     } else {
         use.kind = name_use_t::nothing;
     }
@@ -467,7 +472,6 @@ void Def::process_collate() {
     if (collate_defined) {
         // A further LC_COLLATE section extends the description read so far;
         // everything derived from it is computed again.
-        symbol_map.clear();
         ce_map.clear();
         ce_mb_map.clear();
         ce_utf8_map.clear();
@@ -487,10 +491,10 @@ void Def::process_collate() {
     collate_defined = true;
     init_coll_map();
     preprocess_collate();
-    register_collate_names();
-    // The registration has changed what the names stand for. (Sized once:
-    // the passes hold references into it.)
+    // What the names stand for starts anew with the registration. (Sized
+    // once: the passes hold references into it.)
     name_uses.assign(coll_tokens.name_pool().size(), name_use_t{});
+    register_collate_names();
     preprocess_collation_definitions();
 
     unsigned value = 2;

@@ -21,7 +21,7 @@ std::uint32_t Def::weight_of_name(const std::string& name, const Scanner::token_
     // A name of the description: what it stands for is known by its id.
     const std::uint32_t id = coll_tokens.name_pool().find(name);
     const name_use_t* use = id == name_pool_t::none ? nullptr : &use_of(id, name);
-    if (use && use->kind == name_use_t::symbol) return *use->value;
+    if (use && use->kind == name_use_t::symbol) return use->value;
     const auto& names = charmap.get_w_cmap();
     auto c = use ? names.end() : names.find(name);
     if (use ? use->kind == name_use_t::character : c != names.end()) {
@@ -46,8 +46,7 @@ std::uint32_t Def::weight_of_name(const std::string& name, const Scanner::token_
                        name.c_str());
         return ce->second.coll_value;
     }
-    auto sym = symbol_map.find(name);
-    if (sym != symbol_map.end()) return sym->second;
+    // Every symbol is a name of the description.
     issue_diag(312, true, &where, "symbolic name %s not found\n", name.c_str());
     return 0;
 }

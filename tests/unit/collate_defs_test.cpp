@@ -48,7 +48,7 @@ TEST_F(CollateTest, OrderBlocksAndTopLevel) {
               "  <f>\n");
     ASSERT_EQ(c.def->scripts.size(), 1u);
     EXPECT_EQ(c.def->scripts.front().name, "<latin>");
-    EXPECT_EQ(c.def->symbol_map.size(), 2u);
+    EXPECT_EQ(c.def->symbol_values().size(), 2u);
 }
 
 TEST_F(CollateTest, CollatingElementsGetTheirByteForms) {
