@@ -6,63 +6,78 @@
 
 namespace {
 
-constexpr std::size_t chunk_bytes = 64 * 1024;
-
 std::size_t hash_of(std::string_view s) { return std::hash<std::string_view>()(s); }
+
+std::uint8_t tag_of(std::size_t hash) {
+    const auto tag = static_cast<std::uint8_t>(hash >> (8 * sizeof hash - 8));
+    return tag == 0 ? 1 : tag;
+}
 
 }  // namespace
 
-const char* name_pool_t::store(std::string_view s) {
-    const std::size_t need = sizeof(std::uint32_t) + s.size() + 1;
-    if (need > chunk_left) {
-        const std::size_t size = need > chunk_bytes ? need : chunk_bytes;
-        chunks.emplace_back(new char[size]);
-        chunk_at = chunks.back().get();
-        chunk_left = size;
+std::uint32_t name_pool_t::store(std::string_view s, std::uint32_t id) {
+    const std::size_t need = 2 * sizeof(std::uint32_t) + s.size() + 1;
+    // A record longer than a chunk has one of its own.
+    const bool own = need > chunk_size;
+    if (own || need > chunk_size - chunk_used) {
+        if (chunks.size() >= (std::size_t(1) << (32 - chunk_bits)))
+            throw std::length_error("too many collation names");
+        chunks.emplace_back(new char[own ? need : chunk_size]);
+        chunk_used = 0;
     }
-    const std::uint32_t n = static_cast<std::uint32_t>(s.size());
-    std::memcpy(chunk_at, &n, sizeof n);
-    char* text = chunk_at + sizeof n;
-    std::memcpy(text, s.data(), s.size());
-    text[s.size()] = '\0';
-    chunk_at += need;
-    chunk_left -= need;
-    return text;
+    const auto at = static_cast<std::uint32_t>(((chunks.size() - 1) << chunk_bits) | chunk_used);
+    char* r = chunks.back().get() + chunk_used;
+    const auto n = static_cast<std::uint32_t>(s.size());
+    std::memcpy(r, &n, sizeof n);
+    std::memcpy(r + sizeof n, &id, sizeof id);
+    std::memcpy(r + 2 * sizeof n, s.data(), s.size());
+    r[2 * sizeof n + s.size()] = '\0';
+    chunk_used = own ? chunk_size : chunk_used + static_cast<std::uint32_t>(need);
+    return at;
 }
 
 // Doubles the table when it is half full, so a probe stays short.
 void name_pool_t::grow() {
-    std::vector<std::uint32_t> bigger(slots.empty() ? 1024 : slots.size() * 2, 0);
-    const std::size_t mask = bigger.size() - 1;
-    for (std::uint32_t id = 0; id < texts.size(); ++id) {
-        std::size_t at = hash_of(view(id)) & mask;
-        while (bigger[at] != 0) at = (at + 1) & mask;
-        bigger[at] = id + 1;
+    const std::size_t size = slots.empty() ? 1024 : slots.size() * 2;
+    std::vector<std::uint8_t> new_tags(size, 0);
+    std::vector<std::uint32_t> new_slots(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::uint32_t at : texts) {
+        const std::size_t hash = hash_of(text_at(at));
+        std::size_t i = hash & mask;
+        while (new_tags[i] != 0) i = (i + 1) & mask;
+        new_tags[i] = tag_of(hash);
+        new_slots[i] = at;
     }
-    slots = std::move(bigger);
+    tags = std::move(new_tags);
+    slots = std::move(new_slots);
 }
 
-std::size_t name_pool_t::slot_of(std::string_view s) const {
+std::size_t name_pool_t::slot_of(std::string_view s, std::size_t hash) const {
     const std::size_t mask = slots.size() - 1;
-    std::size_t at = hash_of(s) & mask;
-    while (slots[at] != 0 && view(slots[at] - 1) != s) at = (at + 1) & mask;
-    return at;
+    const std::uint8_t tag = tag_of(hash);
+    std::size_t i = hash & mask;
+    while (tags[i] != 0 && (tags[i] != tag || text_at(slots[i]) != s)) i = (i + 1) & mask;
+    return i;
 }
 
 std::uint32_t name_pool_t::find(std::string_view s) const {
     if (slots.empty()) return none;
-    const std::uint32_t id = slots[slot_of(s)];
-    return id == 0 ? none : id - 1;
+    const std::size_t i = slot_of(s, hash_of(s));
+    return tags[i] == 0 ? none : field(slots[i], 1);
 }
 
 std::uint32_t name_pool_t::intern(std::string_view s) {
     if ((texts.size() + 1) * 2 > slots.size()) grow();
-    const std::size_t at = slot_of(s);
-    if (slots[at] != 0) return slots[at] - 1;
+    const std::size_t hash = hash_of(s);
+    const std::size_t i = slot_of(s, hash);
+    if (tags[i] != 0) return field(slots[i], 1);
     if (texts.size() >= none - 1) throw std::length_error("too many collation names");
-    texts.push_back(store(s));
-    slots[at] = static_cast<std::uint32_t>(texts.size());
-    return slots[at] - 1;
+    const auto id = static_cast<std::uint32_t>(texts.size());
+    texts.push_back(store(s, id));
+    tags[i] = tag_of(hash);
+    slots[i] = texts.back();
+    return id;
 }
 
 std::uint32_t token_pool_t::add(const Scanner::token_t& t) {

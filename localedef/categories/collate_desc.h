@@ -41,34 +41,44 @@ private:
     std::uint32_t count = 0;
 };
 
-// Each distinct name once, numbered from 0 in order of first use. The texts
-// lie in chunks, each after its length and before a NUL.
+// Each distinct name once, numbered from 0 in order of first use. A name's
+// record (its length, its id, the text and a NUL) lies in chunks of 64 KiB;
+// the table finds it by hash, a byte of the hash beside each slot, so that
+// a probe reads a text only when that byte matches.
 class name_pool_t {
 public:
     static constexpr std::uint32_t none = UINT32_MAX;
     std::uint32_t intern(std::string_view s);
     // The id of `s`; none when it was never interned.
     std::uint32_t find(std::string_view s) const;
-    std::string_view view(std::uint32_t id) const {
-        const char* p = texts[id];
-        std::uint32_t n;
-        std::memcpy(&n, p - sizeof n, sizeof n);
-        return {p, n};
-    }
-    const char* c_str(std::uint32_t id) const { return texts[id]; }
+    std::string_view view(std::uint32_t id) const { return text_at(texts[id]); }
     std::uint32_t size() const { return static_cast<std::uint32_t>(texts.size()); }
 
 private:
-    const char* store(std::string_view s);
+    static constexpr std::uint32_t chunk_bits = 16;
+    static constexpr std::uint32_t chunk_size = std::uint32_t(1) << chunk_bits;
+
+    const char* record(std::uint32_t at) const {
+        return chunks[at >> chunk_bits].get() + (at & (chunk_size - 1));
+    }
+    std::uint32_t field(std::uint32_t at, std::size_t i) const {
+        std::uint32_t v;
+        std::memcpy(&v, record(at) + i * sizeof v, sizeof v);
+        return v;
+    }
+    std::string_view text_at(std::uint32_t at) const {
+        return {record(at) + 2 * sizeof(std::uint32_t), field(at, 0)};
+    }
+    std::uint32_t store(std::string_view s, std::uint32_t id);
     // The slot of `s`, or the free slot where it would go.
-    std::size_t slot_of(std::string_view s) const;
+    std::size_t slot_of(std::string_view s, std::size_t hash) const;
     void grow();
 
-    std::vector<const char*> texts;                  // by id
-    std::vector<std::uint32_t> slots;                // open addressing: id + 1, 0 free
+    std::vector<std::uint32_t> texts;  // by id: where its record is
+    std::vector<std::uint8_t> tags;    // by slot: 0 free, else a byte of the hash
+    std::vector<std::uint32_t> slots;  // by slot: where the record is
     std::vector<std::unique_ptr<char[]>> chunks;
-    std::size_t chunk_left = 0;
-    char* chunk_at = nullptr;
+    std::uint32_t chunk_used = chunk_size;  // bytes used in the last chunk
 };
 
 // A token of the description: its text is a name of the pool; the file is
