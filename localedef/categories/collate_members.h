@@ -222,6 +222,8 @@ void add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value,
 void add_missing_values(const std::vector<bool>& explicit_level, const Weights_t* w,
                         unsigned& value, bool warn);
 bool get_weight(Scanner::token_t& t, Weights_t* w, int level);
+// get_weight of token `token` of coll_tokens.
+bool get_weight_at(std::uint32_t token, Weights_t* w, int level);
 void process_weights(const entry_t& e);
 
 // ---- Writing the database ------------------------------------------------
@@ -278,7 +280,7 @@ void assign_range(const entry_t& e, std::uint32_t last, const entry_t& next, uns
 void assign_undefined(const entry_t& e, unsigned& value, unsigned order);
 void prevalue_undefined(const entry_t& e, unsigned& value);
 void declare_top_symbol(std::uint32_t id, const std::string& name);
-name_use_t& use_of(std::uint32_t id, const std::string& name);
+name_use_t& use_of(std::uint32_t id, std::string_view name);
 bool names_foreign_character(const std::string& name) const;
 bool expansion_is_foreign(const entry_t& e) const;
 weights_array_t* weights_slot(const std::string& name, std::uint32_t* own_value);

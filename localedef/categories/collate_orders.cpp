@@ -346,7 +346,7 @@ std::map<std::string, std::uint32_t> Def::symbol_values() const {
     return out;
 }
 
-Def::name_use_t& Def::use_of(std::uint32_t id, const std::string& name) {
+Def::name_use_t& Def::use_of(std::uint32_t id, std::string_view name) {
     if (name_uses.size() <= id) name_uses.resize(coll_tokens.name_pool().size());
     name_use_t& use = name_uses[id];
     if (use.kind != name_use_t::unknown) return use;
@@ -354,7 +354,7 @@ Def::name_use_t& Def::use_of(std::uint32_t id, const std::string& name) {
     if (auto c = names.find(name); c != names.end()) {
         use.kind = name_use_t::character;
         use.wc = c->second;
-    } else if (auto ce = ce_map.find(name); ce != ce_map.end()) {
+    } else if (auto ce = ce_map.find(std::string(name)); ce != ce_map.end()) {
         use.kind = name_use_t::element;
         use.ce = &ce->second;
     } else {
@@ -432,10 +432,8 @@ void Def::assign_range(const entry_t& e, std::uint32_t last, const entry_t& next
     weights_array_t w(num_weights);
     std::vector<bool> own(num_weights, true);
     if (main) {
-        for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i) {
-            Scanner::token_t t = entry_token(e, 1 + i);
-            own[i] = get_weight(t, w.data(), static_cast<int>(i));
-        }
+        for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i)
+            own[i] = get_weight_at(e.first + 1 + i, w.data(), static_cast<int>(i));
     }
     const std::string start(last == entry_list_t::none ? std::string_view()
                                                        : coll_tokens.text(last));
@@ -460,9 +458,8 @@ void Def::assign_undefined(const entry_t& e, unsigned& value, unsigned order) {
     weights_array_t w(num_weights);
     std::vector<bool> explicit_level(num_weights, false);
     for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i) {
-        Scanner::token_t t = entry_token(e, 1 + i);
-        if (t.token == Scanner::tok_abs_ellipsis) undefined_optimization = 0;
-        explicit_level[i] = !get_weight(t, w.data(), static_cast<int>(i));
+        if (entry_kind(e, 1 + i) == Scanner::tok_abs_ellipsis) undefined_optimization = 0;
+        explicit_level[i] = !get_weight_at(e.first + 1 + i, w.data(), static_cast<int>(i));
     }
     add_missing_values(explicit_level, w.data(), value, false);
 }

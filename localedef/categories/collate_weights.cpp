@@ -122,6 +122,20 @@ bool Def::get_weight(Scanner::token_t& t, Weights_t* w, int level) {
     }
 }
 
+// A symbol, the usual weight of a table, takes its value by its name id;
+// any other token is read whole.
+bool Def::get_weight_at(std::uint32_t token, Weights_t* w, int level) {
+    if (coll_tokens.kind(token) == Scanner::tok_sym_name) {
+        const name_use_t& use = use_of(coll_tokens.name(token), coll_tokens.text(token));
+        if (use.kind == name_use_t::symbol) {
+            w[level].set_one(use.value);
+            return false;
+        }
+    }
+    Scanner::token_t t = coll_tokens.token(token);
+    return get_weight(t, w, level);
+}
+
 // The weights record of the character or element `name`, and its value.
 Def::weights_array_t* Def::weights_slot(const std::string& name, std::uint32_t* own_value) {
     const auto& names = charmap.get_w_cmap();
@@ -152,10 +166,9 @@ void Def::process_weights(const entry_t& e) {
                        name.c_str());
     };
     std::uint32_t i = 0;
-    for (; i < e.weights && i < num_weights; ++i) {
-        Scanner::token_t t = entry_token(e, 1 + i);
-        if (get_weight(t, w.data(), static_cast<int>(i)) && slot) w[i].set_one(own);
-    }
+    for (; i < e.weights && i < num_weights; ++i)
+        if (get_weight_at(e.first + 1 + i, w.data(), static_cast<int>(i)) && slot)
+            w[i].set_one(own);
     for (; i < num_weights; ++i) {
         if (slot)
             w[i].set_one(own);
