@@ -210,6 +210,28 @@ TEST_F(CollateTest, CopyThenReorderWhatWasCopied) {
     EXPECT_EQ(dump(*c.def), "top:\nsection unnamed [forward]\n  <a>\n  <c>\n  <b>\n  UNDEFINED\n");
 }
 
+TEST_F(CollateTest, SecondSectionExtendsTheFirst) {
+    // Its reorders move entries of the first, its symbols join those of
+    // the first, and every value is given again over the whole.
+    auto c = compile("LC_COLLATE\ncollating-symbol <s1>\n<s1>\norder_start forward;backward\n"
+                     "<a> <s1>;<s1>\n<b> <b>;<a>\nUNDEFINED\norder_end\nEND LC_COLLATE\n"
+                     "LC_COLLATE\ncollating-symbol <s2>\ncollating-symbol <s1>\n<s2>\n<zz>\n"
+                     "reorder-after <a>\n<c> <s2>;<zz>\n<b> <s1>;\"<a><s2>\"\nreorder-end\n"
+                     "order_start forward;backward\n<d> <zz>;<s1>\norder_end\nEND LC_COLLATE\n");
+    ASSERT_FALSE(c.threw) << c.err;
+    EXPECT_EQ(dump(*c.def),
+              "top: <s1> <s2> <zz>\n"
+              "section unnamed [forward backward]\n"
+              "  <a> : <s1> <s1>\n"
+              "  <c> : <s2> <zz>\n"
+              "  <b> : <s1> \"<a><s2>\"\n"
+              "  UNDEFINED\n"
+              "section unnamed [forward backward]\n"
+              "  <d> : <zz> <s1>\n");
+    const std::map<std::string, std::uint32_t> want = {{"<s1>", 2}, {"<s2>", 3}, {"<zz>", 4}};
+    EXPECT_EQ(c.def->symbol_values(), want);
+}
+
 struct Bad {
     const char* body;
     const char* message;
