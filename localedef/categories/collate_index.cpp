@@ -11,6 +11,8 @@
 // labelling scheme: amortised O(log^2 n) relabels per insertion, and the
 // relative order of labels never changes, so the index stays sorted).
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include "localedef/def/def.h"
 
@@ -193,20 +195,26 @@ void Def::refresh_ranks() {
 }
 
 void Def::release_collate_description() {
-    scripts = {};
-    collating_symbols = {};
+    // Each member is replaced by an empty one: clear() would keep the
+    // vectors' capacity.
+    auto drop = [](auto& member) {
+        std::remove_reference_t<decltype(member)> empty;
+        std::swap(member, empty);
+    };
+    drop(scripts);
+    drop(collating_symbols);
     top_definitions = entry_list_t(&coll_entries);
-    collating_elements = {};
-    sections = {};
-    section_by_id = {};
-    section_index = {};
-    entry_index = {};
-    many_places = {};
-    free_many_places = {};
-    free_entries = {};
-    coll_entries = block_array<entry_t>();
-    coll_tokens = token_pool_t();
-    moved_out_of_ranges = {};
-    name_uses = {};
-    foreign_elements = {};
+    drop(collating_elements);
+    drop(sections);
+    drop(section_by_id);
+    drop(section_index);
+    drop(entry_index);
+    drop(many_places);
+    drop(free_many_places);
+    drop(free_entries);
+    drop(coll_entries);
+    drop(coll_tokens);
+    drop(moved_out_of_ranges);
+    drop(foreign_elements);
+    drop(name_uses);
 }
