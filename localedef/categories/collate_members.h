@@ -116,7 +116,7 @@ std::map<std::string, std::vector<std::list<collate_section_t>::iterator>> secti
 
 // ---- Collation values ----------------------------------------------------
 
-char_record_map<collate_info_t> coll_map;
+char_map<collate_info_t> coll_map;
 std::map<std::uint32_t, std::string> offset_names;
 std::uint32_t next_offset = 0;
 std::uint8_t num_weights = 0;

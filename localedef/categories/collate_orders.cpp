@@ -79,10 +79,10 @@ bool Def::names_foreign_character(const std::string& name) const {
 
 void Def::init_coll_map() {
     const auto& chars = charmap.get_rw_cmap();
-    coll_map.reserve(chars.size());
+    coll_map.key_by(chars);
     for (const auto& [wc, name] : chars) {
         (void)name;
-        coll_map.add(wc, collate_info_t{});
+        coll_map[wc];
     }
 }
 

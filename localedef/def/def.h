@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "localedef/categories/char_record_map.h"
-#include "localedef/categories/char_value_map.h"
+#include "localedef/categories/char_map.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/db_records.h"
 #include "localedef/scanner/scanner.h"
