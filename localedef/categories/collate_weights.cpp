@@ -16,16 +16,13 @@ std::uint32_t checked_constant(unsigned long v, const Scanner::token_t& t) {
 }  // namespace
 
 // The collation value a symbolic name stands for as a weight.
-std::uint32_t Def::weight_of_name(const std::string& name, const Scanner::token_t& where,
-                                  bool in_string) {
+std::uint32_t Def::weight_of_name(const std::string& name, const Scanner::token_t& where) {
     const auto& names = charmap.get_w_cmap();
     auto c = names.find(name);
     if (c != names.end()) {
+        // A character without a record has no value yet. A missing value
+        // would be written as the padding word and vanish.
         auto rec = coll_map.find(c->second);
-        if (rec == coll_map.end()) {
-            if (in_string) issue_diag(101, true, &where, "weight %s not defined\n", name.c_str());
-        }
-        // A missing value would be written as the padding word and vanish.
         if (rec == coll_map.end() || rec->second.coll_value == 0xFFFFFFFFu)
             issue_diag(101, true, &where,
                        "symbolic name %s used as weight before being assigned a collation "
@@ -72,7 +69,7 @@ void Def::string_weight(const Scanner::token_t& t, Weights_t& w) {
                 issue_diag(312, true, &t, "illegal string content as a weight");
             name += '>';
             ++pos;
-            add(weight_of_name(name, t, true));
+            add(weight_of_name(name, t));
         } else if (esc != 0 && c == esc) {
             const char* end = nullptr;
             unsigned long v = scanner.convert_escape(text.c_str() + pos, &end, true);
@@ -96,7 +93,7 @@ bool Def::get_weight(Scanner::token_t& t, Weights_t* w, int level) {
     lw.set_one(0);
     switch (t.token) {
     case Scanner::tok_sym_name:
-        lw.set_one(weight_of_name(t.name, t, false));
+        lw.set_one(weight_of_name(t.name, t));
         return false;
     case Scanner::tok_IGNORE:
         lw.set_one(0);
@@ -119,48 +116,14 @@ bool Def::get_weight(Scanner::token_t& t, Weights_t* w, int level) {
     }
 }
 
-// The weights record of the character or element `name`, and its value.
-Def::weights_array_t* Def::weights_slot(const std::string& name, std::uint32_t* own_value) {
-    const auto& names = charmap.get_w_cmap();
-    auto c = names.find(name);
-    if (c != names.end()) {
-        collate_info_t& rec = coll_map[c->second];
-        *own_value = rec.coll_value;
-        return &rec.weights;
-    }
-    auto ce = ce_map.find(name);
-    if (ce != ce_map.end()) {
-        *own_value = ce->second.coll_value;
-        return &ce->second.weights;
-    }
-    return nullptr;
-}
-
-void Def::process_weights(entry& e) {
-    std::uint32_t own = 0;
-    weights_array_t* slot = weights_slot(e.head.name, &own);
+std::uint32_t Def::process_weights(entry& e, std::uint32_t own) {
     weights_array_t w(num_weights);
-    auto not_defined = [&] {
-        record_warning(703, &e.head,
-                       "symbolic name %s not defined as character or collating-element, "
-                       "ignoring\n",
-                       e.head.name.c_str());
-    };
     std::size_t i = 0;
     for (auto& t : e.weights) {
         if (i >= num_weights) break;
-        if (get_weight(t, w.data(), static_cast<int>(i)) && slot) w[i].set_one(own);
+        if (get_weight(t, w.data(), static_cast<int>(i))) w[i].set_one(own);
         ++i;
     }
-    for (; i < num_weights; ++i) {
-        if (slot)
-            w[i].set_one(own);
-        else
-            not_defined();
-    }
-    if (!slot) {
-        not_defined();
-        return;
-    }
-    *slot = std::move(w);
+    for (; i < num_weights; ++i) w[i].set_one(own);
+    return weight_pool.add(w.data(), num_weights);
 }

@@ -52,6 +52,28 @@ struct Compilation {
     bool threw = false;
 };
 
+// The record of a character (it must have one).
+inline const Def::collate_info_t& ch(const Compilation& c, wchar_t wc) {
+    return c.def->coll_map.at(wc);
+}
+
+// One level of weights (an id in the weight pool) as a list.
+inline std::vector<std::uint32_t> level(const Compilation& c, std::uint32_t weights,
+                                        unsigned i) {
+    const auto lw = c.def->weight_pool.level(weights, i);
+    return std::vector<std::uint32_t>(lw.w, lw.w + lw.n);
+}
+
+// The owner of each element, in index order, by name.
+inline std::vector<std::string> element_names(const Compilation& c) {
+    std::vector<std::string> names;
+    for (const auto& o : c.def->element_owners)
+        names.push_back(o.is_char ? c.def->charmap.get_rw_cmap().at(o.wc)
+                        : o.ce    ? o.ce->first
+                                  : std::string());
+    return names;
+}
+
 class CollateTest : public ::testing::Test {
 protected:
     void SetUp() override { reset_diag_state(); }
