@@ -64,6 +64,7 @@ public:
         return {words.data() + at + 1, words[at]};
     }
     void clear() { std::vector<std::uint32_t>().swap(words); }
+    void shrink_to_fit() { words.shrink_to_fit(); }
 
 private:
     std::vector<std::uint32_t> words;

@@ -474,4 +474,8 @@ void Def::process_collate() {
             (void)name;
             coll_map[wc];
         }
+    // The values are complete: their room to grow is not needed while the
+    // database is written.
+    weight_pool.shrink_to_fit();
+    element_owners.shrink_to_fit();
 }
