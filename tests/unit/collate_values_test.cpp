@@ -235,6 +235,35 @@ TEST_F(CollateTest, UndefinedWithEllipsisGivesEveryCharacterItsOwn) {
     EXPECT_EQ(ch(c, L'a').coll_value, 2 + n);
 }
 
+// A name defined twice, the second time with another value: UNDEFINED gives
+// the name's value one element, and the value only the second definition
+// has gets none, yet has its place in the tables as every character has
+// without the shared element.
+TEST_F(CollateTest, UndefinedWithEllipsisAndANameDefinedTwice) {
+    vxtest::write_file(dir.file("twice.cm"),
+                       "<code_set_name> UTF-8\n<escape_char> /\n<mb_cur_max> 2\nCHARMAP\n"
+                       "<U0000> /x00\n<U0061> /x61\n<U0062> /x62\n<U00E9> /xc3/xa9\n"
+                       "<U00E9> /xc4/x80\n<U00E8> /xc3/xa8\nEND CHARMAP\n");
+    testing::internal::CaptureStderr();
+    Charmap cm("", dir.file("twice.cm").c_str(), true, true, true, true);
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(cm.keys_unique());
+    auto c = compile(wrap("order_start forward;backward\n<U0062>\nUNDEFINED ...;...\n<U0061>\n"
+                          "order_end\n"),
+                     cm);
+    ASSERT_FALSE(c.threw) << c.err;
+    EXPECT_EQ(c.def->undefined_optimization, 0u);
+    EXPECT_EQ(element_names(c), (std::vector<std::string>{"<U0062>", "<U0000>", "<U0061>",
+                                                          "<U00E9>", "<U00E8>", "<U0061>"}));
+    const wchar_t second = cm.get_mb_cmap().at("\xc4\x80");
+    EXPECT_EQ(ch(c, second).offset, 0xFFFFFFFFu);
+    std::string err;
+    image(*c.def, &err);
+    EXPECT_EQ(err, "");
+    // The first table, and one for each lead byte: 0xC3 and 0xC4.
+    EXPECT_EQ(c.def->n_tabs.size(), 3u);
+}
+
 TEST_F(CollateTest, UnknownNameWarnsAndBecomesASymbol) {
     auto c = compile(wrap("order_start forward;forward\n<new>\n<a> <new>;<a>\nUNDEFINED\n"
                           "order_end\n"));
