@@ -216,12 +216,6 @@ std::vector<wchar_t> Def::walk_range(const std::string& start, const entry& rang
 void Def::process_collation_definition(bool with_weights, entry& e, unsigned value,
                                        unsigned order) {
     const std::string& n = e.head.name;
-    // A symbol is never a character or an element (see weight_of_name).
-    auto sym = symbol_map.find(n);
-    if (sym != symbol_map.end()) {
-        sym->second = value;
-        return;
-    }
     const auto& names = charmap.get_w_cmap();
     auto c = names.find(n);
     if (c != names.end()) {
@@ -242,6 +236,11 @@ void Def::process_collation_definition(bool with_weights, entry& e, unsigned val
             ce->second.offset = new_element({&*ce, 0, false});
             ce->second.weights = process_weights(e, ce->second.coll_value);
         }
+        return;
+    }
+    auto sym = symbol_map.find(n);
+    if (sym != symbol_map.end()) {
+        sym->second = value;
         return;
     }
     // From here on the name is a symbol. A character this map lacks keeps

@@ -17,11 +17,6 @@ std::uint32_t checked_constant(unsigned long v, const Scanner::token_t& t) {
 
 // The collation value a symbolic name stands for as a weight.
 std::uint32_t Def::weight_of_name(const std::string& name, const Scanner::token_t& where) {
-    // Most weights name symbols (<BASE>, <MIN>, ...). No symbol has the name
-    // of a character or an element (such a declaration is an error, and a
-    // name becomes a symbol only when it is neither), so they come first.
-    auto sym = symbol_map.find(name);
-    if (sym != symbol_map.end()) return sym->second;
     const auto& names = charmap.get_w_cmap();
     auto c = names.find(name);
     if (c != names.end()) {
@@ -44,6 +39,8 @@ std::uint32_t Def::weight_of_name(const std::string& name, const Scanner::token_
                        name.c_str());
         return ce->second.coll_value;
     }
+    auto sym = symbol_map.find(name);
+    if (sym != symbol_map.end()) return sym->second;
     issue_diag(312, true, &where, "symbolic name %s not found\n", name.c_str());
     return 0;
 }
