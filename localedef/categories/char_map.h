@@ -150,13 +150,39 @@ public:
     std::size_t count(wchar_t wc) const { return find(wc) == end() ? 0 : 1; }
     V& operator[](wchar_t wc) {
         const std::size_t i = slot(wc);
-        if (i != no_slot) {
-            if (!held[i]) {
-                held[i] = true;
-                ++n_held;
+        return i != no_slot ? hold(i) : added_value(wc);
+    }
+    // operator[] for keys taken in ascending order, as a walk over a range
+    // gives them: `pos` keeps the slot of the previous key, and the slots
+    // just after it are tried before a search.
+    V& near(wchar_t wc, std::size_t& pos) {
+        std::size_t i = no_slot;
+        for (std::size_t j = pos; j < flat.size() && j < pos + 3; ++j)
+            if (flat[j].first == wc) {
+                i = j;
+                break;
             }
-            return flat[i].second;
+        if (i == no_slot) i = slot(wc);
+        if (i == no_slot) return added_value(wc);
+        pos = i;
+        return hold(i);
+    }
+    const V& at(wchar_t wc) const {
+        auto it = find(wc);
+        if (it == end()) throw std::out_of_range("char_map::at");
+        return it->second;
+    }
+
+private:
+    V& hold(std::size_t i) {
+        if (!held[i]) {
+            held[i] = true;
+            ++n_held;
         }
+        return flat[i].second;
+    }
+    // The value of wc among the additions, added when missing.
+    V& added_value(wchar_t wc) {
         std::uint32_t& at = index_of(wc);
         if (at == 0) {
             added.emplace_back(wc, V{});
@@ -166,13 +192,6 @@ public:
         }
         return added[at - 1].second;
     }
-    const V& at(wchar_t wc) const {
-        auto it = find(wc);
-        if (it == end()) throw std::out_of_range("char_map::at");
-        return it->second;
-    }
-
-private:
     // The slot of wc, or no_slot.
     std::size_t slot(wchar_t wc) const {
         if (flat.empty()) return no_slot;

@@ -112,7 +112,7 @@ struct ce_info_t {
 // Whose element an element index is: a character (by wide value), a
 // multi-character element, or neither (written empty).
 struct element_owner_t {
-    const std::pair<const std::string, ce_info_t>* ce = nullptr;
+    const ce_info_t* ce = nullptr;
     wchar_t wc = 0;
     bool is_char = false;
     std::uint32_t index = 0;  // the element index
@@ -227,8 +227,7 @@ void add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value,
 void add_missing_values(const std::vector<bool>& explicit_level, const Weights_t* w,
                         unsigned& value, bool warn);
 bool get_weight(Scanner::token_t& t, Weights_t* w, int level);
-// The weights of entry `e`, whose own collation value is `own`.
-std::uint32_t process_weights(entry& e, std::uint32_t own);
+void process_weights(entry& e);
 
 // ---- Writing the database ------------------------------------------------
 
@@ -275,6 +274,8 @@ void prevalue_undefined(const entry& e, unsigned& value);
 void declare_top_symbol(const std::string& name);
 bool names_foreign_character(const std::string& name) const;
 bool expansion_is_foreign(const entry& e) const;
+// The weights (an id in weight_pool) of the character or element `name`.
+std::uint32_t* weights_slot(const std::string& name, std::uint32_t* own_value);
 // A new element index for the owner.
 std::uint32_t new_element(const element_owner_t& owner);
 element_owner_t owner_of_char(wchar_t wc) const;

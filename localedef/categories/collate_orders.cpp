@@ -102,7 +102,7 @@ Def::element_owner_t Def::owner_of_char(wchar_t wc) const {
     auto c = names.find(name->second);
     if (c != names.end()) return {nullptr, c->second, true};
     auto ce = ce_map.find(name->second);
-    if (ce != ce_map.end()) return {&*ce, 0, false};
+    if (ce != ce_map.end()) return {&ce->second, 0, false};
     return {};
 }
 
@@ -224,7 +224,7 @@ void Def::process_collation_definition(bool with_weights, entry& e, unsigned val
         rec.order = order;
         if (with_weights) {
             rec.offset = new_element({nullptr, c->second, true});
-            rec.weights = process_weights(e, rec.coll_value);
+            process_weights(e);
         }
         return;
     }
@@ -233,8 +233,8 @@ void Def::process_collation_definition(bool with_weights, entry& e, unsigned val
         ce->second.coll_value = value;
         ce->second.order = order;
         if (with_weights) {
-            ce->second.offset = new_element({&*ce, 0, false});
-            ce->second.weights = process_weights(e, ce->second.coll_value);
+            ce->second.offset = new_element({&ce->second, 0, false});
+            process_weights(e);
         }
         return;
     }

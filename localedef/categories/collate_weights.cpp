@@ -116,14 +116,48 @@ bool Def::get_weight(Scanner::token_t& t, Weights_t* w, int level) {
     }
 }
 
-std::uint32_t Def::process_weights(entry& e, std::uint32_t own) {
+// The weights record of the character or element `name`, and its value.
+std::uint32_t* Def::weights_slot(const std::string& name, std::uint32_t* own_value) {
+    const auto& names = charmap.get_w_cmap();
+    auto c = names.find(name);
+    if (c != names.end()) {
+        collate_info_t& rec = coll_map[c->second];
+        *own_value = rec.coll_value;
+        return &rec.weights;
+    }
+    auto ce = ce_map.find(name);
+    if (ce != ce_map.end()) {
+        *own_value = ce->second.coll_value;
+        return &ce->second.weights;
+    }
+    return nullptr;
+}
+
+void Def::process_weights(entry& e) {
+    std::uint32_t own = 0;
+    std::uint32_t* slot = weights_slot(e.head.name, &own);
     weights_array_t w(num_weights);
+    auto not_defined = [&] {
+        record_warning(703, &e.head,
+                       "symbolic name %s not defined as character or collating-element, "
+                       "ignoring\n",
+                       e.head.name.c_str());
+    };
     std::size_t i = 0;
     for (auto& t : e.weights) {
         if (i >= num_weights) break;
-        if (get_weight(t, w.data(), static_cast<int>(i))) w[i].set_one(own);
+        if (get_weight(t, w.data(), static_cast<int>(i)) && slot) w[i].set_one(own);
         ++i;
     }
-    for (; i < num_weights; ++i) w[i].set_one(own);
-    return weight_pool.add(w.data(), num_weights);
+    for (; i < num_weights; ++i) {
+        if (slot)
+            w[i].set_one(own);
+        else
+            not_defined();
+    }
+    if (!slot) {
+        not_defined();
+        return;
+    }
+    *slot = weight_pool.add(w.data(), num_weights);
 }

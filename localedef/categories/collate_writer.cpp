@@ -367,8 +367,8 @@ void Def::put_collate_elements(std::string& out) const {
                 put_element(r->second.order, r->second.weights);
             else
                 put_element(0, weight_pool_t::none);
-        } else if (owner.ce && owner.ce->second.coll_value != none) {
-            put_element(owner.ce->second.order, owner.ce->second.weights);
+        } else if (owner.ce && owner.ce->coll_value != none) {
+            put_element(owner.ce->order, owner.ce->weights);
         } else {
             put_element(0, weight_pool_t::none);
         }

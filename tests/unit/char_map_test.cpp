@@ -20,6 +20,7 @@ TEST(CharMap, ReadsLikeAnOrderedMap) {
         std::vector<wchar_t> first;  // operator[] in this order
         bool compact;                // compact() after `first`
         std::vector<wchar_t> later;  // operator[] afterwards
+        bool near = false;           // near() instead, with one position
     } cases[] = {
         {"slots, some held", {1, 5, 9, 300}, {9, 1}, false, {5, 9}},
         {"slots compacted, later characters around and between",
@@ -27,6 +28,8 @@ TEST(CharMap, ReadsLikeAnOrderedMap) {
         {"no slots: any order, twice", {}, {10, 5, 30, 30, 7}, false, {6, 31, 5}},
         {"no slots, many (the index grows)", {}, {}, false, {}},
         {"compacted to nothing", {2, 4}, {}, true, {4, 3}},
+        {"near: ascending, gaps, a step back and keys without a slot",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 50}, {3}, false, {1, 2, 3, 7, 8, 10, 4, 11, 50, 60}, true},
     };
     cases[3].first.clear();
     for (wchar_t wc = 0; wc < 300; ++wc) cases[3].first.push_back((wc * 7919) % 301);
@@ -45,8 +48,9 @@ TEST(CharMap, ReadsLikeAnOrderedMap) {
         if (c.compact) m.compact();
         std::map<wchar_t, int*> kept;
         for (auto& [wc, v] : m) kept[wc] = &v;
+        std::size_t pos = 0;
         for (wchar_t wc : c.later) {
-            m[wc] += 1;
+            (c.near ? m.near(wc, pos) : m[wc]) += 1;
             want[wc] += 1;
         }
         std::vector<std::pair<wchar_t, int>> walk, expected(want.begin(), want.end());

@@ -67,10 +67,13 @@ inline std::vector<std::uint32_t> level(const Compilation& c, std::uint32_t weig
 // The owner of each element, in index order, by name.
 inline std::vector<std::string> element_names(const Compilation& c) {
     std::vector<std::string> names;
-    for (const auto& o : c.def->element_owners)
-        names.push_back(o.is_char ? c.def->charmap.get_rw_cmap().at(o.wc)
-                        : o.ce    ? o.ce->first
-                                  : std::string());
+    for (const auto& o : c.def->element_owners) {
+        std::string name;
+        if (o.is_char) name = c.def->charmap.get_rw_cmap().at(o.wc);
+        for (const auto& [n, ce] : c.def->ce_map)
+            if (&ce == o.ce) name = n;
+        names.push_back(name);
+    }
     return names;
 }
 
