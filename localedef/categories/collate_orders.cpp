@@ -50,7 +50,7 @@ Def::element_owner_t Def::owner_of_char(wchar_t wc) const {
     const auto& names = charmap.get_w_cmap();
     auto c = names.find(name->second);
     if (c != names.end()) return {nullptr, c->second, true};
-    auto ce = ce_map.find(name->second);
+    auto ce = ce_map.find(std::string(name->second));
     if (ce != ce_map.end()) return {&ce->second, 0, false};
     return {};
 }
