@@ -3,9 +3,9 @@
 
 // ---- Records -------------------------------------------------------------
 
-// The weights of one level. The first weight is held inline and only string
-// weights use the heap, so that a map of a million characters, each with an
-// element of several levels, stays small.
+// The weights of one level while an entry is read (records keep theirs in
+// the weight pool below). The first weight is held inline and only string
+// weights use the heap.
 struct Weights_t {
     std::uint8_t size = 0;          // weights used
     std::uint32_t first = 0;        // weight 0
@@ -25,6 +25,50 @@ struct Weights_t {
     }
 };
 using weights_array_t = std::vector<Weights_t>;  // one record per level; empty: none
+
+// The weights of every element, out of line in one array, so that a record
+// holds one word for them. An id names a run: the number of levels, then
+// for each level the number of its weights and the weights.
+class weight_pool_t {
+public:
+    static constexpr std::uint32_t none = 0xFFFFFFFFu;  // no levels
+    struct level_t {
+        const std::uint32_t* w = nullptr;
+        unsigned n = 0;
+    };
+    // Stores `levels` levels of `w` (none: each empty); a level i where
+    // `own[i]` holds `value` alone instead.
+    std::uint32_t add(const Weights_t* w, unsigned levels,
+                      const std::vector<bool>* own = nullptr, std::uint32_t value = 0) {
+        const std::size_t id = words.size();
+        if (id >= none) throw std::length_error("weight pool");
+        words.push_back(levels);
+        for (unsigned i = 0; i < levels; ++i) {
+            if (own && i < own->size() && (*own)[i]) {
+                words.push_back(1);
+                words.push_back(value);
+                continue;
+            }
+            const unsigned n = w ? w[i].size : 0;
+            words.push_back(n);
+            for (unsigned k = 0; k < n; ++k) words.push_back(w[i].at(k));
+        }
+        return static_cast<std::uint32_t>(id);
+    }
+    unsigned levels(std::uint32_t id) const { return id == none ? 0 : words[id]; }
+    // Level i of run id (none or past its levels: no weights).
+    level_t level(std::uint32_t id, unsigned i) const {
+        if (i >= levels(id)) return {};
+        std::size_t at = id + 1;
+        for (unsigned k = 0; k < i; ++k) at += 1 + words[at];
+        return {words.data() + at + 1, words[at]};
+    }
+    void clear() { std::vector<std::uint32_t>().swap(words); }
+    void shrink_to_fit() { words.shrink_to_fit(); }
+
+private:
+    std::vector<std::uint32_t> words;
+};
 
 // One line of an order block, of a reorder block or of a collating-element
 // definition: a run of tokens of `coll_tokens`, its first token (the head)
@@ -53,19 +97,30 @@ struct collate_section_t {
     std::uint32_t id = 0;  // place in `section_by_id`
 };
 
+// A character's collation record: its element index, value, order types
+// and weights (an id in weight_pool). Only characters given a value have one.
 struct collate_info_t {
     std::uint32_t offset = 0xFFFFFFFFu;
     std::uint32_t coll_value = 0xFFFFFFFFu;
     std::uint32_t order = 0;
-    weights_array_t weights;
+    std::uint32_t weights = weight_pool_t::none;
 };
 
 struct ce_info_t {
     std::uint32_t offset = 0xFFFFFFFFu;
     std::uint32_t coll_value = 0xFFFFFFFFu;
     std::uint32_t order = 0;
-    weights_array_t weights;
+    std::uint32_t weights = weight_pool_t::none;  // in weight_pool
     std::wstring elm;
+};
+
+// Whose element an element index is: a character (by wide value), a
+// multi-character element, or neither (written empty).
+struct element_owner_t {
+    const ce_info_t* ce = nullptr;
+    wchar_t wc = 0;
+    bool is_char = false;
+    std::uint32_t index = 0;  // the element index
 };
 
 struct offset_tab_t {
@@ -154,8 +209,10 @@ std::map<std::string, std::vector<std::list<collate_section_t>::iterator>> secti
 
 // ---- Collation values ----------------------------------------------------
 
-char_record_map<collate_info_t> coll_map;
-std::map<std::uint32_t, std::string> offset_names;
+char_map<collate_info_t> coll_map;
+weight_pool_t weight_pool;
+// In element index order; the shared UNDEFINED elements have none.
+std::vector<element_owner_t> element_owners;
 std::uint32_t next_offset = 0;
 std::uint8_t num_weights = 0;
 std::uint8_t weight_type[256] = {};
@@ -166,10 +223,9 @@ std::uint32_t undefined_optimization = 0;
 std::uint32_t undefined_offset = 0;
 std::uint32_t undefined_value = 0;
 std::uint32_t undefined_order = 0;
-weights_array_t undefined_weights;
-// Characters (in map order) that had no element at the last UNDEFINED step.
-std::vector<wchar_t> undefined_pending;
-bool undefined_pending_built = false;
+std::uint32_t undefined_weights = weight_pool_t::none;  // in weight_pool
+// An UNDEFINED line has given every character of the map an element.
+bool undefined_gave_all = false;
 bool prevalued_all = false;  // the pre-assignment pass met UNDEFINED with "..."
 
 // ---- Database tables -----------------------------------------------------
@@ -283,9 +339,12 @@ void declare_top_symbol(std::uint32_t id, const std::string& name);
 name_use_t& use_of(std::uint32_t id, std::string_view name);
 bool names_foreign_character(const std::string& name) const;
 bool expansion_is_foreign(const entry_t& e) const;
-weights_array_t* weights_slot(const std::string& name, std::uint32_t* own_value);
-std::uint32_t weight_of_name(const std::string& name, const Scanner::token_t& where,
-                             bool in_string);
+// The weights (an id in weight_pool) of the character or element `name`.
+std::uint32_t* weights_slot(const std::string& name, std::uint32_t* own_value);
+// A new element index for the owner.
+std::uint32_t new_element(const element_owner_t& owner);
+element_owner_t owner_of_char(wchar_t wc) const;
+std::uint32_t weight_of_name(const std::string& name, const Scanner::token_t& where);
 void string_weight(const Scanner::token_t& t, Weights_t& w);
 void gen_ce_tables(const std::set<std::string>& strings, unsigned pos, unsigned number,
                    bool wide);

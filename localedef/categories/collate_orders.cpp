@@ -26,13 +26,33 @@ bool Def::names_foreign_character(const std::string& name) const {
     return charmap.get_w_cmap().count(name) == 0;
 }
 
+// Records are made as characters get values: a character without one
+// costs nothing.
 void Def::init_coll_map() {
-    const auto& chars = charmap.get_rw_cmap();
-    coll_map.reserve(chars.size());
-    for (const auto& [wc, name] : chars) {
-        (void)name;
-        coll_map.add(wc, collate_info_t{});
-    }
+    coll_map.clear();
+    weight_pool.clear();
+    element_owners.clear();
+}
+
+std::uint32_t Def::new_element(const element_owner_t& owner) {
+    element_owners.push_back(owner);
+    element_owners.back().index = next_offset;
+    return next_offset++;
+}
+
+// The owner of an element given to wc, as its name in the map resolves:
+// with names defined more than once the name may stand for another value.
+Def::element_owner_t Def::owner_of_char(wchar_t wc) const {
+    if (charmap.keys_unique()) return {nullptr, wc, true};
+    const auto& rnames = charmap.get_rw_cmap();
+    auto name = rnames.find(wc);
+    if (name == rnames.end()) return {};
+    const auto& names = charmap.get_w_cmap();
+    auto c = names.find(name->second);
+    if (c != names.end()) return {nullptr, c->second, true};
+    auto ce = ce_map.find(std::string(name->second));
+    if (ce != ce_map.end()) return {&ce->second, 0, false};
+    return {};
 }
 
 unsigned Def::process_order_stmt(collate_section_t& s) {
@@ -154,8 +174,7 @@ void Def::process_collation_definition(bool with_weights, const entry_t& e, unsi
         rec.coll_value = value;
         rec.order = order;
         if (with_weights) {
-            rec.offset = next_offset++;
-            offset_names.emplace_hint(offset_names.end(), rec.offset, n);
+            rec.offset = new_element({nullptr, use.wc, true});
             process_weights(e);
         }
         return;
@@ -165,8 +184,7 @@ void Def::process_collation_definition(bool with_weights, const entry_t& e, unsi
         ce->coll_value = value;
         ce->order = order;
         if (with_weights) {
-            ce->offset = next_offset++;
-            offset_names.emplace_hint(offset_names.end(), ce->offset, n);
+            ce->offset = new_element({ce, 0, false});
             process_weights(e);
         }
         return;
@@ -201,66 +219,53 @@ void Def::preprocess_collation_definitions() {
 
 void Def::add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value,
                       const std::vector<bool>& own, bool undefined) {
-    weights_array_t copy = w ? weights_array_t(w, w + num_weights) : weights_array_t(num_weights);
     collate_info_t& rec = coll_map[wc];
     rec.coll_value = value;
     // Characters given their own element at UNDEFINED take that line's order
     // types, as the shared element does.
     if (undefined) rec.order = undefined_order;
-    rec.offset = next_offset++;
-    const auto& rnames = charmap.get_rw_cmap();
-    auto name = rnames.find(wc);
-    // Indexes only grow, so every insertion is at the end.
-    offset_names.emplace_hint(offset_names.end(), rec.offset,
-                              name != rnames.end() ? name->second : std::string());
-    for (std::size_t i = 0; i < copy.size() && i < own.size(); ++i)
-        if (own[i]) copy[i].set_one(value);
-    rec.weights = std::move(copy);
+    rec.offset = new_element(owner_of_char(wc));
+    rec.weights = weight_pool.add(w, num_weights, &own, value);
 }
 
 void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weights_t* w,
                              unsigned& value, bool warn) {
     std::vector<bool> own(explicit_level.size());
     for (std::size_t i = 0; i < own.size(); ++i) own[i] = !explicit_level[i];
-    // Characters only ever gain elements, so a call looks only at those that
-    // had none at the previous call: many UNDEFINED lines cost one pass over
-    // the map, not one each.
-    if (!undefined_pending_built) {
-        undefined_pending.reserve(charmap.get_symnames_list().size());
-        charmap.for_each_name_value([this](wchar_t wc) { undefined_pending.push_back(wc); });
-        undefined_pending_built = true;
-    }
-    const bool shared = undefined_optimization == 1;
-    if (!shared || warn) {
-        bool first = true;
-        std::size_t keep = 0;
-        for (std::size_t i = 0; i < undefined_pending.size(); ++i) {
-            const wchar_t wc = undefined_pending[i];
-            auto rec = coll_map.find(wc);
-            if (rec != coll_map.end() && rec->second.offset != 0xFFFFFFFFu) continue;
-            if (warn && first)
+    auto has_element = [this](wchar_t wc) {
+        auto rec = coll_map.find(wc);
+        return rec != coll_map.end() && rec->second.offset != 0xFFFFFFFFu;
+    };
+    if (undefined_optimization == 1) {
+        // The characters without an element share one: only the warning
+        // needs to know whether there are any.
+        if (warn) {
+            bool missing = false;
+            charmap.for_each_name_value([&](wchar_t wc) {
+                if (!missing && !has_element(wc)) missing = true;
+            });
+            if (missing)
                 record_warning(704, nullptr,
                                "some characters in the codeset were not explicitly given a "
                                "collation value\n");
-            first = false;
-            if (shared) {
-                undefined_pending[keep++] = wc;
-            } else {
-                add_to_coll(wc, w, value, own, true);
-                ++value;
-            }
         }
-        undefined_pending.resize(keep);
-        if (keep < undefined_pending.capacity() / 2) undefined_pending.shrink_to_fit();
-    }
-    if (undefined_optimization == 1) {
         undefined_offset = next_offset++;
         undefined_value = value++;
-        undefined_weights = w ? weights_array_t(w, w + num_weights) : weights_array_t(num_weights);
-        for (std::size_t i = 0; i < undefined_weights.size(); ++i)
-            if (i >= explicit_level.size() || !explicit_level[i])
-                undefined_weights[i].set_one(undefined_value);
+        std::vector<bool> shared(num_weights);
+        for (std::size_t i = 0; i < shared.size(); ++i)
+            shared[i] = i >= explicit_level.size() || !explicit_level[i];
+        undefined_weights = weight_pool.add(w, num_weights, &shared, undefined_value);
+        return;
     }
+    // Each character without an element gets its own, in map order; after
+    // that every character has one, so a later such line has nothing to do.
+    if (undefined_gave_all) return;
+    charmap.for_each_name_value([&](wchar_t wc) {
+        if (has_element(wc)) return;
+        add_to_coll(wc, w, value, own, true);
+        ++value;
+    });
+    undefined_gave_all = true;
 }
 
 // The values an UNDEFINED line takes, for the pre-assignment pass: one for
@@ -427,15 +432,13 @@ void Def::process_collate() {
         ce_utf8_map.clear();
         foreign_elements.clear();
         coll_map.clear();
-        offset_names.clear();
         next_offset = 0;
         longest_weight = 1;
         undefined_seen = false;
         undefined_optimization = 0;
         undefined_offset = undefined_value = undefined_order = 0;
-        undefined_weights.clear();
-        undefined_pending.clear();
-        undefined_pending_built = false;
+        undefined_weights = weight_pool_t::none;
+        undefined_gave_all = false;
         prevalued_all = false;
     }
     collate_defined = true;
@@ -451,8 +454,20 @@ void Def::process_collate() {
     assign_list(nullptr, value, true);
     for (auto& s : sections) process_order(s, value);
 
-    if (undefined_seen) return;
-    undefined_optimization = 1;
-    std::vector<bool> explicit_level(num_weights, false);
-    add_missing_values(explicit_level, nullptr, value, true);
+    if (!undefined_seen) {
+        undefined_optimization = 1;
+        std::vector<bool> explicit_level(num_weights, false);
+        add_missing_values(explicit_level, nullptr, value, true);
+    }
+    // Without the shared element every character of the map is in the
+    // tables, those without an element too.
+    if (undefined_optimization == 0)
+        for (const auto& [wc, name] : charmap.get_rw_cmap()) {
+            (void)name;
+            coll_map[wc];
+        }
+    // The values are complete: their room to grow is not needed while the
+    // database is written.
+    weight_pool.shrink_to_fit();
+    element_owners.shrink_to_fit();
 }

@@ -7,7 +7,7 @@
 // the section is read, the rest when it is written.
 __vx_ctype_t ctype_out{};
 // Keyed by the map's characters when the first class is read.
-char_value_map<__vx_ctype_mask> wmask_map;
+char_map<__vx_ctype_mask> wmask_map;
 std::map<wchar_t, wchar_t> wtoupper_map;
 std::map<wchar_t, wchar_t> wtolower_map;
 bool ctype_copy = false;           // the section holds a copy directive

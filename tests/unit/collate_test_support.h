@@ -52,6 +52,31 @@ struct Compilation {
     bool threw = false;
 };
 
+// The record of a character (it must have one).
+inline const Def::collate_info_t& ch(const Compilation& c, wchar_t wc) {
+    return c.def->coll_map.at(wc);
+}
+
+// One level of weights (an id in the weight pool) as a list.
+inline std::vector<std::uint32_t> level(const Compilation& c, std::uint32_t weights,
+                                        unsigned i) {
+    const auto lw = c.def->weight_pool.level(weights, i);
+    return std::vector<std::uint32_t>(lw.w, lw.w + lw.n);
+}
+
+// The owner of each element, in index order, by name.
+inline std::vector<std::string> element_names(const Compilation& c) {
+    std::vector<std::string> names;
+    for (const auto& o : c.def->element_owners) {
+        std::string name;
+        if (o.is_char) name = c.def->charmap.get_rw_cmap().at(o.wc);
+        for (const auto& [n, ce] : c.def->ce_map)
+            if (&ce == o.ce) name = n;
+        names.push_back(name);
+    }
+    return names;
+}
+
 class CollateTest : public ::testing::Test {
 protected:
     void SetUp() override { reset_diag_state(); }
