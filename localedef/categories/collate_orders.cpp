@@ -55,7 +55,7 @@ std::string format_field(unsigned long long n, std::size_t width, bool hex) {
 }
 
 // Whether `name` is a name the walk from `f` generates.
-bool walk_form(const std::string& name, const name_field_t& f, bool hex) {
+bool walk_form(std::string_view name, const name_field_t& f, bool hex) {
     if (name.size() != f.prefix.size() + f.width + f.suffix.size()) return false;
     if (name.compare(0, f.prefix.size(), f.prefix) != 0) return false;
     if (name.compare(f.prefix.size() + f.width, f.suffix.size(), f.suffix) != 0) return false;
@@ -150,7 +150,9 @@ std::vector<wchar_t> Def::walk_range(const std::string& start, const entry& rang
                        end.c_str(), which.c_str(), why);
         return std::vector<wchar_t>();
     };
-    auto moved = [&](const std::string& name) { return moved_out_of_ranges.count(name) != 0; };
+    auto moved = [&](std::string_view name) {
+        return moved_out_of_ranges.count(std::string(name)) != 0;
+    };
 
     std::vector<wchar_t> out;
     if (at.token == Scanner::tok_abs_ellipsis) {

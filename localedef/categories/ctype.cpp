@@ -318,8 +318,8 @@ unsigned long Def::process_abs_ellipsis(const Scanner::token_t& end, __vx_ctype_
             ie->second < is->second)
             issue_diag(311, true, &cur_tok, "illegal range [%u, %u] in LC_CTYPE definition\n",
                        unsigned(we), unsigned(ws));
-        const std::string& first = is->second;
-        const std::string& last = ie->second;
+        const std::string_view first = is->second;
+        const std::string_view last = ie->second;
         for (auto it = mb.find(first); it != mb.end() && it->first <= last; ++it) {
             if (it->first.size() != first.size()) continue;
             wmask_map[it->second] |= bit;
@@ -354,7 +354,7 @@ unsigned long Def::process_sym_ellipsis(const std::string& start, const std::str
         width ? std::strtoul(start.substr(p, width).c_str(), nullptr, base) : 0;
 
     // The number a name carries when it has the generated form, else false.
-    auto parse = [&](const std::string& name, unsigned long& num) {
+    auto parse = [&](std::string_view name, unsigned long& num) {
         if (width == 0 || name.size() != p + width + 1 || name.compare(0, p, prefix) != 0 ||
             name.back() != '>')
             return false;
@@ -377,7 +377,7 @@ unsigned long Def::process_sym_ellipsis(const std::string& start, const std::str
             num = v;
             return true;
         }
-        const std::string digits = name.substr(p, width);
+        const std::string digits(name.substr(p, width));
         num = std::strtoul(digits.c_str(), nullptr, base);
         return format_number(num, width, decimal) == digits;
     };
@@ -392,7 +392,7 @@ unsigned long Def::process_sym_ellipsis(const std::string& start, const std::str
 
     // The generated names sort like their numbers, so the map entries in
     // range are found without spelling out every name.
-    auto in_range = [&](const std::string& name) {
+    auto in_range = [&](std::string_view name) {
         unsigned long num;
         return parse(name, num) && num >= first && num <= last && (num - first) % step == 0;
     };

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "localedef/charmap/charmap.h"
@@ -71,12 +73,13 @@ unsigned longest_encoding() {
     return fallback_longest_encoding;
 }
 
-// The symbolic name of the character encoded by `bytes`, or null.
-const std::string* char_name(const Charmap& charmap, const std::string& bytes) {
+// The symbolic name of the character encoded by `bytes`, if any.
+std::optional<std::string_view> char_name(const Charmap& charmap, const std::string& bytes) {
     auto mb = charmap.get_mb_cmap().find(bytes);
-    if (mb == charmap.get_mb_cmap().end()) return nullptr;
+    if (mb == charmap.get_mb_cmap().end()) return std::nullopt;
     auto name = charmap.get_rw_cmap().find(mb->second);
-    return name == charmap.get_rw_cmap().end() ? nullptr : &name->second;
+    if (name == charmap.get_rw_cmap().end()) return std::nullopt;
+    return name->second;
 }
 
 const char* order_type_name(unsigned type) {
@@ -145,7 +148,7 @@ void print_collate_elements(unsigned table, std::string& prefix, element_names& 
                     ++len;
                     continue;
                 }
-                if (const std::string* n = char_name(*charmap, piece)) line += *n;
+                if (auto n = char_name(*charmap, piece)) line += *n;
                 start += len;
                 len = 1;
             }
@@ -177,7 +180,7 @@ void print_collate_chars(std::string& prefix, unsigned depth, unsigned table) {
         }
         std::string line;
         if (charmap) {
-            if (const std::string* n = char_name(*charmap, s)) line = *n;
+            if (auto n = char_name(*charmap, s)) line = *n;
         } else {
             for (size_t i = 0; i < s.size(); ++i) {
                 if (i) line += ';';

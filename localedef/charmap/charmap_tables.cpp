@@ -1,0 +1,148 @@
+// Storage of a map's characters, the name hash and the sort of the tables.
+#include "localedef/charmap/charmap_tables.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+std::uint64_t name_hash(std::string_view s) {
+    constexpr std::uint64_t mul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = 0x6A09E667F3BCC909ull ^ s.size();
+    const char* p = s.data();
+    std::size_t n = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * mul;
+        h ^= h >> 29;
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * mul;
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    return h;
+}
+
+std::uint8_t tag_of(std::uint64_t h) { return static_cast<std::uint8_t>(0x80 | (h & 0x7F)); }
+
+}  // namespace
+
+char* charmap_entries_t::text_room(std::size_t n) {
+    if (n > text_left) {
+        // A text longer than a chunk gets one of its own; the open chunk
+        // stays open for the next.
+        if (n > chunk_size / 4) {
+            chunks.emplace_back(new char[n]);
+            return chunks.back().get();
+        }
+        chunks.emplace_back(new char[chunk_size]);
+        text_free = chunks.back().get();
+        text_left = chunk_size;
+    }
+    char* at = text_free;
+    text_free += n;
+    text_left -= n;
+    return at;
+}
+
+void charmap_entries_t::push_back(std::string_view name, std::string_view bytes, wchar_t wc,
+                                  wchar_t ucs) {
+    if (name.size() > 0xFFFFFFFFu || bytes.size() > 0xFF)
+        throw std::length_error("character map entry too long");
+    if (count % block_size == 0) blocks.emplace_back(new charmap_entry_t[block_size]);
+    char* text = text_room(name.size() + bytes.size());
+    if (!name.empty()) std::memcpy(text, name.data(), name.size());
+    if (!bytes.empty()) std::memcpy(text + name.size(), bytes.data(), bytes.size());
+    charmap_entry_t& e = blocks.back()[count % block_size];
+    e.text = text;
+    e.name_size = static_cast<std::uint32_t>(name.size());
+    e.bytes_size = static_cast<std::uint8_t>(bytes.size());
+    e.wc = wc;
+    e.ucs = ucs;
+    ++count;
+}
+
+void charmap_name_index::reserve(std::size_t n) {
+    // At most half full, at least 16 slots.
+    unsigned bits = 4;
+    while ((std::size_t(1) << bits) < n * 2) ++bits;
+    shift = 64 - bits;
+    tags.assign(std::size_t(1) << bits, 0);
+    slots.assign(std::size_t(1) << bits, none);
+    count = 0;
+}
+
+void charmap_name_index::insert(const charmap_entries_t& entries, std::uint32_t i) {
+    const std::string_view name = entries[i].name();
+    const std::uint64_t h = name_hash(name);
+    const std::uint8_t tag = tag_of(h);
+    const std::size_t mask = tags.size() - 1;
+    for (std::size_t s = h >> shift;; s = (s + 1) & mask) {
+        if (tags[s] == 0) {
+            tags[s] = tag;
+            slots[s] = i;
+            ++count;
+            return;
+        }
+        if (tags[s] == tag && entries[slots[s]].name() == name) return;
+    }
+}
+
+std::uint32_t charmap_name_index::find(const charmap_entries_t& entries,
+                                       std::string_view name) const {
+    if (count == 0) return none;
+    const std::uint64_t h = name_hash(name);
+    const std::uint8_t tag = tag_of(h);
+    const std::size_t mask = tags.size() - 1;
+    for (std::size_t s = h >> shift;; s = (s + 1) & mask) {
+        if (tags[s] == 0) return none;
+        if (tags[s] == tag && entries[slots[s]].name() == name) return slots[s];
+    }
+}
+
+std::vector<std::uint32_t> charmap_name_index::ascending(std::size_t entry_count) const {
+    std::vector<bool> held(entry_count);
+    for (std::size_t s = 0; s < tags.size(); ++s)
+        if (tags[s]) held[slots[s]] = true;
+    std::vector<std::uint32_t> out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < entry_count; ++i)
+        if (held[i]) out.push_back(static_cast<std::uint32_t>(i));
+    return out;
+}
+
+void sort_charmap_order(std::vector<std::uint32_t>& v,
+                        bool (*less)(const charmap_entries_t&, std::uint32_t, std::uint32_t),
+                        const charmap_entries_t& entries) {
+    auto lt = [&](std::uint32_t a, std::uint32_t b) { return less(entries, a, b); };
+    const std::size_t n = v.size();
+    std::vector<std::size_t> starts{0};
+    constexpr std::size_t max_runs = 64;
+    for (std::size_t i = 1; i < n && starts.size() <= max_runs; ++i)
+        if (lt(v[i], v[i - 1])) starts.push_back(i);
+    if (starts.size() == 1) return;
+    if (starts.size() > max_runs) {
+        std::stable_sort(v.begin(), v.end(), lt);
+        return;
+    }
+    // Merges neighbouring runs until one is left; a merge takes from the
+    // earlier run first among equals.
+    starts.push_back(n);
+    std::vector<std::uint32_t> buf(n);
+    while (starts.size() > 2) {
+        std::vector<std::size_t> next;
+        for (std::size_t r = 0; r + 1 < starts.size(); r += 2) {
+            const std::size_t a = starts[r], m = starts[r + 1];
+            const std::size_t b = r + 2 < starts.size() ? starts[r + 2] : m;
+            std::merge(v.begin() + a, v.begin() + m, v.begin() + m, v.begin() + b,
+                       buf.begin() + a, lt);
+            next.push_back(a);
+        }
+        next.push_back(n);
+        v.swap(buf);
+        starts.swap(next);
+    }
+}
