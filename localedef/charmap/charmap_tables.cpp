@@ -26,7 +26,6 @@ std::uint64_t name_hash(std::string_view s) {
     return h;
 }
 
-std::uint8_t tag_of(std::uint64_t h) { return static_cast<std::uint8_t>(0x80 | (h & 0x7F)); }
 
 }  // namespace
 
@@ -65,48 +64,101 @@ void charmap_entries_t::push_back(std::string_view name, std::string_view bytes,
     ++count;
 }
 
-void charmap_name_index::reserve(std::size_t n) {
-    // At most half full, at least 16 slots.
+bool charmap_name_index::code_point_key(std::string_view name, std::uint32_t& key) {
+    const std::size_t n = name.size();
+    if ((n != 7 && n != 11) || name[0] != '<' || name[1] != 'U' || name[n - 1] != '>')
+        return false;
+    std::uint32_t v = 0;
+    for (std::size_t i = 2; i + 1 < n; ++i) {
+        const char c = name[i];
+        std::uint32_t d;
+        if (c >= '0' && c <= '9')
+            d = static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            d = static_cast<std::uint32_t>(c - 'A' + 10);
+        else
+            return false;
+        v = v << 4 | d;
+    }
+    if (n == 7) {
+        key = v;
+        return true;
+    }
+    if (v > 0x10FFFF) return false;
+    key = 0x10000 + v;
+    return true;
+}
+
+void charmap_name_index::allocate(const std::vector<bool>& used_pages, std::size_t others,
+                                  std::size_t entry_count) {
+    page_at.assign(page_count, none);
+    std::uint32_t used = 0;
+    for (std::size_t p = 0; p < page_count; ++p)
+        if (used_pages[p]) page_at[p] = used++;
+    if (used == 0) std::vector<std::uint32_t>().swap(page_at);
+    pages.assign(std::size_t(used) << page_bits, none);
+    // The hash at most three quarters full, at least 16 slots.
     unsigned bits = 4;
-    while ((std::size_t(1) << bits) < n * 2) ++bits;
+    while ((std::size_t(1) << bits) < others + others / 3) ++bits;
     shift = 64 - bits;
-    tags.assign(std::size_t(1) << bits, 0);
-    slots.assign(std::size_t(1) << bits, none);
+    tagged = entry_count <= 0x1000000;
+    empty = tagged ? 0 : none;
+    slots.assign(others ? std::size_t(1) << bits : 0, empty);
     count = 0;
 }
 
 void charmap_name_index::insert(const charmap_entries_t& entries, std::uint32_t i) {
     const std::string_view name = entries[i].name();
+    std::uint32_t key;
+    if (code_point_key(name, key)) {
+        std::uint32_t& slot = pages[std::size_t(page_at[key >> page_bits]) << page_bits |
+                                    (key & ((1u << page_bits) - 1))];
+        if (slot == none) {
+            slot = i;
+            ++count;
+        }
+        return;
+    }
     const std::uint64_t h = name_hash(name);
-    const std::uint8_t tag = tag_of(h);
-    const std::size_t mask = tags.size() - 1;
+    const std::uint32_t tag = tag_of(h);
+    const std::size_t mask = slots.size() - 1;
     for (std::size_t s = h >> shift;; s = (s + 1) & mask) {
-        if (tags[s] == 0) {
-            tags[s] = tag;
-            slots[s] = i;
+        const std::uint32_t v = slots[s];
+        if (!occupied(v)) {
+            slots[s] = tag | i;
             ++count;
             return;
         }
-        if (tags[s] == tag && entries[slots[s]].name() == name) return;
+        if ((v & tag_mask()) == tag && entries[entry_of(v)].name() == name) return;
     }
 }
 
 std::uint32_t charmap_name_index::find(const charmap_entries_t& entries,
                                        std::string_view name) const {
-    if (count == 0) return none;
+    std::uint32_t key;
+    if (code_point_key(name, key)) {
+        if (page_at.empty()) return none;
+        const std::uint32_t page = page_at[key >> page_bits];
+        if (page == none) return none;
+        return pages[std::size_t(page) << page_bits | (key & ((1u << page_bits) - 1))];
+    }
+    if (slots.empty()) return none;
     const std::uint64_t h = name_hash(name);
-    const std::uint8_t tag = tag_of(h);
-    const std::size_t mask = tags.size() - 1;
+    const std::uint32_t tag = tag_of(h);
+    const std::size_t mask = slots.size() - 1;
     for (std::size_t s = h >> shift;; s = (s + 1) & mask) {
-        if (tags[s] == 0) return none;
-        if (tags[s] == tag && entries[slots[s]].name() == name) return slots[s];
+        const std::uint32_t v = slots[s];
+        if (!occupied(v)) return none;
+        if ((v & tag_mask()) == tag && entries[entry_of(v)].name() == name) return entry_of(v);
     }
 }
 
 std::vector<std::uint32_t> charmap_name_index::ascending(std::size_t entry_count) const {
     std::vector<bool> held(entry_count);
-    for (std::size_t s = 0; s < tags.size(); ++s)
-        if (tags[s]) held[slots[s]] = true;
+    for (const std::uint32_t e : pages)
+        if (e != none) held[e] = true;
+    for (const std::uint32_t v : slots)
+        if (occupied(v)) held[entry_of(v)] = true;
     std::vector<std::uint32_t> out;
     out.reserve(count);
     for (std::size_t i = 0; i < entry_count; ++i)

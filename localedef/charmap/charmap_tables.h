@@ -110,15 +110,31 @@ private:
     bool is_whole = false;
 };
 
-// Entry numbers by the hash of their names, one for each name.
+// Entry numbers by name, one for each name: the first entry defining it.
+// Names of code points in the form maps use ("<U" and four or eight
+// upper-case hexadecimal digits, ">") are found in pages by their number,
+// where neighbouring characters stay neighbours; other names by hashing.
 class charmap_name_index {
 public:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
 
-    // Room for n names.
-    void reserve(std::size_t n);
-    // Adds entry i unless an entry of its name is there already.
-    void insert(const charmap_entries_t& entries, std::uint32_t i);
+    // Indexes the entries that `take` accepts.
+    template <class Take>
+    void build(const charmap_entries_t& entries, Take take) {
+        std::vector<bool> used(page_count);
+        std::size_t others = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!take(entries[i])) continue;
+            std::uint32_t key;
+            if (code_point_key(entries[i].name(), key))
+                used[key >> page_bits] = true;
+            else
+                ++others;
+        }
+        allocate(used, others, entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (take(entries[i])) insert(entries, static_cast<std::uint32_t>(i));
+    }
     // The entry of the name, or none.
     std::uint32_t find(const charmap_entries_t& entries, std::string_view name) const;
     std::size_t size() const { return count; }
@@ -126,10 +142,35 @@ public:
     std::vector<std::uint32_t> ascending(std::size_t entry_count) const;
 
 private:
-    // One byte a slot: 0 for empty, else 0x80 and seven bits of the hash,
-    // which rule out most other names before their entries are read.
-    std::vector<std::uint8_t> tags;
+    static constexpr unsigned page_bits = 8;
+    // Four-digit names, then eight-digit ones up to U+10FFFF.
+    static constexpr std::uint32_t code_keys = 0x10000 + 0x110000;
+    static constexpr std::size_t page_count = code_keys >> page_bits;
+
+    // The number of a code point name, when it has the form of the pages.
+    static bool code_point_key(std::string_view name, std::uint32_t& key);
+    void allocate(const std::vector<bool>& used_pages, std::size_t others,
+                  std::size_t entry_count);
+    void insert(const charmap_entries_t& entries, std::uint32_t i);
+
+    // The slot's tag for a hash: with entry numbers of 24 bits, the top
+    // byte holds 0x80 and seven bits of the hash, which rule out most other
+    // names before their entries are read.
+    std::uint32_t tag_of(std::uint64_t h) const {
+        return tagged ? (0x80u | static_cast<std::uint32_t>(h & 0x7F)) << 24 : 0;
+    }
+    std::uint32_t tag_mask() const { return tagged ? 0xFF000000u : 0; }
+    bool occupied(std::uint32_t slot) const { return slot != empty; }
+    std::uint32_t entry_of(std::uint32_t slot) const { return tagged ? slot & 0xFFFFFF : slot; }
+
+    // Code point names: the page of each key range (none when unused), and
+    // the pages' entry numbers.
+    std::vector<std::uint32_t> page_at;
+    std::vector<std::uint32_t> pages;
+    // Other names.
     std::vector<std::uint32_t> slots;
+    bool tagged = true;
+    std::uint32_t empty = 0;
     unsigned shift = 63;
     std::size_t count = 0;
 };
@@ -261,12 +302,7 @@ public:
         auto ix = std::make_shared<index_t>();
         const std::size_t n = entries->size();
         if constexpr (hashed) {
-            std::size_t taken = 0;
-            for (std::size_t i = 0; i < n; ++i)
-                if (take((*entries)[i])) ++taken;
-            ix->names.reserve(taken);
-            for (std::uint32_t i = 0; i < n; ++i)
-                if (take((*entries)[i])) ix->names.insert(*entries, i);
+            ix->names.build(*entries, take);
             ix->count = ix->names.size();
         } else {
             // Entries that already stand in strict key order need no list.
