@@ -288,7 +288,7 @@ void Charmap::add_to_cmaps(const std::string& name, const std::string& encoding,
 void Charmap::build_tables() {
     if (!tables_stale) return;
     tables_stale = false;
-    auto one_byte = [](const charmap_entry_t& e) { return e.bytes_size == 1; };
+    auto one_byte = [](const charmap_entry_t& e) { return e.bytes_size() == 1; };
     auto all = [](const charmap_entry_t&) { return true; };
     if (forward_tables) {
         n_cmap.rebuild(one_byte);

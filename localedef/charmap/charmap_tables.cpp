@@ -29,6 +29,9 @@ std::uint64_t name_hash(std::string_view s) {
 
 }  // namespace
 
+// A character costs this and its text.
+static_assert(sizeof(charmap_entry_t) == 16);
+
 char* charmap_entries_t::text_room(std::size_t n) {
     if (n > text_left) {
         // A text longer than a chunk gets one of its own; the open chunk
@@ -52,13 +55,19 @@ void charmap_entries_t::push_back(std::string_view name, std::string_view bytes,
     if (name.size() > 0xFFFFFFFFu || bytes.size() > 0xFF)
         throw std::length_error("character map entry too long");
     if (count % block_size == 0) blocks.emplace_back(new charmap_entry_t[block_size]);
-    char* text = text_room(name.size() + bytes.size());
-    if (!name.empty()) std::memcpy(text, name.data(), name.size());
-    if (!bytes.empty()) std::memcpy(text + name.size(), bytes.data(), bytes.size());
+    const bool long_name = name.size() >= charmap_entry_t::long_name;
+    const std::size_t head = long_name ? 6 : 2;
+    char* text = text_room(head + name.size() + bytes.size());
+    text[0] = static_cast<char>(long_name ? charmap_entry_t::long_name : name.size());
+    text[1] = static_cast<char>(bytes.size());
+    if (long_name) {
+        const std::uint32_t size = static_cast<std::uint32_t>(name.size());
+        std::memcpy(text + 2, &size, sizeof size);
+    }
+    if (!name.empty()) std::memcpy(text + head, name.data(), name.size());
+    if (!bytes.empty()) std::memcpy(text + head + name.size(), bytes.data(), bytes.size());
     charmap_entry_t& e = blocks.back()[count % block_size];
     e.text = text;
-    e.name_size = static_cast<std::uint32_t>(name.size());
-    e.bytes_size = static_cast<std::uint8_t>(bytes.size());
     e.wc = wc;
     e.ucs = ucs;
     ++count;

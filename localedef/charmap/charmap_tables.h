@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -15,17 +16,28 @@
 #include <utility>
 #include <vector>
 
-// One character: its name and encoding side by side in the map's text
-// chunks, and its wide and UCS-4 values.
+// One character: its wide and UCS-4 values, and its text in the map's
+// chunks: the name's length (one byte, or 0xFF and four more after the
+// encoding's), the encoding's length, the name, the encoding.
 struct charmap_entry_t {
     const char* text = nullptr;
-    std::uint32_t name_size = 0;
     wchar_t wc = 0;
     wchar_t ucs = 0;
-    std::uint8_t bytes_size = 0;
 
-    std::string_view name() const { return {text, name_size}; }
-    std::string_view bytes() const { return {text + name_size, bytes_size}; }
+    std::string_view name() const {
+        const unsigned char n = static_cast<unsigned char>(text[0]);
+        if (n != long_name) return {text + 2, n};
+        std::uint32_t size;
+        std::memcpy(&size, text + 2, sizeof size);
+        return {text + 6, size};
+    }
+    std::size_t bytes_size() const { return static_cast<unsigned char>(text[1]); }
+    std::string_view bytes() const {
+        const std::string_view n = name();
+        return {n.data() + n.size(), bytes_size()};
+    }
+
+    static constexpr unsigned char long_name = 0xFF;
 };
 
 // Entries in blocks of fixed size, their texts in chunks: growing never
@@ -206,7 +218,7 @@ struct byte {
     using type = unsigned char;
     using ref = unsigned char;
     static ref get(const charmap_entry_t& e) {
-        return static_cast<unsigned char>(e.text[e.name_size]);
+        return static_cast<unsigned char>(e.bytes()[0]);
     }
 };
 struct wc {

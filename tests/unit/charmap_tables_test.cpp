@@ -31,7 +31,7 @@ struct tables_t {
         for (const char_t& c : chars) entries.push_back(c.name, c.bytes, c.wc, c.ucs);
         auto all = [](const charmap_entry_t&) { return true; };
         w.rebuild(all);
-        n.rebuild([](const charmap_entry_t& e) { return e.bytes_size == 1; });
+        n.rebuild([](const charmap_entry_t& e) { return e.bytes_size() == 1; });
         mb.rebuild(all);
         rw.rebuild(all);
         rucs.rebuild(all);
@@ -139,6 +139,8 @@ TEST(CharmapTables, AgreeWithOrderedMaps) {
         {"<space>", " ", 0x20, 0x20},
         {"<space>", "\x83", 0x21, 0x21},
         {std::string(40000, 'n'), "\x84", 7, 7},
+        {std::string(254, 'a'), "\x86\x01", 8, 8},
+        {std::string(255, 'b'), "\x87\x02\x03", 9, 9},
         {"<NUL>", std::string(1, '\0'), 0, 0},
         {"<neg>", "\x85", -5, -5},
     };
