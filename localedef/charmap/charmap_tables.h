@@ -68,35 +68,48 @@ private:
     std::size_t count = 0;
 };
 
+// A place in a sequence read by index, giving its elements by value.
+template <class Seq, class Value>
+class index_iterator {
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Value;
+    using difference_type = std::ptrdiff_t;
+    using reference = Value;
+    struct pointer {
+        Value v;
+        const Value* operator->() const { return &v; }
+    };
+
+    index_iterator() = default;
+    index_iterator(const Seq* s, std::size_t i) : seq(s), at(i) {}
+    Value operator*() const { return (*seq)[at]; }
+    pointer operator->() const { return pointer{**this}; }
+    index_iterator& operator++() {
+        ++at;
+        return *this;
+    }
+    index_iterator operator++(int) {
+        index_iterator old = *this;
+        ++at;
+        return old;
+    }
+    bool operator==(const index_iterator& o) const { return at == o.at; }
+    bool operator!=(const index_iterator& o) const { return at != o.at; }
+    difference_type operator-(const index_iterator& o) const {
+        return static_cast<difference_type>(at) - static_cast<difference_type>(o.at);
+    }
+
+private:
+    const Seq* seq = nullptr;
+    std::size_t at = 0;
+};
+
 // Entry numbers in some order: a list, or every entry in definition order
 // (which needs none).
 class charmap_order {
 public:
-    class const_iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = std::uint32_t;
-        using difference_type = std::ptrdiff_t;
-        using reference = std::uint32_t;
-        using pointer = void;
-
-        const_iterator() = default;
-        const_iterator(const charmap_order* o, std::size_t i) : order(o), at(i) {}
-        std::uint32_t operator*() const { return (*order)[at]; }
-        const_iterator& operator++() {
-            ++at;
-            return *this;
-        }
-        bool operator==(const const_iterator& o) const { return at == o.at; }
-        bool operator!=(const const_iterator& o) const { return at != o.at; }
-        difference_type operator-(const const_iterator& o) const {
-            return static_cast<difference_type>(at) - static_cast<difference_type>(o.at);
-        }
-
-    private:
-        const charmap_order* order = nullptr;
-        std::size_t at = 0;
-    };
+    using const_iterator = index_iterator<charmap_order, std::uint32_t>;
 
     void assign(std::vector<std::uint32_t>&& v) {
         list = std::move(v);
@@ -452,46 +465,14 @@ private:
 // Every name in definition order, duplicates included.
 class charmap_names {
 public:
-    class const_iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = std::string_view;
-        using difference_type = std::ptrdiff_t;
-        using reference = std::string_view;
-        struct pointer {
-            std::string_view v;
-            const std::string_view* operator->() const { return &v; }
-        };
-
-        const_iterator() = default;
-        const_iterator(const charmap_entries_t* e, std::size_t i) : entries(e), at(i) {}
-        reference operator*() const { return (*entries)[at].name(); }
-        pointer operator->() const { return pointer{**this}; }
-        const_iterator& operator++() {
-            ++at;
-            return *this;
-        }
-        const_iterator operator++(int) {
-            const_iterator old = *this;
-            ++at;
-            return old;
-        }
-        bool operator==(const const_iterator& o) const { return at == o.at; }
-        bool operator!=(const const_iterator& o) const { return at != o.at; }
-        difference_type operator-(const const_iterator& o) const {
-            return static_cast<difference_type>(at) - static_cast<difference_type>(o.at);
-        }
-
-    private:
-        const charmap_entries_t* entries = nullptr;
-        std::size_t at = 0;
-    };
+    using const_iterator = index_iterator<charmap_names, std::string_view>;
     using iterator = const_iterator;
     using value_type = std::string_view;
 
     explicit charmap_names(const charmap_entries_t* e) : entries(e) {}
-    const_iterator begin() const { return {entries, 0}; }
-    const_iterator end() const { return {entries, entries->size()}; }
+    std::string_view operator[](std::size_t i) const { return (*entries)[i].name(); }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, entries->size()}; }
     std::size_t size() const { return entries->size(); }
     bool empty() const { return entries->empty(); }
     std::string_view front() const { return entries->front().name(); }

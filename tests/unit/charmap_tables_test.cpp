@@ -71,18 +71,15 @@ void expect_like(const Table& table, const Ref& ref, const std::vector<Key>& abs
     EXPECT_EQ(it, table.end());
     for (const Key& k : absent) {
         EXPECT_EQ(table.count(k), ref.count(k)) << ::testing::PrintToString(k);
-        auto lb = table.lower_bound(k);
-        auto rl = ref.lower_bound(k);
-        if (rl == ref.end())
-            EXPECT_EQ(lb, table.end());
-        else
-            EXPECT_EQ(Key(lb->first), rl->first);
-        auto ub = table.upper_bound(k);
-        auto ru = ref.upper_bound(k);
-        if (ru == ref.end())
-            EXPECT_EQ(ub, table.end());
-        else
-            EXPECT_EQ(Key(ub->first), ru->first);
+        // A bound is the same place: the same key, or the end.
+        auto same_place = [&](auto got, auto want) {
+            if (want == ref.end())
+                EXPECT_EQ(got, table.end());
+            else
+                EXPECT_EQ(Key(got->first), want->first);
+        };
+        same_place(table.lower_bound(k), ref.lower_bound(k));
+        same_place(table.upper_bound(k), ref.upper_bound(k));
     }
 }
 
