@@ -34,13 +34,12 @@ static_assert(sizeof(charmap_entry_t) == 16);
 
 char* charmap_entries_t::text_room(std::size_t n) {
     if (n > text_left) {
-        // A text longer than a chunk gets one of its own; the open chunk
-        // stays open for the next.
-        if (n > chunk_size / 4) {
-            chunks.emplace_back(new char[n]);
-            return chunks.back().get();
-        }
-        chunks.emplace_back(new char[chunk_size]);
+        // A long text gets a chunk of its own; the open chunk stays open
+        // for the next.
+        const bool own = n > chunk_size / 4;
+        std::unique_ptr<char[]> chunk(new char[own ? n : chunk_size]);
+        chunks.push_back(std::move(chunk));
+        if (own) return chunks.back().get();
         text_free = chunks.back().get();
         text_left = chunk_size;
     }
@@ -54,10 +53,13 @@ void charmap_entries_t::push_back(std::string_view name, std::string_view bytes,
                                   wchar_t ucs) {
     if (name.size() > 0xFFFFFFFFu || bytes.size() > 0xFF)
         throw std::length_error("character map entry too long");
-    if (count % block_size == 0) blocks.emplace_back(new charmap_entry_t[block_size]);
     const bool long_name = name.size() >= charmap_entry_t::long_name;
     const std::size_t head = long_name ? 6 : 2;
     char* text = text_room(head + name.size() + bytes.size());
+    if (count % block_size == 0) {
+        std::unique_ptr<charmap_entry_t[]> block(new charmap_entry_t[block_size]);
+        blocks.push_back(std::move(block));
+    }
     text[0] = static_cast<char>(long_name ? charmap_entry_t::long_name : name.size());
     text[1] = static_cast<char>(bytes.size());
     if (long_name) {
