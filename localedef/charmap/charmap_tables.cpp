@@ -2,6 +2,7 @@
 #include "localedef/charmap/charmap_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -79,18 +80,21 @@ bool charmap_name_index::code_point_key(std::string_view name, std::uint32_t& ke
     const std::size_t n = name.size();
     if ((n != 7 && n != 11) || name[0] != '<' || name[1] != 'U' || name[n - 1] != '>')
         return false;
-    std::uint32_t v = 0;
+    // The value of each upper-case hexadecimal digit, 16 for any other byte.
+    static constexpr auto digit = [] {
+        std::array<std::uint8_t, 256> t{};
+        t.fill(16);
+        for (int c = 0; c < 10; ++c) t['0' + c] = static_cast<std::uint8_t>(c);
+        for (int c = 0; c < 6; ++c) t['A' + c] = static_cast<std::uint8_t>(10 + c);
+        return t;
+    }();
+    std::uint32_t v = 0, bad = 0;
     for (std::size_t i = 2; i + 1 < n; ++i) {
-        const char c = name[i];
-        std::uint32_t d;
-        if (c >= '0' && c <= '9')
-            d = static_cast<std::uint32_t>(c - '0');
-        else if (c >= 'A' && c <= 'F')
-            d = static_cast<std::uint32_t>(c - 'A' + 10);
-        else
-            return false;
-        v = v << 4 | d;
+        const std::uint32_t d = digit[static_cast<unsigned char>(name[i])];
+        bad |= d;
+        v = v << 4 | (d & 15);
     }
+    if (bad & 16) return false;
     if (n == 7) {
         key = v;
         return true;
