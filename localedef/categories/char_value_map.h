@@ -117,11 +117,22 @@ public:
     V& operator[](wchar_t wc) {
         const std::size_t i = slot(wc);
         if (i == flat.size()) return extra[wc];
-        if (!held[i]) {
-            held[i] = true;
-            ++n_held;
-        }
-        return flat[i].second;
+        return hold(i);
+    }
+    // operator[] for keys taken in ascending order, as a walk over a range
+    // gives them: `pos` keeps the slot of the previous key, and the slots
+    // just after it are tried before a search.
+    V& near(wchar_t wc, std::size_t& pos) {
+        std::size_t i = flat.size();
+        for (std::size_t j = pos; j < flat.size() && j < pos + 3; ++j)
+            if (flat[j].first == wc) {
+                i = j;
+                break;
+            }
+        if (i == flat.size()) i = slot(wc);
+        if (i == flat.size()) return extra[wc];
+        pos = i;
+        return hold(i);
     }
     const V& at(wchar_t wc) const {
         auto it = find(wc);
@@ -130,6 +141,13 @@ public:
     }
 
 private:
+    V& hold(std::size_t i) {
+        if (!held[i]) {
+            held[i] = true;
+            ++n_held;
+        }
+        return flat[i].second;
+    }
     // The slot of wc, or flat.size() when the map has none for it.
     std::size_t slot(wchar_t wc) const {
         auto it = std::lower_bound(flat.begin(), flat.end(), wc,

@@ -2,66 +2,15 @@
 // UNDEFINED rule.
 #include <iterator>
 
+#include "localedef/charmap/range_names.h"
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
-#include "localedef/scanner/digits.h"
 
 namespace {
 
 bool is_range(Scanner::token_id id) {
     return id == Scanner::tok_abs_ellipsis || id == Scanner::tok_hex_ellipsis ||
            id == Scanner::tok_dec_ellipsis;
-}
-
-// The name walk: prefix, a field of digits and a suffix.
-struct name_field_t {
-    std::string prefix, suffix;
-    std::size_t width = 0;
-    unsigned long long number = 0;
-};
-
-bool digit_of(char c, bool hex) { return digit_in_base(c, hex ? 16 : 10) >= 0; }
-
-// Digits as the walk generates them: upper-case hexadecimal or decimal.
-bool generated_digit(char c, bool hex) {
-    return (c >= '0' && c <= '9') || (hex && c >= 'A' && c <= 'F');
-}
-
-bool split_name(const std::string& name, bool hex, name_field_t& f) {
-    std::size_t p = 0;
-    while (p < name.size() && !digit_of(name[p], hex)) ++p;
-    if (p == name.size()) return false;
-    std::size_t q = p;
-    while (q < name.size() && digit_of(name[q], hex)) ++q;
-    f.prefix = name.substr(0, p);
-    f.suffix = name.substr(q);
-    f.width = q - p;
-    // A field this wide could not be counted through anyway.
-    if (f.width > (hex ? 15u : 18u)) return false;
-    f.number = std::stoull(name.substr(p, f.width), nullptr, hex ? 16 : 10);
-    return true;
-}
-
-std::string format_field(unsigned long long n, std::size_t width, bool hex) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    unsigned base = hex ? 16 : 10;
-    do {
-        s.insert(s.begin(), digits[n % base]);
-        n /= base;
-    } while (n != 0);
-    if (s.size() < width) s.insert(0, width - s.size(), '0');
-    return s;
-}
-
-// Whether `name` is a name the walk from `f` generates.
-bool walk_form(std::string_view name, const name_field_t& f, bool hex) {
-    if (name.size() != f.prefix.size() + f.width + f.suffix.size()) return false;
-    if (name.compare(0, f.prefix.size(), f.prefix) != 0) return false;
-    if (name.compare(f.prefix.size() + f.width, f.suffix.size(), f.suffix) != 0) return false;
-    for (std::size_t i = 0; i < f.width; ++i)
-        if (!generated_digit(name[f.prefix.size() + i], hex)) return false;
-    return true;
 }
 
 }  // namespace
@@ -180,16 +129,20 @@ std::vector<wchar_t> Def::walk_range(const std::string& start, const entry& rang
     // By name. The generated names share prefix, width and suffix, and their
     // digits sort like their numbers, so the names of the map between the
     // two ends, in map order, are exactly the walk.
-    bool hex = at.token == Scanner::tok_hex_ellipsis;
-    name_field_t f;
-    if (!split_name(start, hex, f) || !walk_form(end, f, hex) ||
-        std::stoull(end.substr(f.prefix.size(), f.width), nullptr, hex ? 16 : 10) <= f.number)
+    const int base = at.token == Scanner::tok_hex_ellipsis ? 16 : 10;
+    const name_digits_t d = find_name_digits(start, base);
+    const name_form_t form(std::string_view(start).substr(0, d.begin), d.width,
+                           std::string_view(start).substr(d.begin + d.width), base);
+    unsigned long long last = 0;
+    // A field this wide could not be counted through anyway.
+    if (d.width == 0 || d.width > (base == 16 ? 15u : 18u) || !form.number_of(end, last) ||
+        last <= d.value)
         issue_diag(312, true, &at, "range from %s to %s never reaches its end\n", start.c_str(),
                    end.c_str());
-    auto it = names.lower_bound(f.prefix + format_field(f.number + 1, f.width, hex));
-    auto stop = names.upper_bound(end);
-    for (; it != stop; ++it)
-        if (walk_form(it->first, f, hex) && !moved(it->first)) out.push_back(it->second);
+    form.for_each_entry(names, d.value + 1, last,
+                        [&](unsigned long long, const auto& name, wchar_t wc) {
+                            if (!moved(name)) out.push_back(wc);
+                        });
     if (out.empty() && (s == names.end() || e == names.end()))
         return left_out("the character map has none of its characters", "");
     return out;
