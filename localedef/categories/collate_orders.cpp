@@ -79,9 +79,8 @@ unsigned Def::process_order_stmt(collate_section_t& s) {
 // encoding, which needs both ends) the range is left out, with warning 710
 // when `warn`. Characters a reorder moved elsewhere are left to their new
 // definition.
-std::vector<wchar_t> Def::walk_range(const std::string& start, const entry& range,
+std::vector<wchar_t> Def::walk_range(const std::string& start, const Scanner::token_t& at,
                                      const std::string& end, bool warn) {
-    const Scanner::token_t& at = range.head;
     const auto& names = charmap.get_w_cmap();
     if (start.empty())
         issue_diag(312, true, &at, "range without a start character in collation section\n");
@@ -148,13 +147,12 @@ std::vector<wchar_t> Def::walk_range(const std::string& start, const entry& rang
     return out;
 }
 
-void Def::process_collation_definition(bool with_weights, entry& e, unsigned value,
+void Def::process_collation_definition(bool with_weights, const entry_t& e, unsigned value,
                                        unsigned order) {
-    const std::string& n = e.head.name;
-    const auto& names = charmap.get_w_cmap();
-    auto c = names.find(n);
-    if (c != names.end()) {
-        collate_info_t& rec = coll_map[c->second];
+    const std::string n(entry_text(e, 0));
+    name_use_t& use = use_of(coll_tokens.name(e.first), n);
+    if (use.kind == name_use_t::character) {
+        collate_info_t& rec = coll_map[use.wc];
         rec.coll_value = value;
         rec.order = order;
         if (with_weights) {
@@ -164,28 +162,29 @@ void Def::process_collation_definition(bool with_weights, entry& e, unsigned val
         }
         return;
     }
-    auto ce = ce_map.find(n);
-    if (ce != ce_map.end()) {
-        ce->second.coll_value = value;
-        ce->second.order = order;
+    if (use.kind == name_use_t::element) {
+        ce_info_t* ce = use.ce;
+        ce->coll_value = value;
+        ce->order = order;
         if (with_weights) {
-            ce->second.offset = next_offset++;
-            offset_names.emplace_hint(offset_names.end(), ce->second.offset, n);
+            ce->offset = next_offset++;
+            offset_names.emplace_hint(offset_names.end(), ce->offset, n);
             process_weights(e);
         }
         return;
     }
-    auto sym = symbol_map.find(n);
-    if (sym != symbol_map.end()) {
-        sym->second = value;
+    if (use.kind == name_use_t::symbol) {
+        use.value = value;
         return;
     }
     // From here on the name is a symbol. A character this map lacks keeps
     // its place (weights may name it) without a word: the table was
     // written for a larger map.
-    symbol_map.emplace(n, value);
+    use.kind = name_use_t::symbol;
+    use.value = value;
     if (names_foreign_character(n) || foreign_elements.count(n)) return;
-    record_warning(703, &e.head, "unknown symbol name %s found in LC_COLLATE definition\n",
+    const Scanner::token_t head = entry_token(e, 0);
+    record_warning(703, &head, "unknown symbol name %s found in LC_COLLATE definition\n",
                    n.c_str());
 }
 
@@ -270,13 +269,10 @@ void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weig
 // the shared element, or with "..." one for each character that has none
 // yet, in map order, as the main pass gives them. So a weight that names a
 // character further down sees its final value.
-void Def::prevalue_undefined(const entry& e, unsigned& value) {
+void Def::prevalue_undefined(const entry_t& e, unsigned& value) {
     bool each = false;
-    std::size_t i = 0;
-    for (const auto& t : e.weights) {
-        if (i++ >= num_weights) break;
-        if (t.token == Scanner::tok_abs_ellipsis) each = true;
-    }
+    for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i)
+        if (entry_kind(e, 1 + i) == Scanner::tok_abs_ellipsis) each = true;
     if (!each) {
         ++value;
         return;
@@ -290,10 +286,36 @@ void Def::prevalue_undefined(const entry& e, unsigned& value) {
     });
 }
 
-void Def::declare_top_symbol(const std::string& name) {
-    if (charmap.get_w_cmap().count(name) || ce_map.count(name) || foreign_elements.count(name))
-        return;
-    symbol_map.emplace(name, 0u);
+void Def::declare_top_symbol(std::uint32_t id, const std::string& name) {
+    name_use_t& use = use_of(id, name);
+    if (use.kind != name_use_t::nothing || foreign_elements.count(name)) return;
+    use.kind = name_use_t::symbol;
+    use.value = 0;
+}
+
+std::map<std::string, std::uint32_t> Def::symbol_values() const {
+    std::map<std::string, std::uint32_t> out;
+    for (std::uint32_t id = 0; id < name_uses.size(); ++id)
+        if (name_uses[id].kind == name_use_t::symbol)
+            out.emplace(coll_tokens.name_pool().view(id), name_uses[id].value);
+    return out;
+}
+
+Def::name_use_t& Def::use_of(std::uint32_t id, std::string_view name) {
+    if (name_uses.size() <= id) name_uses.resize(coll_tokens.name_pool().size());
+    name_use_t& use = name_uses[id];
+    if (use.kind != name_use_t::unknown) return use;
+    const auto& names = charmap.get_w_cmap();
+    if (auto c = names.find(name); c != names.end()) {
+        use.kind = name_use_t::character;
+        use.wc = c->second;
+    } else if (auto ce = ce_map.find(std::string(name)); ce != ce_map.end()) {
+        use.kind = name_use_t::element;
+        use.ce = &ce->second;
+    } else {
+        use.kind = name_use_t::nothing;
+    }
+    return use;
 }
 
 void Def::process_order(collate_section_t& s, unsigned& value) { assign_list(&s, value, true); }
@@ -302,83 +324,99 @@ void Def::process_order(collate_section_t& s, unsigned& value) { assign_list(&s,
 // pre-assignment pass (`main` false) gives values only; the main pass gives
 // the same values again with element indexes and weights.
 void Def::assign_list(collate_section_t* s, unsigned& value, bool main) {
-    std::list<entry>& entries = entries_of(s);
+    entry_list_t& entries = entries_of(s);
     unsigned b = s ? process_order_stmt(*s) : 0;
-    static const collate_section_t none;
+    static collate_section_t none(nullptr);
     const collate_section_t* order_of = s;
-    std::string last;
+    // The last named entry: its head token in coll_tokens.
+    std::uint32_t last = entry_list_t::none;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
-        entry& e = *it;
+        const entry_t& e = *it;
         if (!s) {
             // The top level: each definition has the order types of the
             // section it came from, else those of the first section.
-            const collate_section_t* home =
-                e.home ? e.home : sections.empty() ? &none : &sections.front();
+            collate_section_t* home = e.home                ? section_by_id[e.home - 1]
+                                      : sections.empty()    ? &none
+                                                            : &sections.front();
             if (home != order_of) {
-                b = process_order_stmt(const_cast<collate_section_t&>(*home));
+                b = process_order_stmt(*home);
                 order_of = home;
             }
         }
-        if (e.head.token == Scanner::tok_sym_name) {
-            last = e.head.name;
+        const Scanner::token_id kind = entry_kind(e, 0);
+        if (kind == Scanner::tok_sym_name) {
+            last = e.first;
             // The top-level order is the order of the symbols: a name alone
             // there that names nothing else is one, as the standard tables
             // declare most of theirs (also when a reorder puts it there).
-            if (!s && e.weights.empty() && !main) declare_top_symbol(e.head.name);
+            if (!s && e.weights == 0 && !main)
+                declare_top_symbol(coll_tokens.name(e.first), std::string(entry_text(e, 0)));
             process_collation_definition(main, e, value, b);
             ++value;
-        } else if (is_range(e.head.token)) {
+        } else if (is_range(kind)) {
             auto next = std::next(it);
             if (next == entries.end()) {
-                if (!main)
-                    issue_diag(312, true, &e.head,
+                if (!main) {
+                    const Scanner::token_t head = entry_token(e, 0);
+                    issue_diag(312, true, &head,
                                "unexpected end of collation section while processing ellipsis "
                                "during scan_ahead\n");
+                }
                 continue;
             }
-            weights_array_t w(num_weights);
-            std::vector<bool> own(num_weights, true);
-            if (main) {
-                std::size_t i = 0;
-                for (auto& t : e.weights) {
-                    if (i >= num_weights) break;
-                    own[i] = get_weight(t, w.data(), static_cast<int>(i));
-                    ++i;
-                }
-            }
-            for (wchar_t wc : walk_range(last, e, next->head.name, !main)) {
-                if (main) {
-                    add_to_coll(wc, w.data(), value, own, false);
-                } else {
-                    collate_info_t& rec = coll_map[wc];
-                    rec.coll_value = value;
-                    rec.order = b;
-                }
-                ++value;
-            }
-            last = next->head.name;
-        } else if (e.head.token == Scanner::tok_dbl_ellipsis) {
-            if (!main)
-                issue_diag(713, false, &e.head,
+            assign_range(e, last, *next, value, b, main);
+            last = next->first;
+        } else if (kind == Scanner::tok_dbl_ellipsis) {
+            if (!main) {
+                const Scanner::token_t head = entry_token(e, 0);
+                issue_diag(713, false, &head,
                            "ellipsis not supported processing ellipsis during scan_ahead\n");
-        } else if (!main && e.head.token == Scanner::tok_UNDEFINED) {
-            prevalue_undefined(e, value);
-        } else if (main && e.head.token == Scanner::tok_UNDEFINED) {
-            undefined_optimization = 1;
-            undefined_seen = true;
-            undefined_order = b;
-            weights_array_t w(num_weights);
-            std::vector<bool> explicit_level(num_weights, false);
-            std::size_t i = 0;
-            for (auto& t : e.weights) {
-                if (i >= num_weights) break;
-                if (t.token == Scanner::tok_abs_ellipsis) undefined_optimization = 0;
-                explicit_level[i] = !get_weight(t, w.data(), static_cast<int>(i));
-                ++i;
             }
-            add_missing_values(explicit_level, w.data(), value, false);
+        } else if (!main && kind == Scanner::tok_UNDEFINED) {
+            prevalue_undefined(e, value);
+        } else if (main && kind == Scanner::tok_UNDEFINED) {
+            assign_undefined(e, value, b);
         }
     }
+}
+
+// The characters of range entry `e` from the named entry `last` (its head
+// token; none at the start of a list) to the entry `next`.
+void Def::assign_range(const entry_t& e, std::uint32_t last, const entry_t& next,
+                       unsigned& value, unsigned order, bool main) {
+    weights_array_t w(num_weights);
+    std::vector<bool> own(num_weights, true);
+    if (main) {
+        for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i)
+            own[i] = get_weight_at(e.first + 1 + i, w.data(), static_cast<int>(i));
+    }
+    const std::string start(last == entry_list_t::none ? std::string_view()
+                                                       : coll_tokens.text(last));
+    const std::string end(entry_text(next, 0));
+    for (wchar_t wc : walk_range(start, entry_token(e, 0), end, !main)) {
+        if (main) {
+            add_to_coll(wc, w.data(), value, own, false);
+        } else {
+            collate_info_t& rec = coll_map[wc];
+            rec.coll_value = value;
+            rec.order = order;
+        }
+        ++value;
+    }
+}
+
+// An UNDEFINED line in the main pass.
+void Def::assign_undefined(const entry_t& e, unsigned& value, unsigned order) {
+    undefined_optimization = 1;
+    undefined_seen = true;
+    undefined_order = order;
+    weights_array_t w(num_weights);
+    std::vector<bool> explicit_level(num_weights, false);
+    for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i) {
+        if (entry_kind(e, 1 + i) == Scanner::tok_abs_ellipsis) undefined_optimization = 0;
+        explicit_level[i] = !get_weight_at(e.first + 1 + i, w.data(), static_cast<int>(i));
+    }
+    add_missing_values(explicit_level, w.data(), value, false);
 }
 
 void Def::process_collate() {
@@ -386,7 +424,6 @@ void Def::process_collate() {
     if (collate_defined) {
         // A further LC_COLLATE section extends the description read so far;
         // everything derived from it is computed again.
-        symbol_map.clear();
         ce_map.clear();
         ce_mb_map.clear();
         ce_utf8_map.clear();
@@ -406,6 +443,9 @@ void Def::process_collate() {
     collate_defined = true;
     init_coll_map();
     preprocess_collate();
+    // What the names stand for starts anew with the registration. (Sized
+    // once: the passes hold references into it.)
+    name_uses.assign(coll_tokens.name_pool().size(), name_use_t{});
     register_collate_names();
     preprocess_collation_definitions();
 

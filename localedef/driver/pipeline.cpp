@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <unistd.h>
 #include <list>
 #include <memory>
@@ -187,6 +188,14 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
         def.write_codecvt(locale_dir);
         throw loc_exception("abort.");
     }
+    // The collation values are assigned: no writer needs the description
+    // they came from, so its memory is not part of the writers' peaks. Its
+    // pages go back to the system at once: the large tables the writers
+    // build are mapped apart and would not reuse them.
+    def.release_collate_description();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 
     if (!force && def.warnings_issued) {
         std::fputs("Warnings occurred - No output produced\n", stderr);

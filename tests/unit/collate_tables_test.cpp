@@ -37,8 +37,8 @@ void check(const Compilation& c, const Case& k, const std::string& src) {
     ASSERT_FALSE(c.threw) << c.err;
     for (auto [wc, v] : k.want.chars) EXPECT_EQ(ch(c, wc).coll_value, v) << int(wc);
     for (auto [n, v] : k.want.symbols) {
-        ASSERT_TRUE(c.def->symbol_map.count(n)) << n;
-        EXPECT_EQ(c.def->symbol_map.at(n), v) << n;
+        ASSERT_TRUE(c.def->symbol_values().count(n)) << n;
+        EXPECT_EQ(c.def->symbol_values().at(n), v) << n;
     }
     for (auto [wc, v] : k.want.first_weight)
         EXPECT_EQ(level(ch(c, wc).weights, 0), std::vector<std::uint32_t>{v}) << int(wc);
@@ -90,7 +90,7 @@ TEST_F(CollateTablesTest, BareTopLevelNamesTable) {
     auto c = compile(wrap("collating-element <ch> from \"<c><h>\"\n<k1>\n<ch>\n"
                           "order_start forward\n<a>\nUNDEFINED\norder_end\n"));
     ASSERT_FALSE(c.threw) << c.err;
-    EXPECT_EQ(c.def->symbol_map.count("<ch>"), 0u);
+    EXPECT_EQ(c.def->symbol_values().count("<ch>"), 0u);
     EXPECT_EQ(c.def->ce_map.at("<ch>").coll_value, 3u);
     EXPECT_EQ(c.def->ce_map.at("<ch>").offset, 0u);
 }

@@ -101,14 +101,10 @@ inline std::string dump(const Def& d) {
     o << "top:";
     // A definition moved to the top level shows its weights in braces.
     for (const auto& t : d.top_definitions) {
-        o << ' ' << t.head.name;
-        if (t.weights.empty()) continue;
+        o << ' ' << d.entry_text(t, 0);
+        if (t.weights == 0) continue;
         o << '{';
-        bool first = true;
-        for (const auto& w : t.weights) {
-            o << (first ? "" : " ") << w.name;
-            first = false;
-        }
+        for (std::uint32_t i = 1; i <= t.weights; ++i) o << (i == 1 ? "" : " ") << d.entry_text(t, i);
         o << '}';
     }
     o << '\n';
@@ -121,10 +117,10 @@ inline std::string dump(const Def& d) {
         }
         o << "]\n";
         for (const auto& e : s.entries) {
-            o << "  " << (e.head.name.empty() ? "?" : e.head.name);
-            if (!e.weights.empty()) {
+            o << "  " << (d.entry_text(e, 0).empty() ? "?" : d.entry_text(e, 0));
+            if (e.weights != 0) {
                 o << " :";
-                for (const auto& t : e.weights) o << ' ' << t.name;
+                for (std::uint32_t i = 1; i <= e.weights; ++i) o << ' ' << d.entry_text(e, i);
             }
             o << '\n';
         }

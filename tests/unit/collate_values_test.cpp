@@ -62,13 +62,13 @@ TEST_F(CollateTest, ValuesStartAfterTopLevelSymbols) {
                           "<s1>\n<s2>\n<s3>\n<nosym>\n"
                           "order_start forward\n<b>\n<a> <s2>\n<s1>\nUNDEFINED\norder_end\n"));
     ASSERT_FALSE(c.threw) << c.err;
-    EXPECT_EQ(c.def->symbol_map.at("<s2>"), 3u);
-    EXPECT_EQ(c.def->symbol_map.at("<s3>"), 4u);
-    EXPECT_EQ(c.def->symbol_map.at("<nosym>"), 5u);  // a bare name declares a symbol
+    EXPECT_EQ(c.def->symbol_values().at("<s2>"), 3u);
+    EXPECT_EQ(c.def->symbol_values().at("<s3>"), 4u);
+    EXPECT_EQ(c.def->symbol_values().at("<nosym>"), 5u);  // a bare name declares a symbol
     EXPECT_EQ(ch(c, L'b').coll_value, 6u);
     EXPECT_EQ(ch(c, L'a').coll_value, 7u);
     EXPECT_EQ(level(ch(c, L'a').weights, 0), std::vector<std::uint32_t>{3});
-    EXPECT_EQ(c.def->symbol_map.at("<s1>"), 8u);  // placed again in the order block
+    EXPECT_EQ(c.def->symbol_values().at("<s1>"), 8u);  // placed again in the order block
     EXPECT_EQ(ch(c, L'b').offset, 0u);
     EXPECT_EQ(ch(c, L'a').offset, 1u);
     EXPECT_EQ(c.def->undefined_offset, 2u);        // symbols take no element
