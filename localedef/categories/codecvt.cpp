@@ -36,7 +36,7 @@ struct trie_keys_t {
         keys.reserve(n);
         bytes.reserve(n * 4);
     }
-    void add(const std::string& key, std::uint32_t leaf) {
+    void add(std::string_view key, std::uint32_t leaf) {
         keys.push_back({static_cast<std::uint32_t>(bytes.size()),
                         static_cast<std::uint32_t>(key.size()), leaf});
         bytes += key;
@@ -194,7 +194,7 @@ unsigned long Def::gen_utf8_tables(codecvt_tabs_t& tabs, const std::string& pref
         // Every lookup below leads back to the same character: one pass in
         // UCS-4 order (the order of the keys) with each one's string offset,
         // found by character.
-        const std::vector<std::uint32_t>& by_encoding = mb.entry_order();
+        const auto& by_encoding = mb.entry_order();
         std::vector<std::uint32_t> off_of(by_encoding.size());
         {
             std::uint32_t r = 0, off = 0;

@@ -118,7 +118,9 @@ std::vector<wchar_t> Def::walk_range(const std::string& start, const Scanner::to
                        end.c_str(), which.c_str(), why);
         return std::vector<wchar_t>();
     };
-    auto moved = [&](const std::string& name) { return moved_out_of_ranges.count(name) != 0; };
+    auto moved = [&](std::string_view name) {
+        return moved_out_of_ranges.count(std::string(name)) != 0;
+    };
 
     std::vector<wchar_t> out;
     if (at.token == Scanner::tok_abs_ellipsis) {

@@ -25,23 +25,23 @@ std::uint32_t checked_u32(std::uint64_t v) {
 
 // Every proper prefix of `bytes` into `set`. Neighbouring characters mostly
 // share their prefixes, so those already added for `last` are skipped.
-void add_prefixes(std::set<std::string>& set, const std::string& bytes, std::string& last) {
+void add_prefixes(std::set<std::string>& set, std::string_view bytes, std::string& last) {
     std::size_t common = 0;
     while (common < bytes.size() && common < last.size() && bytes[common] == last[common])
         ++common;
-    for (std::size_t n = common + 1; n < bytes.size(); ++n) set.insert(bytes.substr(0, n));
+    for (std::size_t n = common + 1; n < bytes.size(); ++n) set.emplace(bytes.substr(0, n));
     // Prefixes up to `common` bytes were added with `last` (when it was
     // long enough to have them).
     for (std::size_t n = 1; n <= common && n < bytes.size(); ++n)
-        if (n >= last.size()) set.insert(bytes.substr(0, n));
+        if (n >= last.size()) set.emplace(bytes.substr(0, n));
     last = bytes;
 }
 
 template <class K, class V>
-const std::string& key_of(const std::pair<K, V>& kv) {
+std::string_view key_of(const std::pair<K, V>& kv) {
     return kv.first;
 }
-const std::string& key_of(const std::string& k) { return k; }
+std::string_view key_of(const std::string& k) { return k; }
 
 // Sets bit b for every byte b such that some key of `keys` starts with
 // prefix + b; one search per such byte, not one per byte value.
@@ -50,7 +50,7 @@ void next_bytes(const Keys& keys, const std::string& prefix, std::bitset<256>& o
     std::string probe = prefix + '\0';
     auto it = keys.lower_bound(prefix);
     while (it != keys.end()) {
-        const std::string& k = key_of(*it);
+        const std::string_view k = key_of(*it);
         if (k.compare(0, prefix.size(), prefix) != 0) break;
         if (k.size() == prefix.size()) {  // the prefix itself
             ++it;

@@ -309,8 +309,8 @@ unsigned long Def::process_abs_ellipsis(const Scanner::token_t& end, __vx_ctype_
             ie->second < is->second)
             issue_diag(311, true, &cur_tok, "illegal range [%u, %u] in LC_CTYPE definition\n",
                        unsigned(we), unsigned(ws));
-        const std::string& first = is->second;
-        const std::string& last = ie->second;
+        const std::string_view first = is->second;
+        const std::string_view last = ie->second;
         for (auto it = mb.find(first); it != mb.end() && it->first <= last; ++it) {
             if (it->first.size() != first.size()) continue;
             wmask_map[it->second] |= bit;

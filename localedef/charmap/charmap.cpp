@@ -246,20 +246,20 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
 }
 
 void Charmap::add_to_cmaps(const std::string& name, const std::string& encoding, bool raw) {
-    charmap_entry_t e;
-    e.bytes = raw ? encoding : encoding_to_mbchar(encoding);
-    check_encoding_length(name, e.bytes);
-    e.name = name;
-    convert_to_wc(name, e.bytes, e.wc);
-    convert_to_ucs(name, e.bytes, e.ucs);
-    entries.push_back(std::move(e));
+    const std::string converted = raw ? std::string() : encoding_to_mbchar(encoding);
+    const std::string& bytes = raw ? encoding : converted;
+    check_encoding_length(name, bytes);
+    wchar_t wc = 0, ucs = 0;
+    convert_to_wc(name, bytes, wc);
+    convert_to_ucs(name, bytes, ucs);
+    entries.push_back(name, bytes, wc, ucs);
     tables_stale = true;
 }
 
 void Charmap::build_tables() {
     if (!tables_stale) return;
     tables_stale = false;
-    auto one_byte = [](const charmap_entry_t& e) { return e.bytes.size() == 1; };
+    auto one_byte = [](const charmap_entry_t& e) { return e.bytes_size() == 1; };
     auto all = [](const charmap_entry_t&) { return true; };
     if (forward_tables) {
         n_cmap.rebuild(one_byte);
@@ -324,7 +324,7 @@ wchar_t Charmap::increment_wchar(wchar_t wc) const {
     auto found = rmb_cmap.find(wc);
     if (found == rmb_cmap.end()) return wchar_t(-1);
     const std::size_t len = found->second.size();
-    std::string cand = found->second;
+    std::string cand(found->second);
 
     // Adds 1 to cand as a big-endian number of its length; false on carry out.
     auto bump = [](std::string& s) {
@@ -345,7 +345,7 @@ wchar_t Charmap::increment_wchar(wchar_t wc) const {
     for (;;) {
         auto it = mb_cmap.lower_bound(cand);
         if (it == mb_cmap.end()) return wchar_t(-1);
-        const std::string& key = it->first;
+        const std::string_view key = it->first;
         if (key.size() == len) return it->second;
         if (key.size() > len) {
             // No key of this length lies before key's first len bytes.

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
-#include <type_traits>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "localedef/charmap/charmap.h"
@@ -27,16 +27,13 @@ constexpr unsigned fallback_longest_encoding = 16;
 // Printed collating-element name -> element index.
 using element_names = std::map<std::string, unsigned>;
 
-// A symbolic name as the map stores it.
-using stored_name_t = std::remove_cv_t<std::remove_reference_t<
-    decltype(std::declval<const Charmap&>().get_rw_cmap().begin()->second)>>;
-
-// The symbolic name of the character encoded by `bytes`, or null.
-const stored_name_t* char_name(const Charmap& charmap, const std::string& bytes) {
+// The symbolic name of the character encoded by `bytes`, if any.
+std::optional<std::string_view> char_name(const Charmap& charmap, const std::string& bytes) {
     auto mb = charmap.get_mb_cmap().find(bytes);
-    if (mb == charmap.get_mb_cmap().end()) return nullptr;
+    if (mb == charmap.get_mb_cmap().end()) return std::nullopt;
     auto name = charmap.get_rw_cmap().find(mb->second);
-    return name == charmap.get_rw_cmap().end() ? nullptr : &name->second;
+    if (name == charmap.get_rw_cmap().end()) return std::nullopt;
+    return name->second;
 }
 
 const char* order_type_name(unsigned type) {
@@ -165,7 +162,7 @@ void collate_printer_t::print_element_definition(const char* name, const std::st
                 ++len;
                 continue;
             }
-            if (const auto* n = char_name(*charmap, piece)) line += *n;
+            if (auto n = char_name(*charmap, piece)) line += *n;
             start += len;
             len = 1;
         }
@@ -234,7 +231,7 @@ void collate_printer_t::print_chars(std::string& prefix, unsigned depth, unsigne
         }
         std::string line;
         if (charmap) {
-            if (const auto* n = char_name(*charmap, s)) line = *n;
+            if (auto n = char_name(*charmap, s)) line = *n;
         } else {
             for (size_t i = 0; i < s.size(); ++i) {
                 if (i) line += ';';
