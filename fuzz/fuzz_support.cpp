@@ -15,7 +15,6 @@
 #include "localedef/def/db_writer.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/driver/pipeline.h"
-#include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
 
 namespace vxfuzz {
@@ -71,7 +70,6 @@ void write_text(const std::string& path, const std::string& text) {
 void reset_process_state() {
     reset_diag_state();
     reset_charmap_cache();
-    new_query_context();
     set_system_data_search(false);
     DbWriter::fail_at_write = 0;
     DbWriter::fail_at_commit = false;

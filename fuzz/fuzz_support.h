@@ -18,10 +18,10 @@ void clear_scratch();
 void write_bytes(const std::string& path, const std::uint8_t* data, std::size_t size);
 void write_text(const std::string& path, const std::string& text);
 
-// Diagnostics settings, the charmap cache, the query state and its mapped
-// files, the memory-check scratch file, the element counter, the C
-// library's locale, the write-fault hooks and the standard streams' error
-// flags: back to how the process started.
+// Diagnostics settings, the charmap cache, the C library's locale, the
+// write-fault hooks and the standard streams' error flags: back to how the
+// process started. (The query mode keeps its state in a context of each
+// run, dropped when the run ends.)
 void reset_process_state();
 
 // The source tree the harness was built from (nls/, tests/fixtures/).

@@ -68,11 +68,10 @@ int utf8_decode(const unsigned char* s, std::size_t n, std::uint32_t* value) {
 
 codeset::codeset(const std::string& path) {
     file_ = detail::map_file(path, sizeof(__vx_codecvt_t), false);
-    __vx_codecvt_t h;
-    std::memcpy(&h, file_->data(), sizeof h);
-    data_ = file_->data() + sizeof h;
-    data_size_ = file_->size() - sizeof h;
-    detail::area_t a{data_, data_size_, &file_->path()};
+    detail::area_t a;
+    const __vx_codecvt_t h = detail::record_at<__vx_codecvt_t>(*file_, 0, &a);
+    data_ = a.base;
+    data_size_ = a.size;
     // The areas lie back to back in this order; each table area holds whole
     // tables.
     const std::uint32_t bounds[] = {h.n_to_w_tab_off, h.w_to_n_tab_off, h.utf8_to_ext_tab_off,
@@ -188,20 +187,21 @@ bool codeset::encoding_at(std::uint32_t data_off, std::string& out) const {
     return true;
 }
 
-bool codeset::from_wide(wchar_t wc, std::string& out) const {
-    std::uint32_t v = static_cast<std::uint32_t>(wc), leaf;
+bool codeset::encode_through(std::uint32_t area, std::uint32_t tables, std::uint32_t v,
+                             std::string& out) const {
     if (v > 0x7FFFFFFFu) return false;
     unsigned char key[6];
     std::size_t n = utf8_encode(v, key);
-    return walk(w_to_n_, w_to_n_tabs_, key, n, &leaf) && encoding_at(leaf, out);
+    std::uint32_t leaf;
+    return walk(area, tables, key, n, &leaf) && encoding_at(leaf, out);
+}
+
+bool codeset::from_wide(wchar_t wc, std::string& out) const {
+    return encode_through(w_to_n_, w_to_n_tabs_, static_cast<std::uint32_t>(wc), out);
 }
 
 bool codeset::from_ucs4(char32_t u, std::string& out) const {
-    std::uint32_t v = static_cast<std::uint32_t>(u), leaf;
-    if (v > 0x7FFFFFFFu) return false;
-    unsigned char key[6];
-    std::size_t n = utf8_encode(v, key);
-    return walk(utf8_, utf8_tabs_, key, n, &leaf) && encoding_at(leaf, out);
+    return encode_through(utf8_, utf8_tabs_, static_cast<std::uint32_t>(u), out);
 }
 
 std::optional<char32_t> codeset::ucs4(wchar_t wc) const {

@@ -64,11 +64,10 @@ void collator::load_family(family_t& f, std::uint32_t area, std::uint32_t area_e
 collator::collator(const std::string& path, std::shared_ptr<const codeset> chars)
     : chars_(std::move(chars)) {
     file_ = detail::map_file(path, sizeof(__vx_collate_t), false);
-    __vx_collate_t h;
-    std::memcpy(&h, file_->data(), sizeof h);
-    data_ = file_->data() + sizeof h;
-    data_size_ = file_->size() - sizeof h;
-    detail::area_t a{data_, data_size_, &file_->path()};
+    detail::area_t a;
+    const __vx_collate_t h = detail::record_at<__vx_collate_t>(*file_, 0, &a);
+    data_ = a.base;
+    data_size_ = a.size;
 
     const std::uint32_t order[] = {h.n_ce_tab_off, h.w_ce_tab_off, h.coll_off,
                                    h.n_tab_off,    h.w_tab_off,    h.n_tab_idx_off,

@@ -45,4 +45,15 @@ struct area_t {
     }
 };
 
+// The record of type R at file offset `at` of `f` (a copy: the file need
+// not be aligned), and in *area the data area that follows it.
+template <class R>
+R record_at(const database& f, std::uint64_t at, area_t* area) {
+    if (at > f.size() || f.size() - at < sizeof(R)) damaged(f.path(), "record outside the file");
+    R r;
+    std::memcpy(&r, f.data() + at, sizeof r);
+    *area = area_t{f.data() + at + sizeof(R), f.size() - at - sizeof(R), &f.path()};
+    return r;
+}
+
 }  // namespace vxlocale::detail

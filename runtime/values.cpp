@@ -12,8 +12,8 @@ namespace vxlocale {
 namespace {
 
 using detail::area_t;
+using detail::record_at;
 
-// The data area that follows a record of type R at file offset `at`.
 // Calls `f` with each of `count` records of type R at `off`, after checking
 // that all of them lie inside the area.
 template <class R, class F>
@@ -25,15 +25,6 @@ void for_each_record(const area_t& a, std::uint64_t off, std::uint32_t count,
         std::memcpy(&r, a.base + off + sizeof r * std::size_t(i), sizeof r);
         f(r);
     }
-}
-
-template <class R>
-R record_at(const database& f, std::uint64_t at, area_t* area) {
-    if (at > f.size() || f.size() - at < sizeof(R)) detail::damaged(f.path(), "record outside the file");
-    R r;
-    std::memcpy(&r, f.data() + at, sizeof r);
-    *area = area_t{f.data() + at + sizeof(R), f.size() - at - sizeof(R), &f.path()};
-    return r;
 }
 
 text text_at(const area_t& a, const std::uint32_t (&off)[2], const char* what) {

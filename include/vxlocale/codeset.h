@@ -72,6 +72,10 @@ private:
     bool walk(std::uint32_t area, std::uint32_t tables, const unsigned char* key,
               std::size_t n, std::uint32_t* leaf) const;
     bool encoding_at(std::uint32_t data_off, std::string& out) const;
+    // Appends the encoding the trie at `area` gives the value v, keyed by
+    // its UTF-8 form; false when it has none.
+    bool encode_through(std::uint32_t area, std::uint32_t tables, std::uint32_t v,
+                        std::string& out) const;
 
     std::shared_ptr<const database> file_;
     const unsigned char* data_ = nullptr;  // the data area

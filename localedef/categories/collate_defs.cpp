@@ -19,14 +19,19 @@ bool is_ellipsis(Scanner::token_id id) {
 void Def::collate_eof() { section_eof(section_t{Scanner::tok_LC_COLLATE, "LC_COLLATE"}); }
 
 // The rest of the line after `head`, up to (not including) its end.
-Def::entry Def::read_entry_line(const Scanner::token_t& head) {
-    entry e;
-    e.head = head;
+Def::entry_t Def::read_entry_line(const Scanner::token_t& head, const Scanner::token_t* first) {
+    entry_t e;
+    e.first = coll_tokens.add(head);
+    if (first) {
+        coll_tokens.add(*first);
+        ++e.weights;
+    }
     for (;;) {
-        Scanner::token_t t = next_token();
+        const Scanner::token_t& t = next_token();
         if (t.token == Scanner::tok_nl) break;
         if (t.token == Scanner::tok_end_tokens) collate_eof();
-        e.weights.push_back(t);
+        coll_tokens.add(t);
+        ++e.weights;
     }
     return e;
 }
@@ -54,17 +59,17 @@ void Def::preprocess_collate() {
             if (next_token().token != Scanner::tok_from)
                 issue_diag(312, true, &cur_tok, "illegal collating-element expression\n");
             Scanner::token_t first = next_token();
-            entry e;
-            e.head = name;
+            entry_t e;
             if (first.token == Scanner::tok_string) {
-                e.weights.push_back(first);
+                e.first = coll_tokens.add(name);
+                coll_tokens.add(first);
+                e.weights = 1;
             } else if (first.token == Scanner::tok_sym_name) {
-                e = read_entry_line(name);
-                e.weights.push_front(first);
+                e = read_entry_line(name, &first);
             } else {
                 issue_diag(312, true, &cur_tok, "illegal collating-element expression\n");
             }
-            collating_elements.push_back(std::move(e));
+            collating_elements.push_back(e);
             break;
         }
         case Scanner::tok_collating_symbol: {
@@ -72,7 +77,7 @@ void Def::preprocess_collate() {
             if (n.token != Scanner::tok_sym_name)
                 issue_diag(312, true, &cur_tok,
                            "symbolic name expected following collating-symbol\n");
-            collating_symbols.push_back(n);
+            collating_symbols.push_back(coll_tokens.add(n));
             break;
         }
         case Scanner::tok_reorder_after:
@@ -85,9 +90,9 @@ void Def::preprocess_collate() {
             preprocess_order();
             break;
         case Scanner::tok_sym_name: {
-            entry e;
-            e.head = t;
-            add_entry(nullptr, top_definitions.end(), std::move(e));
+            entry_t e;
+            e.first = coll_tokens.add(t);
+            add_entry(nullptr, entry_list_t::none, e);
             break;
         }
         case Scanner::tok_copy:
@@ -117,9 +122,11 @@ void Def::preprocess_order() {
     if (cur_tok.token == Scanner::tok_order_end) return;
     for (;;) {
         refresh_ranks();
-        sections.emplace_back();
+        sections.emplace_back(&coll_entries);
         collate_section_t& s = sections.back();
         s.rank = sections.size();
+        s.id = static_cast<std::uint32_t>(section_by_id.size());
+        section_by_id.push_back(&s);
         for (;;) {
             Scanner::token_t t = next_token();
             if (t.token == Scanner::tok_nl) break;
@@ -145,10 +152,10 @@ void Def::preprocess_order() {
                 collate_eof();
             case Scanner::tok_UNDEFINED:
             case Scanner::tok_sym_name:
-                add_entry(&s, s.entries.end(), read_entry_line(t));
+                add_entry(&s, entry_list_t::none, read_entry_line(t));
                 break;
             default:
-                if (is_ellipsis(t.token)) add_entry(&s, s.entries.end(), read_entry_line(t));
+                if (is_ellipsis(t.token)) add_entry(&s, entry_list_t::none, read_entry_line(t));
                 break;
             }
         }
@@ -162,7 +169,7 @@ void Def::preprocess_reorder() {
         if (reference.token != Scanner::tok_sym_name)
             issue_diag(312, true, &cur_tok, "expecting symbolic name, got %s\n",
                        reference.name.c_str());
-        std::list<entry> moved;
+        std::vector<entry_t> moved;
         bool next_reference = false;
         while (!next_reference) {
             Scanner::token_t t = next_token();
@@ -190,45 +197,46 @@ void Def::preprocess_reorder() {
     }
 }
 
-void Def::remove_entry(entry& e) {
+void Def::remove_entry(entry_t& e) {
     // A name alone is looked for at the top level first, a definition with
     // weights in the order blocks first.
-    const bool top_first = e.weights.empty();
+    const bool top_first = e.weights == 0;
     entry_loc_t where;
-    if (find_entry(e.head.name, true, true, top_first, where)) {
-        e.home = where.section ? where.section : where.it->home;
+    if (find_entry(coll_tokens.name(e.first), true, true, top_first, where)) {
+        e.home = where.section ? where.section->id + 1 : coll_entries[where.it].home;
         erase_entry(where);
-    } else if (e.head.token == Scanner::tok_sym_name) {
-        moved_out_of_ranges.insert(e.head.name);
+    } else if (entry_kind(e, 0) == Scanner::tok_sym_name) {
+        moved_out_of_ranges.emplace(entry_text(e, 0));
     }
 }
 
-bool Def::insert_entries(Scanner::token_t& reference, std::list<entry>& entries) {
+bool Def::insert_entries(const Scanner::token_t& reference, std::vector<entry_t>& entries) {
+    const std::uint32_t ref = coll_tokens.name_pool().find(reference.name);
     // Moving the only definition of the reference after itself would lose
     // it and everything moved with it: it stays where it is.
-    std::size_t definitions = 0;
-    auto found = entry_index.find(reference.name);
-    if (found != entry_index.end())
-        for (const auto& p : found->second) definitions += p.second.entries.size();
-    for (auto it = entries.begin(); definitions == 1 && it != entries.end();) {
-        if (it->head.name != reference.name) {
-            ++it;
-            continue;
+    if (definitions_of(ref) == 1) {
+        std::size_t keep = 0;
+        for (const entry_t& e : entries) {
+            if (coll_tokens.name(e.first) != ref) {
+                entries[keep++] = e;
+                continue;
+            }
+            const Scanner::token_t head = entry_token(e, 0);
+            issue_diag(705, false, &head,
+                       "requested reorder-after: %s is moved after itself, left in place\n",
+                       reference.name.c_str());
         }
-        issue_diag(705, false, &it->head,
-                   "requested reorder-after: %s is moved after itself, left in place\n",
-                   reference.name.c_str());
-        it = entries.erase(it);
+        entries.resize(keep);
     }
     if (entries.empty()) return true;
     for (auto& e : entries) remove_entry(e);
 
     entry_loc_t where;
-    if (find_entry(reference.name, true, true, true, where)) {
+    if (find_entry(ref, true, true, true, where)) {
         // After a symbol of the top level, definitions stay definitions: they
         // take their values in the one sequence of values there, between
         // that symbol and the next.
-        auto pos = std::next(where.it);
+        const std::uint32_t pos = coll_entries[where.it].next;
         for (auto& e : entries) add_entry(where.section, pos, e);
         return true;
     }
@@ -273,25 +281,26 @@ void Def::preprocess_reorder_section() {
 
 // Whether every name of an element's expansion that the map lacks names a
 // character by its code point.
-bool Def::expansion_is_foreign(const entry& e) const {
+bool Def::expansion_is_foreign(const entry_t& e) const {
     const auto& names = charmap.get_w_cmap();
     bool foreign = false;
-    auto check = [&](const std::string& name) {
+    auto check = [&](std::string_view name) {
         if (names.count(name)) return true;
-        if (!names_foreign_character(name)) return false;
+        if (!names_foreign_character(std::string(name))) return false;
         foreign = true;
         return true;
     };
-    for (const auto& t : e.weights) {
-        if (t.token == Scanner::tok_sym_name) {
-            if (!check(t.name)) return false;
+    for (std::uint32_t i = 1; i <= e.weights; ++i) {
+        const std::string_view text = entry_text(e, i);
+        if (entry_kind(e, i) == Scanner::tok_sym_name) {
+            if (!check(text)) return false;
             continue;
         }
         // A string: the names inside it.
-        for (std::size_t p = t.name.find('<'); p != std::string::npos; p = t.name.find('<', p)) {
-            std::size_t q = t.name.find('>', p);
+        for (std::size_t p = text.find('<'); p != std::string::npos; p = text.find('<', p)) {
+            std::size_t q = text.find('>', p);
             if (q == std::string::npos) return false;
-            if (!check(t.name.substr(p, q - p + 1))) return false;
+            if (!check(text.substr(p, q - p + 1))) return false;
             p = q;
         }
     }
@@ -301,9 +310,10 @@ bool Def::expansion_is_foreign(const entry& e) const {
 void Def::register_collate_names() {
     const auto& names = charmap.get_w_cmap();
     std::set<std::string> element_names;
-    for (const auto& e : collating_elements) element_names.insert(e.head.name);
+    for (const auto& e : collating_elements) element_names.emplace(entry_text(e, 0));
 
-    for (const auto& t : collating_symbols) {
+    for (std::uint32_t i : collating_symbols) {
+        const Scanner::token_t t = coll_tokens.token(i);
         if (names.count(t.name))
             issue_diag(312, true, &t, "collating-symbol %s found in character map\n",
                        t.name.c_str());
@@ -311,20 +321,28 @@ void Def::register_collate_names() {
             issue_diag(312, true, &t,
                        "collating-symbol %s has already been defined as a collating-element\n",
                        t.name.c_str());
-        symbol_map.emplace(t.name, 0u);
+        // Neither a character nor an element: a symbol (declared again, it
+        // keeps its value).
+        name_use_t& use = name_uses[coll_tokens.name(i)];
+        if (use.kind != name_use_t::symbol) {
+            use.kind = name_use_t::symbol;
+            use.value = 0;
+        }
     }
 
     for (const auto& e : collating_elements) {
-        if (names.count(e.head.name))
-            issue_diag(312, true, &e.head, "collating element %s found in charmap\n",
-                       e.head.name.c_str());
-        const Scanner::token_t& first = e.weights.front();
+        const std::string name(entry_text(e, 0));
+        if (names.count(name)) {
+            const Scanner::token_t head = entry_token(e, 0);
+            issue_diag(312, true, &head, "collating element %s found in charmap\n", name.c_str());
+        }
+        const Scanner::token_t first = entry_token(e, 1);
         std::wstring wide;
         if (first.token == Scanner::tok_string) {
             wide = convert_wstring(first);
         } else if (first.token == Scanner::tok_sym_name) {
             std::vector<std::string> list;
-            for (const auto& t : e.weights) list.push_back(t.name);
+            for (std::uint32_t i = 1; i <= e.weights; ++i) list.emplace_back(entry_text(e, i));
             wide = convert_wstring(list);
         } else {
             issue_diag(312, true, &first, "illegal collating-element expression: %s\n",
@@ -333,13 +351,13 @@ void Def::register_collate_names() {
         if (wide.size() > 255)
             issue_diag(312, true, &first,
                        "collating element %s expands to more than 255 characters\n",
-                       e.head.name.c_str());
+                       name.c_str());
         if (wide.empty()) {
             // An element of characters this map lacks (a table written for
             // a larger map) goes quietly; its name keeps its place in the
             // order like a character the map lacks.
             if (expansion_is_foreign(e))
-                foreign_elements.insert(e.head.name);
+                foreign_elements.insert(name);
             else
                 issue_diag(709, false, &first,
                            "character in collating element definition not found in character "
@@ -348,13 +366,13 @@ void Def::register_collate_names() {
         }
         ce_info_t info;
         info.elm = wide;
-        ce_map.emplace(e.head.name, std::move(info));
+        ce_map.emplace(name, std::move(info));
         std::string mb, utf8;
         for (wchar_t wc : wide) {
             mb += convert_to_ext(wc);
             utf8 += utf8_encode(wc);
         }
-        ce_mb_map.emplace(mb, e.head.name);
-        ce_utf8_map.emplace(utf8, e.head.name);
+        ce_mb_map.emplace(mb, name);
+        ce_utf8_map.emplace(utf8, name);
     }
 }

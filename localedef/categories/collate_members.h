@@ -3,9 +3,9 @@
 
 // ---- Records -------------------------------------------------------------
 
-// The weights of one level. The first weight is held inline and only string
-// weights use the heap, so that a map of a million characters, each with an
-// element of several levels, stays small.
+// The weights of one level while an entry is read (records keep theirs in
+// the weight pool below). The first weight is held inline and only string
+// weights use the heap.
 struct Weights_t {
     std::uint8_t size = 0;          // weights used
     std::uint32_t first = 0;        // weight 0
@@ -26,78 +26,171 @@ struct Weights_t {
 };
 using weights_array_t = std::vector<Weights_t>;  // one record per level; empty: none
 
-// One line of an order block or of a reorder block: its first token and the
-// rest of the line.
-struct collate_section_t;
+// The weights of every element, out of line in one array, so that a record
+// holds one word for them. An id names a run: the number of levels, then
+// for each level the number of its weights and the weights.
+class weight_pool_t {
+public:
+    static constexpr std::uint32_t none = 0xFFFFFFFFu;  // no levels
+    struct level_t {
+        const std::uint32_t* w = nullptr;
+        unsigned n = 0;
+    };
+    // Stores `levels` levels of `w` (none: each empty); a level i where
+    // `own[i]` holds `value` alone instead.
+    std::uint32_t add(const Weights_t* w, unsigned levels,
+                      const std::vector<bool>* own = nullptr, std::uint32_t value = 0) {
+        const std::size_t id = words.size();
+        if (id >= none) throw std::length_error("weight pool");
+        words.push_back(levels);
+        for (unsigned i = 0; i < levels; ++i) {
+            if (own && i < own->size() && (*own)[i]) {
+                words.push_back(1);
+                words.push_back(value);
+                continue;
+            }
+            const unsigned n = w ? w[i].size : 0;
+            words.push_back(n);
+            for (unsigned k = 0; k < n; ++k) words.push_back(w[i].at(k));
+        }
+        return static_cast<std::uint32_t>(id);
+    }
+    unsigned levels(std::uint32_t id) const { return id == none ? 0 : words[id]; }
+    // Level i of run id (none or past its levels: no weights).
+    level_t level(std::uint32_t id, unsigned i) const {
+        if (i >= levels(id)) return {};
+        std::size_t at = id + 1;
+        for (unsigned k = 0; k < i; ++k) at += 1 + words[at];
+        return {words.data() + at + 1, words[at]};
+    }
+    void clear() { std::vector<std::uint32_t>().swap(words); }
+    void shrink_to_fit() { words.shrink_to_fit(); }
+
+private:
+    std::vector<std::uint32_t> words;
+};
+
+// One line of an order block, of a reorder block or of a collating-element
+// definition: a run of tokens of `coll_tokens`, its first token (the head)
+// and the rest of the line (the weights); entry_text and entry_token read
+// them.
 struct entry_t {
-    Scanner::token_t head;
-    std::list<Scanner::token_t> weights;
     // Increases along the list that holds the entry, so that two places in
     // it compare without walking it (collate_index.cpp).
     std::uint64_t label = 0;
+    std::uint32_t first = 0;    // the head in coll_tokens; the weights follow it
+    std::uint32_t weights = 0;  // number of weight tokens
+    std::uint32_t prev = UINT32_MAX, next = UINT32_MAX;  // links in its list
+    std::uint32_t list = 0;     // the section holding it (id + 1); 0: the top level
     // A definition moved to the top level keeps the order types of the
-    // section it came from; none: those of the first section.
-    const collate_section_t* home = nullptr;
+    // section it came from (id + 1); 0: those of the first section.
+    std::uint32_t home = 0;
 };
-using entry = entry_t;
+using entry_list_t = node_list<entry_t>;
 
 struct collate_section_t {
+    explicit collate_section_t(block_array<entry_t>* arena) : entries(arena) {}
     std::string name;
-    std::list<Scanner::token_t> order;
-    std::list<entry> entries;
+    std::vector<Scanner::token_t> order;
+    entry_list_t entries;
     std::size_t rank = 0;  // place in `sections`, from 1; the top level is 0
+    std::uint32_t id = 0;  // place in `section_by_id`
 };
 
+// A character's collation record: its element index, value, order types
+// and weights (an id in weight_pool). Only characters given a value have one.
 struct collate_info_t {
     std::uint32_t offset = 0xFFFFFFFFu;
     std::uint32_t coll_value = 0xFFFFFFFFu;
     std::uint32_t order = 0;
-    weights_array_t weights;
+    std::uint32_t weights = weight_pool_t::none;
 };
 
 struct ce_info_t {
     std::uint32_t offset = 0xFFFFFFFFu;
     std::uint32_t coll_value = 0xFFFFFFFFu;
     std::uint32_t order = 0;
-    weights_array_t weights;
+    std::uint32_t weights = weight_pool_t::none;  // in weight_pool
     std::wstring elm;
+};
+
+// Whose element an element index is: a character (by wide value), a
+// multi-character element, or neither (written empty).
+struct element_owner_t {
+    const ce_info_t* ce = nullptr;
+    wchar_t wc = 0;
+    bool is_char = false;
+    std::uint32_t index = 0;  // the element index
 };
 
 // ---- The collation description (definitions and reordering) --------------
 
-std::list<Scanner::token_t> scripts;
-std::list<Scanner::token_t> collating_symbols;
+// All of it is dropped by release_collate_description once the values are
+// assigned.
+std::vector<Scanner::token_t> scripts;
+std::vector<std::uint32_t> collating_symbols;  // their tokens in coll_tokens
+// The tokens of every entry, and the entries (erased ones are reused).
+token_pool_t coll_tokens;
+block_array<entry_t> coll_entries;
+std::vector<std::uint32_t> free_entries;
 // The top level: symbols in their order, and definitions moved there by
 // reorder-after a symbol of it (which keep their weights).
-std::list<entry> top_definitions;
+entry_list_t top_definitions{&coll_entries};
 // Characters moved by a reorder that no entry defined (a range covered
 // them): the range leaves them to their new definition.
 std::set<std::string> moved_out_of_ranges;
 // Collating elements left out because their characters are not in the map.
 std::set<std::string> foreign_elements;
-std::list<entry> collating_elements;
+std::vector<entry_t> collating_elements;
 std::list<collate_section_t> sections;
+std::vector<collate_section_t*> section_by_id;
 
-std::map<std::string, std::uint32_t> symbol_map;
 std::map<std::string, ce_info_t> ce_map;
 std::map<std::string, std::string> ce_mb_map;
 std::map<std::string, std::string> ce_utf8_map;
 
+// What each name of the description stands for (by name id): a character
+// of the map or a collating element, looked up once for both passes, or a
+// collating symbol with its collation value (0 until it has one). The
+// symbols are marked by the registration and by the passes (a name that
+// stands for nothing else is one).
+struct name_use_t {
+    enum kind_t : std::uint8_t { unknown, character, element, symbol, nothing };
+    kind_t kind = unknown;
+    union {
+        wchar_t wc = 0;        // character
+        ce_info_t* ce;         // element
+        std::uint32_t value;   // symbol
+    };
+};
+std::vector<name_use_t> name_uses;
+// The collating symbols and their values, by name.
+std::map<std::string, std::uint32_t> symbol_values() const;
+
 // Where each name is defined, so that reordering never walks the
-// description: per name, its entries in each list (top level or section),
-// ordered by label.
+// description. By name id: 0 nowhere; the entry + 1 for a name defined
+// once; else `many_entries` | the place of its record in `many_places`.
+static constexpr std::uint32_t many_entries = std::uint32_t(1) << 31;
+std::vector<std::uint32_t> entry_index;
+// A name defined more than once: its entries in each list (top level or
+// section), ordered by label, the lists keyed by place: 0 the top level,
+// then the section's rank.
 struct by_label_t {
-    bool operator()(const std::list<entry>::iterator& a,
-                    const std::list<entry>::iterator& b) const {
-        return a->label < b->label;
+    const block_array<entry_t>* arena;
+    bool operator()(std::uint32_t a, std::uint32_t b) const {
+        return (*arena)[a].label < (*arena)[b].label;
     }
 };
 struct name_places_t {
     collate_section_t* section;  // none: the top level
-    std::set<std::list<entry>::iterator, by_label_t> entries;
+    std::set<std::uint32_t, by_label_t> entries;
 };
-// Keyed by the list's place: 0 the top level, then the section's rank.
-std::map<std::string, std::map<std::size_t, name_places_t>> entry_index;
+struct name_entries_t {
+    std::map<std::size_t, name_places_t> places;
+    std::size_t count = 0;  // entries in all places
+};
+std::deque<name_entries_t> many_places;
+std::vector<std::uint32_t> free_many_places;
 // A section moved since the ranks were given: ranks and index keys wait
 // for the next lookup, so a run of section moves costs one renumbering.
 bool ranks_stale = false;
@@ -105,8 +198,10 @@ std::map<std::string, std::vector<std::list<collate_section_t>::iterator>> secti
 
 // ---- Collation values ----------------------------------------------------
 
-char_record_map<collate_info_t> coll_map;
-std::map<std::uint32_t, std::string> offset_names;
+char_map<collate_info_t> coll_map;
+weight_pool_t weight_pool;
+// In element index order; the shared UNDEFINED elements have none.
+std::vector<element_owner_t> element_owners;
 std::uint32_t next_offset = 0;
 std::uint8_t num_weights = 0;
 std::uint8_t weight_type[256] = {};
@@ -117,10 +212,9 @@ std::uint32_t undefined_optimization = 0;
 std::uint32_t undefined_offset = 0;
 std::uint32_t undefined_value = 0;
 std::uint32_t undefined_order = 0;
-weights_array_t undefined_weights;
-// Characters (in map order) that had no element at the last UNDEFINED step.
-std::vector<wchar_t> undefined_pending;
-bool undefined_pending_built = false;
+std::uint32_t undefined_weights = weight_pool_t::none;  // in weight_pool
+// An UNDEFINED line has given every character of the map an element.
+bool undefined_gave_all = false;
 bool prevalued_all = false;  // the pre-assignment pass met UNDEFINED with "..."
 
 // ---- Database tables -----------------------------------------------------
@@ -138,9 +232,21 @@ void preprocess_collate();
 void preprocess_order();
 void preprocess_reorder();
 void preprocess_reorder_section();
-bool insert_entries(Scanner::token_t& reference, std::list<entry>& entries);
-void remove_entry(entry& e);
+bool insert_entries(const Scanner::token_t& reference, std::vector<entry_t>& entries);
+void remove_entry(entry_t& e);
 void register_collate_names();
+// Frees the description (the values keep what they need of it).
+void release_collate_description();
+// Token i of an entry: 0 the head, then its weights.
+std::string_view entry_text(const entry_t& e, std::uint32_t i) const {
+    return coll_tokens.text(e.first + i);
+}
+Scanner::token_id entry_kind(const entry_t& e, std::uint32_t i) const {
+    return coll_tokens.kind(e.first + i);
+}
+Scanner::token_t entry_token(const entry_t& e, std::uint32_t i) const {
+    return coll_tokens.token(e.first + i);
+}
 
 // ---- Collation values and weights ----------------------------------------
 
@@ -148,13 +254,16 @@ void init_coll_map();
 unsigned process_order_stmt(collate_section_t& s);
 void preprocess_collation_definitions();
 void process_order(collate_section_t& s, unsigned& value);
-void process_collation_definition(bool with_weights, entry& e, unsigned value, unsigned order);
+void process_collation_definition(bool with_weights, const entry_t& e, unsigned value,
+                                  unsigned order);
 void add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value,
                  const std::vector<bool>& own, bool undefined);
 void add_missing_values(const std::vector<bool>& explicit_level, const Weights_t* w,
                         unsigned& value, bool warn);
 bool get_weight(Scanner::token_t& t, Weights_t* w, int level);
-void process_weights(entry& e);
+// get_weight of token `token` of coll_tokens.
+bool get_weight_at(std::uint32_t token, Weights_t* w, int level);
+void process_weights(const entry_t& e);
 
 // ---- Writing the database ------------------------------------------------
 
@@ -173,34 +282,49 @@ void put_collate_tables(DbChunks& out) const;
 private:
 // Helpers of the compiler above (collate_*.cpp).
 [[noreturn]] void collate_eof();
-entry read_entry_line(const Scanner::token_t& head);
+// The entry of `head` and the rest of its line (`first`, when given, read
+// already).
+entry_t read_entry_line(const Scanner::token_t& head, const Scanner::token_t* first = nullptr);
 // The entry lists and their index (collate_index.cpp).
 struct entry_loc_t {
     collate_section_t* section;  // none: the top level
-    std::list<entry>::iterator it;
+    std::uint32_t it;            // in coll_entries
 };
-using entry_it_t = std::list<entry>::iterator;
-std::list<entry>& entries_of(collate_section_t* section);
-// Inserts `e` before `before` in the list of `section` and indexes it.
-entry_it_t add_entry(collate_section_t* section, entry_it_t before, entry e);
+entry_list_t& entries_of(collate_section_t* section);
+collate_section_t* section_of(const entry_t& e) const {
+    return e.list ? section_by_id[e.list - 1] : nullptr;
+}
+// Inserts `e` before entry `before` (none: at the end) in the list of
+// `section` and indexes it.
+std::uint32_t add_entry(collate_section_t* section, std::uint32_t before, const entry_t& e);
+void index_entry(std::uint32_t name, std::uint32_t x, collate_section_t* section);
+void add_place(name_entries_t& many, std::uint32_t x, collate_section_t* section);
 void erase_entry(const entry_loc_t& where);
-// The first entry of that name: at the top level and/or in the sections,
-// the top level first or last.
-bool find_entry(const std::string& name, bool top, bool in_sections, bool top_first,
+// The first entry of the name with that id: at the top level and/or in the
+// sections, the top level first or last.
+bool find_entry(std::uint32_t name, bool top, bool in_sections, bool top_first,
                 entry_loc_t& where);
+std::size_t definitions_of(std::uint32_t name) const;
 void sections_moved();
 void refresh_ranks();
 std::list<collate_section_t>::iterator find_section(const std::string& name);
-std::vector<wchar_t> walk_range(const std::string& start, const entry& range,
+std::vector<wchar_t> walk_range(const std::string& start, const Scanner::token_t& at,
                                 const std::string& end, bool warn);
 void assign_list(collate_section_t* s, unsigned& value, bool main);
-void prevalue_undefined(const entry& e, unsigned& value);
-void declare_top_symbol(const std::string& name);
+void assign_range(const entry_t& e, std::uint32_t last, const entry_t& next, unsigned& value,
+                  unsigned order, bool main);
+void assign_undefined(const entry_t& e, unsigned& value, unsigned order);
+void prevalue_undefined(const entry_t& e, unsigned& value);
+void declare_top_symbol(std::uint32_t id, const std::string& name);
+name_use_t& use_of(std::uint32_t id, std::string_view name);
 bool names_foreign_character(const std::string& name) const;
-bool expansion_is_foreign(const entry& e) const;
-weights_array_t* weights_slot(const std::string& name, std::uint32_t* own_value);
-std::uint32_t weight_of_name(const std::string& name, const Scanner::token_t& where,
-                             bool in_string);
+bool expansion_is_foreign(const entry_t& e) const;
+// The weights (an id in weight_pool) of the character or element `name`.
+std::uint32_t* weights_slot(const std::string& name, std::uint32_t* own_value);
+// A new element index for the owner.
+std::uint32_t new_element(const element_owner_t& owner);
+element_owner_t owner_of_char(wchar_t wc) const;
+std::uint32_t weight_of_name(const std::string& name, const Scanner::token_t& where);
 void string_weight(const Scanner::token_t& t, Weights_t& w);
 void gen_ce_tables(const std::set<std::string>& strings, bool wide);
 void gen_char_tables(bool wide, const std::vector<std::uint32_t>& off,

@@ -2,66 +2,15 @@
 // UNDEFINED rule.
 #include <iterator>
 
+#include "localedef/charmap/range_names.h"
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
-#include "localedef/scanner/digits.h"
 
 namespace {
 
 bool is_range(Scanner::token_id id) {
     return id == Scanner::tok_abs_ellipsis || id == Scanner::tok_hex_ellipsis ||
            id == Scanner::tok_dec_ellipsis;
-}
-
-// The name walk: prefix, a field of digits and a suffix.
-struct name_field_t {
-    std::string prefix, suffix;
-    std::size_t width = 0;
-    unsigned long long number = 0;
-};
-
-bool digit_of(char c, bool hex) { return digit_in_base(c, hex ? 16 : 10) >= 0; }
-
-// Digits as the walk generates them: upper-case hexadecimal or decimal.
-bool generated_digit(char c, bool hex) {
-    return (c >= '0' && c <= '9') || (hex && c >= 'A' && c <= 'F');
-}
-
-bool split_name(const std::string& name, bool hex, name_field_t& f) {
-    std::size_t p = 0;
-    while (p < name.size() && !digit_of(name[p], hex)) ++p;
-    if (p == name.size()) return false;
-    std::size_t q = p;
-    while (q < name.size() && digit_of(name[q], hex)) ++q;
-    f.prefix = name.substr(0, p);
-    f.suffix = name.substr(q);
-    f.width = q - p;
-    // A field this wide could not be counted through anyway.
-    if (f.width > (hex ? 15u : 18u)) return false;
-    f.number = std::stoull(name.substr(p, f.width), nullptr, hex ? 16 : 10);
-    return true;
-}
-
-std::string format_field(unsigned long long n, std::size_t width, bool hex) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    unsigned base = hex ? 16 : 10;
-    do {
-        s.insert(s.begin(), digits[n % base]);
-        n /= base;
-    } while (n != 0);
-    if (s.size() < width) s.insert(0, width - s.size(), '0');
-    return s;
-}
-
-// Whether `name` is a name the walk from `f` generates.
-bool walk_form(const std::string& name, const name_field_t& f, bool hex) {
-    if (name.size() != f.prefix.size() + f.width + f.suffix.size()) return false;
-    if (name.compare(0, f.prefix.size(), f.prefix) != 0) return false;
-    if (name.compare(f.prefix.size() + f.width, f.suffix.size(), f.suffix) != 0) return false;
-    for (std::size_t i = 0; i < f.width; ++i)
-        if (!generated_digit(name[f.prefix.size() + i], hex)) return false;
-    return true;
 }
 
 }  // namespace
@@ -77,13 +26,33 @@ bool Def::names_foreign_character(const std::string& name) const {
     return charmap.get_w_cmap().count(name) == 0;
 }
 
+// Records are made as characters get values: a character without one
+// costs nothing.
 void Def::init_coll_map() {
-    const auto& chars = charmap.get_rw_cmap();
-    coll_map.reserve(chars.size());
-    for (const auto& [wc, name] : chars) {
-        (void)name;
-        coll_map.add(wc, collate_info_t{});
-    }
+    coll_map.clear();
+    weight_pool.clear();
+    element_owners.clear();
+}
+
+std::uint32_t Def::new_element(const element_owner_t& owner) {
+    element_owners.push_back(owner);
+    element_owners.back().index = next_offset;
+    return next_offset++;
+}
+
+// The owner of an element given to wc, as its name in the map resolves:
+// with names defined more than once the name may stand for another value.
+Def::element_owner_t Def::owner_of_char(wchar_t wc) const {
+    if (charmap.keys_unique()) return {nullptr, wc, true};
+    const auto& rnames = charmap.get_rw_cmap();
+    auto name = rnames.find(wc);
+    if (name == rnames.end()) return {};
+    const auto& names = charmap.get_w_cmap();
+    auto c = names.find(name->second);
+    if (c != names.end()) return {nullptr, c->second, true};
+    auto ce = ce_map.find(std::string(name->second));
+    if (ce != ce_map.end()) return {&ce->second, 0, false};
+    return {};
 }
 
 unsigned Def::process_order_stmt(collate_section_t& s) {
@@ -130,9 +99,8 @@ unsigned Def::process_order_stmt(collate_section_t& s) {
 // encoding, which needs both ends) the range is left out, with warning 710
 // when `warn`. Characters a reorder moved elsewhere are left to their new
 // definition.
-std::vector<wchar_t> Def::walk_range(const std::string& start, const entry& range,
+std::vector<wchar_t> Def::walk_range(const std::string& start, const Scanner::token_t& at,
                                      const std::string& end, bool warn) {
-    const Scanner::token_t& at = range.head;
     const auto& names = charmap.get_w_cmap();
     if (start.empty())
         issue_diag(312, true, &at, "range without a start character in collation section\n");
@@ -150,7 +118,9 @@ std::vector<wchar_t> Def::walk_range(const std::string& start, const entry& rang
                        end.c_str(), which.c_str(), why);
         return std::vector<wchar_t>();
     };
-    auto moved = [&](const std::string& name) { return moved_out_of_ranges.count(name) != 0; };
+    auto moved = [&](std::string_view name) {
+        return moved_out_of_ranges.count(std::string(name)) != 0;
+    };
 
     std::vector<wchar_t> out;
     if (at.token == Scanner::tok_abs_ellipsis) {
@@ -178,59 +148,61 @@ std::vector<wchar_t> Def::walk_range(const std::string& start, const entry& rang
     // By name. The generated names share prefix, width and suffix, and their
     // digits sort like their numbers, so the names of the map between the
     // two ends, in map order, are exactly the walk.
-    bool hex = at.token == Scanner::tok_hex_ellipsis;
-    name_field_t f;
-    if (!split_name(start, hex, f) || !walk_form(end, f, hex) ||
-        std::stoull(end.substr(f.prefix.size(), f.width), nullptr, hex ? 16 : 10) <= f.number)
+    const int base = at.token == Scanner::tok_hex_ellipsis ? 16 : 10;
+    const name_digits_t d = find_name_digits(start, base);
+    const name_form_t form(std::string_view(start).substr(0, d.begin), d.width,
+                           std::string_view(start).substr(d.begin + d.width), base);
+    unsigned long long last = 0;
+    // A field this wide could not be counted through anyway.
+    if (d.width == 0 || d.width > (base == 16 ? 15u : 18u) || !form.number_of(end, last) ||
+        last <= d.value)
         issue_diag(312, true, &at, "range from %s to %s never reaches its end\n", start.c_str(),
                    end.c_str());
-    auto it = names.lower_bound(f.prefix + format_field(f.number + 1, f.width, hex));
-    auto stop = names.upper_bound(end);
-    for (; it != stop; ++it)
-        if (walk_form(it->first, f, hex) && !moved(it->first)) out.push_back(it->second);
+    form.for_each_entry(names, d.value + 1, last,
+                        [&](unsigned long long, const auto& name, wchar_t wc) {
+                            if (!moved(name)) out.push_back(wc);
+                        });
     if (out.empty() && (s == names.end() || e == names.end()))
         return left_out("the character map has none of its characters", "");
     return out;
 }
 
-void Def::process_collation_definition(bool with_weights, entry& e, unsigned value,
+void Def::process_collation_definition(bool with_weights, const entry_t& e, unsigned value,
                                        unsigned order) {
-    const std::string& n = e.head.name;
-    const auto& names = charmap.get_w_cmap();
-    auto c = names.find(n);
-    if (c != names.end()) {
-        collate_info_t& rec = coll_map[c->second];
+    const std::string n(entry_text(e, 0));
+    name_use_t& use = use_of(coll_tokens.name(e.first), n);
+    if (use.kind == name_use_t::character) {
+        collate_info_t& rec = coll_map[use.wc];
         rec.coll_value = value;
         rec.order = order;
         if (with_weights) {
-            rec.offset = next_offset++;
-            offset_names.emplace_hint(offset_names.end(), rec.offset, n);
+            rec.offset = new_element({nullptr, use.wc, true});
             process_weights(e);
         }
         return;
     }
-    auto ce = ce_map.find(n);
-    if (ce != ce_map.end()) {
-        ce->second.coll_value = value;
-        ce->second.order = order;
+    if (use.kind == name_use_t::element) {
+        ce_info_t* ce = use.ce;
+        ce->coll_value = value;
+        ce->order = order;
         if (with_weights) {
-            ce->second.offset = next_offset++;
-            offset_names.emplace_hint(offset_names.end(), ce->second.offset, n);
+            ce->offset = new_element({ce, 0, false});
             process_weights(e);
         }
         return;
     }
-    auto sym = symbol_map.find(n);
-    if (sym != symbol_map.end()) {
-        sym->second = value;
+    if (use.kind == name_use_t::symbol) {
+        use.value = value;
         return;
     }
     // From here on the name is a symbol. A character this map lacks keeps
     // its place (weights may name it) without a word: the table was
     // written for a larger map.
-    symbol_map.emplace(n, value);
+    use.kind = name_use_t::symbol;
+    use.value = value;
     if (names_foreign_character(n) || foreign_elements.count(n)) return;
-    record_warning(703, &e.head, "unknown symbol name %s found in LC_COLLATE definition\n",
+    const Scanner::token_t head = entry_token(e, 0);
+    record_warning(703, &head, "unknown symbol name %s found in LC_COLLATE definition\n",
                    n.c_str());
 }
 
@@ -249,79 +221,63 @@ void Def::preprocess_collation_definitions() {
 
 void Def::add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value,
                       const std::vector<bool>& own, bool undefined) {
-    weights_array_t copy = w ? weights_array_t(w, w + num_weights) : weights_array_t(num_weights);
     collate_info_t& rec = coll_map[wc];
     rec.coll_value = value;
     // Characters given their own element at UNDEFINED take that line's order
     // types, as the shared element does.
     if (undefined) rec.order = undefined_order;
-    rec.offset = next_offset++;
-    const auto& rnames = charmap.get_rw_cmap();
-    auto name = rnames.find(wc);
-    // Indexes only grow, so every insertion is at the end.
-    offset_names.emplace_hint(offset_names.end(), rec.offset,
-                              name != rnames.end() ? name->second : std::string());
-    for (std::size_t i = 0; i < copy.size() && i < own.size(); ++i)
-        if (own[i]) copy[i].set_one(value);
-    rec.weights = std::move(copy);
+    rec.offset = new_element(owner_of_char(wc));
+    rec.weights = weight_pool.add(w, num_weights, &own, value);
 }
 
 void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weights_t* w,
                              unsigned& value, bool warn) {
     std::vector<bool> own(explicit_level.size());
     for (std::size_t i = 0; i < own.size(); ++i) own[i] = !explicit_level[i];
-    // Characters only ever gain elements, so a call looks only at those that
-    // had none at the previous call: many UNDEFINED lines cost one pass over
-    // the map, not one each.
-    if (!undefined_pending_built) {
-        undefined_pending.reserve(charmap.get_symnames_list().size());
-        charmap.for_each_name_value([this](wchar_t wc) { undefined_pending.push_back(wc); });
-        undefined_pending_built = true;
-    }
-    const bool shared = undefined_optimization == 1;
-    if (!shared || warn) {
-        bool first = true;
-        std::size_t keep = 0;
-        for (std::size_t i = 0; i < undefined_pending.size(); ++i) {
-            const wchar_t wc = undefined_pending[i];
-            auto rec = coll_map.find(wc);
-            if (rec != coll_map.end() && rec->second.offset != 0xFFFFFFFFu) continue;
-            if (warn && first)
+    auto has_element = [this](wchar_t wc) {
+        auto rec = coll_map.find(wc);
+        return rec != coll_map.end() && rec->second.offset != 0xFFFFFFFFu;
+    };
+    if (undefined_optimization == 1) {
+        // The characters without an element share one: only the warning
+        // needs to know whether there are any.
+        if (warn) {
+            bool missing = false;
+            charmap.for_each_name_value([&](wchar_t wc) {
+                if (!missing && !has_element(wc)) missing = true;
+            });
+            if (missing)
                 record_warning(704, nullptr,
                                "some characters in the codeset were not explicitly given a "
                                "collation value\n");
-            first = false;
-            if (shared) {
-                undefined_pending[keep++] = wc;
-            } else {
-                add_to_coll(wc, w, value, own, true);
-                ++value;
-            }
         }
-        undefined_pending.resize(keep);
-        if (keep < undefined_pending.capacity() / 2) undefined_pending.shrink_to_fit();
-    }
-    if (undefined_optimization == 1) {
         undefined_offset = next_offset++;
         undefined_value = value++;
-        undefined_weights = w ? weights_array_t(w, w + num_weights) : weights_array_t(num_weights);
-        for (std::size_t i = 0; i < undefined_weights.size(); ++i)
-            if (i >= explicit_level.size() || !explicit_level[i])
-                undefined_weights[i].set_one(undefined_value);
+        std::vector<bool> shared(num_weights);
+        for (std::size_t i = 0; i < shared.size(); ++i)
+            shared[i] = i >= explicit_level.size() || !explicit_level[i];
+        undefined_weights = weight_pool.add(w, num_weights, &shared, undefined_value);
+        return;
     }
+    // Each character without an element gets its own, in map order; after
+    // that every character has one, so a later such line has nothing to do.
+    if (undefined_gave_all) return;
+    charmap.for_each_name_value([&](wchar_t wc) {
+        if (has_element(wc)) return;
+        add_to_coll(wc, w, value, own, true);
+        ++value;
+    });
+    undefined_gave_all = true;
 }
 
 // The values an UNDEFINED line takes, for the pre-assignment pass: one for
 // the shared element, or with "..." one for each character that has none
 // yet, in map order, as the main pass gives them. So a weight that names a
 // character further down sees its final value.
-void Def::prevalue_undefined(const entry& e, unsigned& value) {
+void Def::prevalue_undefined(const entry_t& e, unsigned& value) {
     bool each = false;
-    std::size_t i = 0;
-    for (const auto& t : e.weights) {
-        if (i++ >= num_weights) break;
-        if (t.token == Scanner::tok_abs_ellipsis) each = true;
-    }
+    for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i)
+        if (entry_kind(e, 1 + i) == Scanner::tok_abs_ellipsis) each = true;
     if (!each) {
         ++value;
         return;
@@ -335,10 +291,36 @@ void Def::prevalue_undefined(const entry& e, unsigned& value) {
     });
 }
 
-void Def::declare_top_symbol(const std::string& name) {
-    if (charmap.get_w_cmap().count(name) || ce_map.count(name) || foreign_elements.count(name))
-        return;
-    symbol_map.emplace(name, 0u);
+void Def::declare_top_symbol(std::uint32_t id, const std::string& name) {
+    name_use_t& use = use_of(id, name);
+    if (use.kind != name_use_t::nothing || foreign_elements.count(name)) return;
+    use.kind = name_use_t::symbol;
+    use.value = 0;
+}
+
+std::map<std::string, std::uint32_t> Def::symbol_values() const {
+    std::map<std::string, std::uint32_t> out;
+    for (std::uint32_t id = 0; id < name_uses.size(); ++id)
+        if (name_uses[id].kind == name_use_t::symbol)
+            out.emplace(coll_tokens.name_pool().view(id), name_uses[id].value);
+    return out;
+}
+
+Def::name_use_t& Def::use_of(std::uint32_t id, std::string_view name) {
+    if (name_uses.size() <= id) name_uses.resize(coll_tokens.name_pool().size());
+    name_use_t& use = name_uses[id];
+    if (use.kind != name_use_t::unknown) return use;
+    const auto& names = charmap.get_w_cmap();
+    if (auto c = names.find(name); c != names.end()) {
+        use.kind = name_use_t::character;
+        use.wc = c->second;
+    } else if (auto ce = ce_map.find(std::string(name)); ce != ce_map.end()) {
+        use.kind = name_use_t::element;
+        use.ce = &ce->second;
+    } else {
+        use.kind = name_use_t::nothing;
+    }
+    return use;
 }
 
 void Def::process_order(collate_section_t& s, unsigned& value) { assign_list(&s, value, true); }
@@ -347,83 +329,99 @@ void Def::process_order(collate_section_t& s, unsigned& value) { assign_list(&s,
 // pre-assignment pass (`main` false) gives values only; the main pass gives
 // the same values again with element indexes and weights.
 void Def::assign_list(collate_section_t* s, unsigned& value, bool main) {
-    std::list<entry>& entries = entries_of(s);
+    entry_list_t& entries = entries_of(s);
     unsigned b = s ? process_order_stmt(*s) : 0;
-    static const collate_section_t none;
+    static collate_section_t none(nullptr);
     const collate_section_t* order_of = s;
-    std::string last;
+    // The last named entry: its head token in coll_tokens.
+    std::uint32_t last = entry_list_t::none;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
-        entry& e = *it;
+        const entry_t& e = *it;
         if (!s) {
             // The top level: each definition has the order types of the
             // section it came from, else those of the first section.
-            const collate_section_t* home =
-                e.home ? e.home : sections.empty() ? &none : &sections.front();
+            collate_section_t* home = e.home                ? section_by_id[e.home - 1]
+                                      : sections.empty()    ? &none
+                                                            : &sections.front();
             if (home != order_of) {
-                b = process_order_stmt(const_cast<collate_section_t&>(*home));
+                b = process_order_stmt(*home);
                 order_of = home;
             }
         }
-        if (e.head.token == Scanner::tok_sym_name) {
-            last = e.head.name;
+        const Scanner::token_id kind = entry_kind(e, 0);
+        if (kind == Scanner::tok_sym_name) {
+            last = e.first;
             // The top-level order is the order of the symbols: a name alone
             // there that names nothing else is one, as the standard tables
             // declare most of theirs (also when a reorder puts it there).
-            if (!s && e.weights.empty() && !main) declare_top_symbol(e.head.name);
+            if (!s && e.weights == 0 && !main)
+                declare_top_symbol(coll_tokens.name(e.first), std::string(entry_text(e, 0)));
             process_collation_definition(main, e, value, b);
             ++value;
-        } else if (is_range(e.head.token)) {
+        } else if (is_range(kind)) {
             auto next = std::next(it);
             if (next == entries.end()) {
-                if (!main)
-                    issue_diag(312, true, &e.head,
+                if (!main) {
+                    const Scanner::token_t head = entry_token(e, 0);
+                    issue_diag(312, true, &head,
                                "unexpected end of collation section while processing ellipsis "
                                "during scan_ahead\n");
+                }
                 continue;
             }
-            weights_array_t w(num_weights);
-            std::vector<bool> own(num_weights, true);
-            if (main) {
-                std::size_t i = 0;
-                for (auto& t : e.weights) {
-                    if (i >= num_weights) break;
-                    own[i] = get_weight(t, w.data(), static_cast<int>(i));
-                    ++i;
-                }
-            }
-            for (wchar_t wc : walk_range(last, e, next->head.name, !main)) {
-                if (main) {
-                    add_to_coll(wc, w.data(), value, own, false);
-                } else {
-                    collate_info_t& rec = coll_map[wc];
-                    rec.coll_value = value;
-                    rec.order = b;
-                }
-                ++value;
-            }
-            last = next->head.name;
-        } else if (e.head.token == Scanner::tok_dbl_ellipsis) {
-            if (!main)
-                issue_diag(713, false, &e.head,
+            assign_range(e, last, *next, value, b, main);
+            last = next->first;
+        } else if (kind == Scanner::tok_dbl_ellipsis) {
+            if (!main) {
+                const Scanner::token_t head = entry_token(e, 0);
+                issue_diag(713, false, &head,
                            "ellipsis not supported processing ellipsis during scan_ahead\n");
-        } else if (!main && e.head.token == Scanner::tok_UNDEFINED) {
-            prevalue_undefined(e, value);
-        } else if (main && e.head.token == Scanner::tok_UNDEFINED) {
-            undefined_optimization = 1;
-            undefined_seen = true;
-            undefined_order = b;
-            weights_array_t w(num_weights);
-            std::vector<bool> explicit_level(num_weights, false);
-            std::size_t i = 0;
-            for (auto& t : e.weights) {
-                if (i >= num_weights) break;
-                if (t.token == Scanner::tok_abs_ellipsis) undefined_optimization = 0;
-                explicit_level[i] = !get_weight(t, w.data(), static_cast<int>(i));
-                ++i;
             }
-            add_missing_values(explicit_level, w.data(), value, false);
+        } else if (!main && kind == Scanner::tok_UNDEFINED) {
+            prevalue_undefined(e, value);
+        } else if (main && kind == Scanner::tok_UNDEFINED) {
+            assign_undefined(e, value, b);
         }
     }
+}
+
+// The characters of range entry `e` from the named entry `last` (its head
+// token; none at the start of a list) to the entry `next`.
+void Def::assign_range(const entry_t& e, std::uint32_t last, const entry_t& next,
+                       unsigned& value, unsigned order, bool main) {
+    weights_array_t w(num_weights);
+    std::vector<bool> own(num_weights, true);
+    if (main) {
+        for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i)
+            own[i] = get_weight_at(e.first + 1 + i, w.data(), static_cast<int>(i));
+    }
+    const std::string start(last == entry_list_t::none ? std::string_view()
+                                                       : coll_tokens.text(last));
+    const std::string end(entry_text(next, 0));
+    for (wchar_t wc : walk_range(start, entry_token(e, 0), end, !main)) {
+        if (main) {
+            add_to_coll(wc, w.data(), value, own, false);
+        } else {
+            collate_info_t& rec = coll_map[wc];
+            rec.coll_value = value;
+            rec.order = order;
+        }
+        ++value;
+    }
+}
+
+// An UNDEFINED line in the main pass.
+void Def::assign_undefined(const entry_t& e, unsigned& value, unsigned order) {
+    undefined_optimization = 1;
+    undefined_seen = true;
+    undefined_order = order;
+    weights_array_t w(num_weights);
+    std::vector<bool> explicit_level(num_weights, false);
+    for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i) {
+        if (entry_kind(e, 1 + i) == Scanner::tok_abs_ellipsis) undefined_optimization = 0;
+        explicit_level[i] = !get_weight_at(e.first + 1 + i, w.data(), static_cast<int>(i));
+    }
+    add_missing_values(explicit_level, w.data(), value, false);
 }
 
 void Def::process_collate() {
@@ -431,26 +429,26 @@ void Def::process_collate() {
     if (collate_defined) {
         // A further LC_COLLATE section extends the description read so far;
         // everything derived from it is computed again.
-        symbol_map.clear();
         ce_map.clear();
         ce_mb_map.clear();
         ce_utf8_map.clear();
         foreign_elements.clear();
         coll_map.clear();
-        offset_names.clear();
         next_offset = 0;
         longest_weight = 1;
         undefined_seen = false;
         undefined_optimization = 0;
         undefined_offset = undefined_value = undefined_order = 0;
-        undefined_weights.clear();
-        undefined_pending.clear();
-        undefined_pending_built = false;
+        undefined_weights = weight_pool_t::none;
+        undefined_gave_all = false;
         prevalued_all = false;
     }
     collate_defined = true;
     init_coll_map();
     preprocess_collate();
+    // What the names stand for starts anew with the registration. (Sized
+    // once: the passes hold references into it.)
+    name_uses.assign(coll_tokens.name_pool().size(), name_use_t{});
     register_collate_names();
     preprocess_collation_definitions();
 
@@ -458,8 +456,20 @@ void Def::process_collate() {
     assign_list(nullptr, value, true);
     for (auto& s : sections) process_order(s, value);
 
-    if (undefined_seen) return;
-    undefined_optimization = 1;
-    std::vector<bool> explicit_level(num_weights, false);
-    add_missing_values(explicit_level, nullptr, value, true);
+    if (!undefined_seen) {
+        undefined_optimization = 1;
+        std::vector<bool> explicit_level(num_weights, false);
+        add_missing_values(explicit_level, nullptr, value, true);
+    }
+    // Without the shared element every character of the map is in the
+    // tables, those without an element too.
+    if (undefined_optimization == 0)
+        for (const auto& [wc, name] : charmap.get_rw_cmap()) {
+            (void)name;
+            coll_map[wc];
+        }
+    // The values are complete: their room to grow is not needed while the
+    // database is written.
+    weight_pool.shrink_to_fit();
+    element_owners.shrink_to_fit();
 }

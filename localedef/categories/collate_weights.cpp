@@ -16,16 +16,17 @@ std::uint32_t checked_constant(unsigned long v, const Scanner::token_t& t) {
 }  // namespace
 
 // The collation value a symbolic name stands for as a weight.
-std::uint32_t Def::weight_of_name(const std::string& name, const Scanner::token_t& where,
-                                  bool in_string) {
+std::uint32_t Def::weight_of_name(const std::string& name, const Scanner::token_t& where) {
+    // A name of the description: what it stands for is known by its id.
+    const std::uint32_t id = coll_tokens.name_pool().find(name);
+    const name_use_t* use = id == name_pool_t::none ? nullptr : &use_of(id, name);
+    if (use && use->kind == name_use_t::symbol) return use->value;
     const auto& names = charmap.get_w_cmap();
-    auto c = names.find(name);
-    if (c != names.end()) {
-        auto rec = coll_map.find(c->second);
-        if (rec == coll_map.end()) {
-            if (in_string) issue_diag(101, true, &where, "weight %s not defined\n", name.c_str());
-        }
-        // A missing value would be written as the padding word and vanish.
+    auto c = use ? names.end() : names.find(name);
+    if (use ? use->kind == name_use_t::character : c != names.end()) {
+        // A character without a record has no value yet. A missing value
+        // would be written as the padding word and vanish.
+        auto rec = coll_map.find(use ? use->wc : c->second);
         if (rec == coll_map.end() || rec->second.coll_value == 0xFFFFFFFFu)
             issue_diag(101, true, &where,
                        "symbolic name %s used as weight before being assigned a collation "
@@ -42,8 +43,7 @@ std::uint32_t Def::weight_of_name(const std::string& name, const Scanner::token_
                        name.c_str());
         return ce->second.coll_value;
     }
-    auto sym = symbol_map.find(name);
-    if (sym != symbol_map.end()) return sym->second;
+    // Every symbol is a name of the description.
     issue_diag(312, true, &where, "symbolic name %s not found\n", name.c_str());
     return 0;
 }
@@ -72,7 +72,7 @@ void Def::string_weight(const Scanner::token_t& t, Weights_t& w) {
                 issue_diag(312, true, &t, "illegal string content as a weight");
             name += '>';
             ++pos;
-            add(weight_of_name(name, t, true));
+            add(weight_of_name(name, t));
         } else if (esc != 0 && c == esc) {
             const char* end = nullptr;
             unsigned long v = scanner.convert_escape(text.c_str() + pos, &end, true);
@@ -96,7 +96,7 @@ bool Def::get_weight(Scanner::token_t& t, Weights_t* w, int level) {
     lw.set_one(0);
     switch (t.token) {
     case Scanner::tok_sym_name:
-        lw.set_one(weight_of_name(t.name, t, false));
+        lw.set_one(weight_of_name(t.name, t));
         return false;
     case Scanner::tok_IGNORE:
         lw.set_one(0);
@@ -119,8 +119,22 @@ bool Def::get_weight(Scanner::token_t& t, Weights_t* w, int level) {
     }
 }
 
+// A symbol, the usual weight of a table, takes its value by its name id;
+// any other token is read whole.
+bool Def::get_weight_at(std::uint32_t token, Weights_t* w, int level) {
+    if (coll_tokens.kind(token) == Scanner::tok_sym_name) {
+        const name_use_t& use = use_of(coll_tokens.name(token), coll_tokens.text(token));
+        if (use.kind == name_use_t::symbol) {
+            w[level].set_one(use.value);
+            return false;
+        }
+    }
+    Scanner::token_t t = coll_tokens.token(token);
+    return get_weight(t, w, level);
+}
+
 // The weights record of the character or element `name`, and its value.
-Def::weights_array_t* Def::weights_slot(const std::string& name, std::uint32_t* own_value) {
+std::uint32_t* Def::weights_slot(const std::string& name, std::uint32_t* own_value) {
     const auto& names = charmap.get_w_cmap();
     auto c = names.find(name);
     if (c != names.end()) {
@@ -136,22 +150,22 @@ Def::weights_array_t* Def::weights_slot(const std::string& name, std::uint32_t* 
     return nullptr;
 }
 
-void Def::process_weights(entry& e) {
+void Def::process_weights(const entry_t& e) {
     std::uint32_t own = 0;
-    weights_array_t* slot = weights_slot(e.head.name, &own);
+    const std::string name(entry_text(e, 0));
+    std::uint32_t* slot = weights_slot(name, &own);
     weights_array_t w(num_weights);
     auto not_defined = [&] {
-        record_warning(703, &e.head,
+        const Scanner::token_t head = entry_token(e, 0);
+        record_warning(703, &head,
                        "symbolic name %s not defined as character or collating-element, "
                        "ignoring\n",
-                       e.head.name.c_str());
+                       name.c_str());
     };
-    std::size_t i = 0;
-    for (auto& t : e.weights) {
-        if (i >= num_weights) break;
-        if (get_weight(t, w.data(), static_cast<int>(i)) && slot) w[i].set_one(own);
-        ++i;
-    }
+    std::uint32_t i = 0;
+    for (; i < e.weights && i < num_weights; ++i)
+        if (get_weight_at(e.first + 1 + i, w.data(), static_cast<int>(i)) && slot)
+            w[i].set_one(own);
     for (; i < num_weights; ++i) {
         if (slot)
             w[i].set_one(own);
@@ -162,5 +176,5 @@ void Def::process_weights(entry& e) {
         not_defined();
         return;
     }
-    *slot = std::move(w);
+    *slot = weight_pool.add(w.data(), num_weights);
 }

@@ -226,7 +226,7 @@ __vx_collate_t Def::collate_layout() const {
     h.w_ce_tab_off = checked_u32(ce_words(n_ce_tabs) * 4);
     h.coll_off = checked_u32(h.w_ce_tab_off + ce_words(w_ce_tabs) * 4);
     h.elm_size = 4 + 4u * num_weights * longest_weight;
-    h.num_elms = checked_u32(offset_names.size() + (undefined_optimization == 1 ? 1 : 0));
+    h.num_elms = checked_u32(element_owners.size() + (undefined_optimization == 1 ? 1 : 0));
     h.n_tab_off = checked_u32(h.coll_off + std::uint64_t(h.elm_size) * h.num_elms);
     h.w_tab_off = checked_u32(h.n_tab_off + tab_words(n_tabs) * 4);
     h.n_tab_idx_off = checked_u32(h.w_tab_off + tab_words(w_tabs) * 4);
@@ -252,29 +252,26 @@ __vx_collate_t Def::collate_layout() const {
     return h;
 }
 
-// The element array: one record per offset name in index order, with the
-// shared UNDEFINED record at its place.
+// The element array: one record per element index, with the shared
+// UNDEFINED record at its place.
 void Def::put_collate_elements(DbChunks* out) const {
     std::vector<std::uint32_t> rec(1 + std::size_t(num_weights) * longest_weight);
-    auto put_element = [&](std::uint32_t order, const weights_array_t& w) {
+    auto put_element = [&](std::uint32_t order, std::uint32_t weights) {
         if (!out) return;
         std::size_t at = 0;
         rec[at++] = order;
         for (unsigned level = 0; level < num_weights; ++level) {
+            const weight_pool_t::level_t lw = weight_pool.level(weights, level);
             unsigned used = 0;
-            if (level < w.size()) {
-                const Weights_t& lw = w[level];
-                for (; used < lw.size && used < longest_weight; ++used) rec[at++] = lw.at(used);
-            }
+            for (; used < lw.n && used < longest_weight; ++used) rec[at++] = lw.w[used];
             for (; used < longest_weight; ++used) rec[at++] = none;
         }
         out->write_raw(rec.data(), rec.size() * sizeof rec[0]);
     };
-    const auto& names = charmap.get_w_cmap();
-    static const weights_array_t no_weights;
     std::uint32_t i = 0;
     bool undefined_written = undefined_optimization != 1;
-    for (const auto& [index, name] : offset_names) {
+    for (const element_owner_t& owner : element_owners) {
+        const std::uint32_t index = owner.index;
         if (!undefined_written && i == undefined_offset) {
             put_element(undefined_order, undefined_weights);
             undefined_written = true;
@@ -285,20 +282,16 @@ void Def::put_collate_elements(DbChunks* out) const {
                        static_cast<int>(index), static_cast<int>(i));
         ++i;
         if (!out) continue;
-        auto c = names.find(name);
-        const collate_info_t* rec = nullptr;
-        if (c != names.end()) {
-            auto r = coll_map.find(c->second);
-            if (r != coll_map.end()) rec = &r->second;
-        }
-        if (rec) {
-            put_element(rec->order, rec->weights);
-        } else {
-            auto ce = ce_map.find(name);
-            if (ce != ce_map.end() && ce->second.coll_value != none)
-                put_element(ce->second.order, ce->second.weights);
+        if (owner.is_char) {
+            auto r = coll_map.find(owner.wc);
+            if (r != coll_map.end())
+                put_element(r->second.order, r->second.weights);
             else
-                put_element(0, no_weights);
+                put_element(0, weight_pool_t::none);
+        } else if (owner.ce && owner.ce->coll_value != none) {
+            put_element(owner.ce->order, owner.ce->weights);
+        } else {
+            put_element(0, weight_pool_t::none);
         }
     }
     if (!undefined_written) {

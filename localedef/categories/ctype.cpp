@@ -1,8 +1,10 @@
 // LC_CTYPE section reader: character classes, ranges, case maps, copy, and
 // the classes implied once the whole source is read.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
+#include "localedef/charmap/range_names.h"
 #include "localedef/def/def.h"
 #include "localedef/def/shared_files.h"
 #include "localedef/driver/fs_helpers.h"
@@ -41,19 +43,6 @@ const class_keyword_t* class_keyword(Scanner::token_id t) {
     return nullptr;
 }
 
-// `n` in base 16 (upper case) or 10, zero-filled to `width` digits.
-std::string format_number(unsigned long n, std::size_t width, bool decimal) {
-    static const char digits[] = "0123456789ABCDEF";
-    const unsigned base = decimal ? 10 : 16;
-    std::string s;
-    do {
-        s.insert(s.begin(), digits[n % base]);
-        n /= base;
-    } while (n);
-    if (s.size() < width) s.insert(0, width - s.size(), '0');
-    return s;
-}
-
 // A name of the form <U + hex digits + >: a character named by its code
 // point, as tables written for every map of Unicode name them.
 bool is_code_point_name(const std::string& name) {
@@ -83,6 +72,8 @@ void Def::process_ctype() {
         case Scanner::tok_END:
             if (section_end(sec)) {
                 wmask_map.compact();  // the classes are complete
+                std::vector<wchar_t>().swap(ctype_named_chars);
+                ctype_naming = ctype_naming_t::unknown;
                 return;
             }
             break;
@@ -318,8 +309,8 @@ unsigned long Def::process_abs_ellipsis(const Scanner::token_t& end, __vx_ctype_
             ie->second < is->second)
             issue_diag(311, true, &cur_tok, "illegal range [%u, %u] in LC_CTYPE definition\n",
                        unsigned(we), unsigned(ws));
-        const std::string& first = is->second;
-        const std::string& last = ie->second;
+        const std::string_view first = is->second;
+        const std::string_view last = ie->second;
         for (auto it = mb.find(first); it != mb.end() && it->first <= last; ++it) {
             if (it->first.size() != first.size()) continue;
             wmask_map[it->second] |= bit;
@@ -337,76 +328,83 @@ unsigned long Def::process_abs_ellipsis(const Scanner::token_t& end, __vx_ctype_
 
 unsigned long Def::process_sym_ellipsis(const std::string& start, const std::string& end,
                                         Scanner::token_id kind, __vx_ctype_mask bit) {
-    const bool decimal = kind == Scanner::tok_dec_ellipsis;
+    const int base = kind == Scanner::tok_dec_ellipsis ? 10 : 16;
     const unsigned long step = kind == Scanner::tok_dbl_ellipsis ? 2 : 1;
-    auto is_digit = [decimal](char c) {
-        return decimal ? (c >= '0' && c <= '9')
-                       : ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'));
-    };
-    const int base = decimal ? 10 : 16;
 
-    std::size_t p = 0;
-    while (p < start.size() && !is_digit(start[p])) ++p;
+    // The field of the start runs from its first digit to its '>'; the
+    // names formed end there.
+    const std::size_t p = find_name_digits(start, base).begin;
     const std::size_t close = p < start.size() ? start.find('>', p) : std::string::npos;
     const std::size_t width = close == std::string::npos ? 0 : close - p;
-    const std::string prefix = start.substr(0, p);
     const unsigned long first =
         width ? std::strtoul(start.substr(p, width).c_str(), nullptr, base) : 0;
+    const name_form_t form(std::string_view(start).substr(0, p), width, ">", base);
 
-    // The number a name carries when it has the generated form, else false.
-    auto parse = [&](const std::string& name, unsigned long& num) {
-        if (width == 0 || name.size() != p + width + 1 || name.compare(0, p, prefix) != 0 ||
-            name.back() != '>')
-            return false;
-        // Digits as format_number writes them are read in place; any other
-        // character rules the name out as the comparison below would. Wider
-        // numbers take the general way, which saturates.
-        if (width <= (decimal ? 18u : 15u)) {
-            unsigned long v = 0;
-            for (std::size_t i = p; i < p + width; ++i) {
-                const char c = name[i];
-                unsigned d;
-                if (c >= '0' && c <= '9')
-                    d = unsigned(c - '0');
-                else if (!decimal && c >= 'A' && c <= 'F')
-                    d = unsigned(c - 'A' + 10);
-                else
-                    return false;
-                v = v * unsigned(base) + d;
-            }
-            num = v;
-            return true;
-        }
-        const std::string digits = name.substr(p, width);
-        num = std::strtoul(digits.c_str(), nullptr, base);
-        return format_number(num, width, decimal) == digits;
-    };
-    // Generating names stops only at the end name: one that is never
-    // generated would make the range endless.
-    unsigned long last = 0;
-    if (!parse(end, last) || last < first || (last - first) % step != 0) {
+    // Names are formed up to the end name only: one the walk never forms
+    // would make the range endless.
+    unsigned long long last = 0;
+    if (width == 0 || !form.number_of(end, last) || last < first || (last - first) % step != 0) {
         last = end.size() > p ? std::strtoul(end.c_str() + p, nullptr, base) : 0;
         issue_diag(311, true, &cur_tok, "illegal range [%u, %u] in LC_CTYPE definition\n",
                    unsigned(last), unsigned(first));
     }
 
-    // The generated names sort like their numbers, so the map entries in
-    // range are found without spelling out every name.
-    auto in_range = [&](const std::string& name) {
-        unsigned long num;
-        return parse(name, num) && num >= first && num <= last && (num - first) % step == 0;
-    };
-    const std::string lo = prefix + format_number(first, width, decimal) + ">";
-    const auto& n = charmap.get_n_cmap();
-    for (auto it = n.lower_bound(lo); it != n.end() && it->first <= end; ++it)
-        if (in_range(it->first)) ctype_out.mask_tab[it->second] |= bit;
-    const auto& w = charmap.get_w_cmap();
-    for (auto it = w.lower_bound(lo); it != w.end() && it->first <= end; ++it)
-        if (in_range(it->first)) wmask_map[it->second] |= bit;
+    // Only the map's names are looked at: a range of 2^31 names costs no
+    // more than the map's characters in it.
+    auto on_step = [&](unsigned long long n) { return (n - first) % step == 0; };
+    form.for_each_entry(charmap.get_n_cmap(), first, last,
+                        [&](unsigned long long n, const auto&, unsigned char b) {
+                            if (on_step(n)) ctype_out.mask_tab[b] |= bit;
+                        });
+    std::size_t slot = 0;
+    const std::vector<wchar_t>* chars =
+        base == 16 && start.compare(0, p, "<U") == 0 ? code_point_named_chars() : nullptr;
+    if (chars) {
+        // The names of 4 digits end at U+FFFF, those of 8 begin after it;
+        // names of other widths are none of the map's.
+        const unsigned long long lo = width == 8 ? std::max<unsigned long long>(first, 0x10000)
+                                                 : first;
+        const unsigned long long hi = width == 4 ? std::min<unsigned long long>(last, 0xFFFF)
+                                                 : last;
+        auto number = [](wchar_t wc) { return static_cast<unsigned long long>(wc); };
+        auto below = [&](wchar_t wc, unsigned long long n) { return number(wc) < n; };
+        if (width == 4 || width == 8)
+            for (auto it = std::lower_bound(chars->begin(), chars->end(), lo, below);
+                 it != chars->end() && number(*it) <= hi; ++it)
+                if (on_step(number(*it))) wmask_map.near(*it, slot) |= bit;
+    } else {
+        form.for_each_entry(charmap.get_w_cmap(), first, last,
+                            [&](unsigned long long n, const auto&, wchar_t wc) {
+                                if (on_step(n)) wmask_map.near(wc, slot) |= bit;
+                            });
+    }
 
     cur_tok.name = end;
     next_token();
-    return (last - first) / step + 1;
+    return static_cast<unsigned long>((last - first) / step + 1);
+}
+
+// When every character is named <U + its wide value in hexadecimal + >, as
+// maps written from Unicode name them, a range of such names is a range of
+// wide values, walked without reading a name. Null for other maps.
+const std::vector<wchar_t>* Def::code_point_named_chars() {
+    if (ctype_naming == ctype_naming_t::unknown) {
+        ctype_naming = ctype_naming_t::other;
+        const auto& by_wc = charmap.get_rw_cmap();
+        const std::size_t n = charmap.get_symnames_list().size();
+        // Each name and each wide value once.
+        if (by_wc.size() != n || charmap.get_w_cmap().size() != n) return nullptr;
+        ctype_named_chars.reserve(n);
+        for (const auto& [wc, name] : by_wc) {
+            if (wc < 0 || !names_code_point(name, static_cast<unsigned long long>(wc))) {
+                std::vector<wchar_t>().swap(ctype_named_chars);
+                return nullptr;
+            }
+            ctype_named_chars.push_back(wc);
+        }
+        ctype_naming = ctype_naming_t::code_points;
+    }
+    return ctype_naming == ctype_naming_t::code_points ? &ctype_named_chars : nullptr;
 }
 
 void Def::process_upper_lower(Scanner::token_id which) {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <utility>
 
+#include "localedef/charmap/range_names.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
-#include "localedef/scanner/digits.h"
 #include "localedef/scanner/text_file.h"
 
 namespace {
@@ -23,35 +23,6 @@ std::string map_name(const std::string& path) {
     std::string name = base_name(path);
     if (is_compressed_name(name)) name.resize(name.size() - 3);
     return name;
-}
-
-// The number in a range name: the digits from the first one in `base`.
-// Gives its position, value (saturated) and digit count.
-void range_number(const std::string& name, int base, std::size_t& prefix_len,
-                  unsigned long long& value, std::size_t& width) {
-    std::size_t i = 0;
-    while (i < name.size() && digit_in_base(name[i], base) < 0) ++i;
-    prefix_len = i;
-    value = 0;
-    width = 0;
-    for (int d; i < name.size() && (d = digit_in_base(name[i], base)) >= 0; ++i, ++width) {
-        if (value > (ULLONG_MAX - unsigned(d)) / unsigned(base))
-            value = ULLONG_MAX;
-        else
-            value = value * unsigned(base) + unsigned(d);
-    }
-}
-
-std::string range_name(const std::string& prefix, unsigned long long n, std::size_t width,
-                       int base) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string num;
-    do {
-        num.insert(num.begin(), digits[n % unsigned(base)]);
-        n /= unsigned(base);
-    } while (n);
-    if (num.size() < width) num.insert(0, width - num.size(), '0');
-    return prefix + num + ">";
 }
 
 // The code point that `bytes` spell as one whole UTF-8 sequence (up to six
@@ -243,13 +214,13 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
     std::string bytes = encoding_to_mbchar(enc.name);
     add_to_cmaps(first.name, bytes, true);
 
-    std::size_t prefix_len, width, last_prefix, last_width;
-    unsigned long long start, end;
-    range_number(first.name, base, prefix_len, start, width);
-    range_number(last.name, base, last_prefix, end, last_width);
+    // The last name is read from its own first digit: its prefix is not
+    // compared. The names formed end in ">" whatever the first one's did.
+    const name_digits_t from = find_name_digits(first.name, base);
+    const unsigned long long start = from.value, end = find_name_digits(last.name, base).value;
     if (end <= start) issue_diag(311, true, &last, "invalid range found in character map file\n");
-
-    const std::string prefix = first.name.substr(0, prefix_len);
+    const name_form_t form(std::string_view(first.name).substr(0, from.begin), from.width, ">",
+                           base);
     // In a UTF-8 map the characters of a range follow by code point: the
     // next encoding may differ in more than its last byte. Past U+10FFFF
     // there are no characters (and one line could otherwise define 2^31).
@@ -267,7 +238,7 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
                 issue_diag(311, true, &cur_tok, "encoding of an element in range contains NUL\n");
             ++tail;
         }
-        add_to_cmaps(range_name(prefix, n, width, base), bytes, true);
+        add_to_cmaps(form.name(n), bytes, true);
         ++generated;
         if (n == end) break;
     }
@@ -275,20 +246,20 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
 }
 
 void Charmap::add_to_cmaps(const std::string& name, const std::string& encoding, bool raw) {
-    charmap_entry_t e;
-    e.bytes = raw ? encoding : encoding_to_mbchar(encoding);
-    check_encoding_length(name, e.bytes);
-    e.name = name;
-    convert_to_wc(name, e.bytes, e.wc);
-    convert_to_ucs(name, e.bytes, e.ucs);
-    entries.push_back(std::move(e));
+    const std::string converted = raw ? std::string() : encoding_to_mbchar(encoding);
+    const std::string& bytes = raw ? encoding : converted;
+    check_encoding_length(name, bytes);
+    wchar_t wc = 0, ucs = 0;
+    convert_to_wc(name, bytes, wc);
+    convert_to_ucs(name, bytes, ucs);
+    entries.push_back(name, bytes, wc, ucs);
     tables_stale = true;
 }
 
 void Charmap::build_tables() {
     if (!tables_stale) return;
     tables_stale = false;
-    auto one_byte = [](const charmap_entry_t& e) { return e.bytes.size() == 1; };
+    auto one_byte = [](const charmap_entry_t& e) { return e.bytes_size() == 1; };
     auto all = [](const charmap_entry_t&) { return true; };
     if (forward_tables) {
         n_cmap.rebuild(one_byte);
@@ -353,7 +324,7 @@ wchar_t Charmap::increment_wchar(wchar_t wc) const {
     auto found = rmb_cmap.find(wc);
     if (found == rmb_cmap.end()) return wchar_t(-1);
     const std::size_t len = found->second.size();
-    std::string cand = found->second;
+    std::string cand(found->second);
 
     // Adds 1 to cand as a big-endian number of its length; false on carry out.
     auto bump = [](std::string& s) {
@@ -374,7 +345,7 @@ wchar_t Charmap::increment_wchar(wchar_t wc) const {
     for (;;) {
         auto it = mb_cmap.lower_bound(cand);
         if (it == mb_cmap.end()) return wchar_t(-1);
-        const std::string& key = it->first;
+        const std::string_view key = it->first;
         if (key.size() == len) return it->second;
         if (key.size() > len) {
             // No key of this length lies before key's first len bytes.

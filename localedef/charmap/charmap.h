@@ -52,7 +52,7 @@ public:
         const bool unique = w_cmap.size() == entries.size();
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const charmap_entry_t& e = entries[i];
-            f(unique ? e.wc : w_cmap.at(e.name));
+            f(unique ? e.wc : w_cmap.at(e.name()));
         }
     }
     // The characters in definition order, as the tables number them.

@@ -180,7 +180,7 @@ std::string Def::convert_to_ext(wchar_t wc) {
     if (it == rmb.end())
         issue_diag(123, true, nullptr, "unable to convert character %d to external representation\n",
                    static_cast<int>(wc));
-    return it->second;
+    return std::string(it->second);
 }
 
 std::string Def::utf8_encode(wchar_t wc) { return encode_utf8(static_cast<std::uint32_t>(wc)); }

@@ -2,15 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "localedef/categories/byte_trie.h"
-#include "localedef/categories/char_record_map.h"
-#include "localedef/categories/char_value_map.h"
+#include "localedef/categories/char_map.h"
+#include "localedef/categories/collate_desc.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/db_records.h"
 #include "localedef/scanner/scanner.h"

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <unistd.h>
 #include <list>
 #include <memory>
@@ -187,26 +188,35 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
         def.write_codecvt(locale_dir);
         throw loc_exception("abort.");
     }
+    // The collation values are assigned: no writer needs the description
+    // they came from, so its memory is not part of the writers' peaks. Its
+    // pages go back to the system at once: the large tables the writers
+    // build are mapped apart and would not reuse them.
+    def.release_collate_description();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 
     if (!force && def.warnings_issued) {
         std::fputs("Warnings occurred - No output produced\n", stderr);
         return false;
     }
 
-    issue_diag(801, false, nullptr, "generating LC_CTYPE database\n");
-    def.write_ctype(locale_dir);
-    issue_diag(801, false, nullptr, "generating codeset database\n");
-    def.write_codecvt(locale_dir);
-    issue_diag(801, false, nullptr, "generating LC_MONETARY database\n");
-    def.write_monetary(locale_dir);
-    issue_diag(801, false, nullptr, "generating LC_NUMERIC database\n");
-    def.write_numeric(locale_dir);
-    issue_diag(801, false, nullptr, "generating LC_TIME database\n");
-    def.write_time(locale_dir);
-    issue_diag(801, false, nullptr, "generating LC_COLLATE database\n");
-    def.write_collate(locale_dir);
-    issue_diag(801, false, nullptr, "generating LC_MESSAGES database\n");
-    def.write_messages(locale_dir);
+    // The writers in their fixed order, each announced by note 801.
+    using writer_t = void (Def::*)(std::string dir);
+    const struct {
+        const char* database;
+        writer_t write;
+    } writers[] = {
+        {"LC_CTYPE", &Def::write_ctype},       {"codeset", &Def::write_codecvt},
+        {"LC_MONETARY", &Def::write_monetary}, {"LC_NUMERIC", &Def::write_numeric},
+        {"LC_TIME", &Def::write_time},         {"LC_COLLATE", &Def::write_collate},
+        {"LC_MESSAGES", &Def::write_messages},
+    };
+    for (const auto& w : writers) {
+        issue_diag(801, false, nullptr, "generating %s database\n", w.database);
+        (def.*w.write)(locale_dir);
+    }
 
     if (aliases)
         for (const std::string& alias : alias_names)

@@ -16,33 +16,33 @@
 
 namespace {
 
-void ctype_row(const char* name, int) { print_ctype(name); }
-void collate_row(const char* name, int) { print_collate(name); }
-void class_row(const char* name, int bit) { print_class(name, bit); }
-void case_map_row(const char* name, int flag) { print_case_map(name, flag); }
+void ctype_row(QueryContext& q, const char* name, int) { print_ctype(q, name); }
+void collate_row(QueryContext& q, const char* name, int) { print_collate(q, name); }
+void class_row(QueryContext& q, const char* name, int bit) { print_class(q, name, bit); }
+void case_map_row(QueryContext& q, const char* name, int flag) { print_case_map(q, name, flag); }
 
 }  // namespace
 
-void print_charmap_keyword(const char* name, int) {
-    if (!query_context().ctype_st) return;
-    const char* cm = db_string(query_context().ctype_db, query_context().ctype_st->charmap_name());
-    print_category_line(name, false);
-    print_keyword_name(name);
+void print_charmap_keyword(QueryContext& q, const char* name, int) {
+    if (!q.ctype_st) return;
+    const char* cm = db_string(q.ctype_db, q.ctype_st->charmap_name());
+    print_category_line(q, name, false);
+    print_keyword_name(q, name);
     std::printf("\"%s\"\n", cm);
 }
 
-void print_all(const char*, int) {
-    print_collate("LC_COLLATE");
+void print_all(QueryContext& q, const char*, int) {
+    print_collate(q, "LC_COLLATE");
     std::putchar('\n');
-    print_ctype("LC_CTYPE");
+    print_ctype(q, "LC_CTYPE");
     std::putchar('\n');
-    print_monetary("LC_MONETARY", 0);
+    print_monetary(q, "LC_MONETARY", 0);
     std::putchar('\n');
-    print_numeric("LC_NUMERIC", 0);
+    print_numeric(q, "LC_NUMERIC", 0);
     std::putchar('\n');
-    print_time("LC_TIME", 0);
+    print_time(q, "LC_TIME", 0);
     std::putchar('\n');
-    print_messages("LC_MESSAGES", 0);
+    print_messages(q, "LC_MESSAGES", 0);
 }
 
 const keyword_t keyword_table[] = {
@@ -117,12 +117,11 @@ const keyword_t keyword_table[] = {
 
 const size_t keyword_table_size = sizeof keyword_table / sizeof keyword_table[0];
 
-int print_operand(const char* operand) {
+int print_operand(QueryContext& q, const char* operand) {
     int calls = 0;
     for (const keyword_t& row : keyword_table) {
         if (std::strcmp(row.name, operand) != 0) continue;
-        row.printer(row.name,
-                    row.arg == -1 ? static_cast<int>(query_context().opt_categories) : row.arg);
+        row.printer(q, row.name, row.arg == -1 ? static_cast<int>(q.opt_categories) : row.arg);
         ++calls;
     }
     return calls;

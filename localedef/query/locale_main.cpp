@@ -201,15 +201,15 @@ namespace {
 
 // --help, --version and --charmap are each the whole run; any other long
 // option is an error.
-void run_long_option(const char* prog, const char* arg) {
+void run_long_option(QueryContext& context, const char* prog, const char* arg) {
     if (std::strcmp(arg, "--help") == 0) {
         std::fputs(help_text, stdout);
     } else if (std::strcmp(arg, "--version") == 0) {
         print_version(prog);
     } else if (std::strcmp(arg, "--charmap") == 0) {
-        load_databases();
-        warn_missing_locales(prog);
-        print_charmap();
+        load_databases(context);
+        warn_missing_locales(context.env, prog);
+        print_charmap(context);
     } else {
         invalid_option(prog, arg + 1);
     }
@@ -218,11 +218,15 @@ void run_long_option(const char* prog, const char* arg) {
 }  // namespace
 
 int locale_main(int argc, char** argv) {
+    // The run's state: flags, mapped databases, environment, charmaps.
+    QueryContext context;
+    return locale_main(context, argc, argv);
+}
+
+int locale_main(QueryContext& context, int argc, char** argv) {
     // The launcher passes its own name as argv[0], so messages name the
     // program the user ran.
     const char* prog = argc > 0 && argv[0] ? argv[0] : "locale";
-    // The run's state: flags, mapped databases, environment, charmaps.
-    QueryContext& context = new_query_context();
     if (argc <= 1) {
         print_environment();
         return 0;
@@ -238,7 +242,7 @@ int locale_main(int argc, char** argv) {
                 ++i;
                 break;
             }
-            run_long_option(prog, arg);
+            run_long_option(context, prog, arg);
             return 0;
         }
         if (arg[1] == '\0') invalid_option(prog, "");
@@ -275,11 +279,11 @@ int locale_main(int argc, char** argv) {
 
     // Only now: the listings, the help and the version read no database,
     // so a damaged one cannot stop them.
-    load_databases();
-    warn_missing_locales(prog);
+    load_databases(context);
+    warn_missing_locales(context.env, prog);
     bool unknown = false;
     for (; i < argc; ++i)
-        if (print_operand(argv[i]) == 0) {
+        if (print_operand(context, argv[i]) == 0) {
             unknown = true;
             report_unknown_name(prog, argv[i]);
         }

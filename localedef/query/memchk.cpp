@@ -9,12 +9,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "localedef/query/query_context.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
-
-memchk_state_t& state() { return query_context().memchk; }
 
 // The raw system call: the probe reads memory on purpose, and the
 // sanitizers' write interceptor would report the bytes it may not read.
@@ -22,20 +19,20 @@ ssize_t raw_write(int fd, const void* buf, size_t n) {
     return static_cast<ssize_t>(syscall(SYS_write, fd, buf, n));
 }
 
-ssize_t probe_write(int fd, const void* buf, size_t n) {
-    const memchk_write_fn fn = state().write_fn;
+ssize_t probe_write(const memchk_state_t& probe, int fd, const void* buf, size_t n) {
+    const memchk_write_fn fn = probe.write_fn;
     return fn ? fn(fd, buf, n) : raw_write(fd, buf, n);
 }
 
 // A memory-backed file needs no directory; where there is none, a file in
 // $TMPDIR (or /tmp), unlinked at once.
-bool open_scratch() {
-    if (state().scratch_fd != -1) return true;
+bool open_scratch(memchk_state_t& probe) {
+    if (probe.scratch_fd != -1) return true;
     std::string why;
-    if (state().memfd_allowed) {
+    if (probe.memfd_allowed) {
         int fd = memfd_create("vxmemchk", MFD_CLOEXEC);
         if (fd != -1) {
-            state().scratch_fd = fd;
+            probe.scratch_fd = fd;
             return true;
         }
         why = std::string("memfd_create: ") + std::strerror(errno) + "; ";
@@ -45,41 +42,41 @@ bool open_scratch() {
     std::string name = dir + "/vxmemchk-XXXXXX";
     int fd = mkstemp(name.data());
     if (fd == -1) {
-        state().scratch_failure = why + dir + ": " + std::strerror(errno);
+        probe.scratch_failure = why + dir + ": " + std::strerror(errno);
         return false;
     }
     unlink(name.c_str());
-    state().scratch_fd = fd;
+    probe.scratch_fd = fd;
     return true;
 }
 
 // Without a scratch file every probe fails: say so rather than call the
 // memory invalid.
-void require_scratch() {
-    if (!open_scratch())
+void require_scratch(memchk_state_t& probe) {
+    if (!open_scratch(probe))
         issue_diag(506, true, nullptr, "memory check cannot run: no scratch file (%s)\n",
-                   state().scratch_failure.c_str());
+                   probe.scratch_failure.c_str());
 }
 
 const size_t npos = static_cast<size_t>(-1);
 
-size_t check_range(const void* addr, size_t n) {
+size_t check_range(memchk_state_t& probe, const void* addr, size_t n) {
     if (n == 0) return 0;
-    ssize_t w = probe_write(state().scratch_fd, addr, n);
+    ssize_t w = probe_write(probe, probe.scratch_fd, addr, n);
     return w >= 0 && static_cast<size_t>(w) == n ? n : npos;
 }
 
-size_t check_string(const char* s) {
-    if (state().page_size == 0) state().page_size = static_cast<size_t>(getpagesize());
+size_t check_string(memchk_state_t& probe, const char* s) {
+    if (probe.page_size == 0) probe.page_size = static_cast<size_t>(getpagesize());
     const char* chunk = s;
-    size_t len = state().page_size - reinterpret_cast<uintptr_t>(s) % state().page_size;
+    size_t len = probe.page_size - reinterpret_cast<uintptr_t>(s) % probe.page_size;
     for (;;) {
         // Write the chunk, resuming after short writes.
         const char* p = chunk;
         size_t left = len;
         while (left > 0) {
-            lseek(state().scratch_fd, 0, SEEK_SET);
-            ssize_t w = probe_write(state().scratch_fd, p, left);
+            lseek(probe.scratch_fd, 0, SEEK_SET);
+            ssize_t w = probe_write(probe, probe.scratch_fd, p, left);
             if (w < 0) {
                 if (errno == EINTR) {
                     errno = 0;
@@ -95,38 +92,39 @@ size_t check_string(const char* s) {
         if (const void* q = std::memchr(chunk, 0, len))
             return static_cast<size_t>(static_cast<const char*>(q) - s) + 1;
         chunk += len;
-        len = state().page_size;
+        len = probe.page_size;
     }
 }
 
 }  // namespace
 
-size_t memchk(const void* addr, size_t n) {
+size_t memchk(memchk_state_t& probe, const void* addr, size_t n) {
     int saved = errno;
     errno = 0;
     size_t result = npos;
-    if (open_scratch()) {
-        lseek(state().scratch_fd, 0, SEEK_SET);
-        result = n == npos ? check_string(static_cast<const char*>(addr)) : check_range(addr, n);
+    if (open_scratch(probe)) {
+        lseek(probe.scratch_fd, 0, SEEK_SET);
+        result = n == npos ? check_string(probe, static_cast<const char*>(addr))
+                          : check_range(probe, addr, n);
     }
     errno = saved;
     return result;
 }
 
-size_t strchk(const char* s) { return memchk(s, npos); }
+size_t strchk(memchk_state_t& probe, const char* s) { return memchk(probe, s, npos); }
 
-int validate(const void* addr, size_t n) {
-    require_scratch();
-    if (memchk(addr, n) == n) return 0;
+int validate(memchk_state_t& probe, const void* addr, size_t n) {
+    require_scratch(probe);
+    if (memchk(probe, addr, n) == n) return 0;
     issue_diag(399, true, nullptr, "invalid address: %p (%u bytes)\n", addr,
                static_cast<unsigned>(n));
     return -1;
 }
 
-int validate(const char* s) {
-    require_scratch();
-    if (strchk(s) != npos) return 0;
-    if (memchk(s, 1) == 1)
+int validate(memchk_state_t& probe, const char* s) {
+    require_scratch(probe);
+    if (strchk(probe, s) != npos) return 0;
+    if (memchk(probe, s, 1) == 1)
         issue_diag(399, true, nullptr, "invalid string at %p: no terminating NUL\n",
                    static_cast<const void*>(s));
     else
@@ -135,22 +133,6 @@ int validate(const char* s) {
     return -1;
 }
 
-void set_memchk_write(memchk_write_fn fn) { state().write_fn = fn; }
-
-void set_memchk_memfd(bool allowed) { state().memfd_allowed = allowed; }
-
-int memchk_scratch_fd() { return state().scratch_fd; }
-
 memchk_state_t::~memchk_state_t() {
     if (scratch_fd != -1) close(scratch_fd);
-}
-
-void reset_memchk_state() {
-    memchk_state_t& st = state();
-    if (st.scratch_fd != -1) close(st.scratch_fd);
-    st.scratch_fd = -1;
-    st.page_size = 0;
-    st.write_fn = nullptr;
-    st.memfd_allowed = true;
-    st.scratch_failure.clear();
 }

@@ -33,8 +33,8 @@ struct range_t {
 
 class charmap_walk_t {
 public:
-    charmap_walk_t() {
-        unsigned longest = query_context().codecvt_st->mb_cur_max;
+    charmap_walk_t(const __vx_codecvt_t& st, const loaded_db_t& db) : st(st), db(db) {
+        unsigned longest = st.mb_cur_max;
         max_depth = longest < max_length ? longest : max_length;
         if (max_depth == 0) max_depth = 1;  // the root is always there
     }
@@ -90,17 +90,16 @@ public:
 private:
     // Table n of the multibyte area, all 256 entries inside the file.
     const uint32_t* table_at(uint32_t n) const {
-        uintptr_t p = reinterpret_cast<uintptr_t>(query_context().codecvt_st->data()) +
-                      query_context().codecvt_st->n_to_w_tab_off +
+        uintptr_t p = reinterpret_cast<uintptr_t>(st.data()) + st.n_to_w_tab_off +
                       uintptr_t(n) * sizeof(__vx_offset_tab_t);
-        return db_array(query_context().codecvt_db, reinterpret_cast<const uint32_t*>(p), 256);
+        return db_array(db, reinterpret_cast<const uint32_t*>(p), 256);
     }
 
     const __vx_codecvt_t::wchar_elm_t& character(uint32_t i) const {
         using elm = __vx_codecvt_t::wchar_elm_t;
-        uintptr_t p = reinterpret_cast<uintptr_t>(query_context().codecvt_st->data()) +
-                      query_context().codecvt_st->wchar_off + uintptr_t(i) * sizeof(elm);
-        return *db_array(query_context().codecvt_db, reinterpret_cast<const elm*>(p), 1);
+        uintptr_t p = reinterpret_cast<uintptr_t>(st.data()) + st.wchar_off +
+                      uintptr_t(i) * sizeof(elm);
+        return *db_array(db, reinterpret_cast<const elm*>(p), 1);
     }
 
     static void write_range(range_t& r, const std::string& prefix) {
@@ -119,6 +118,8 @@ private:
         }
     }
 
+    const __vx_codecvt_t& st;
+    const loaded_db_t& db;
     unsigned max_depth;
     std::vector<bool> seen;
 };
@@ -127,33 +128,31 @@ unsigned waste(unsigned invalid, unsigned tables) {
     return static_cast<unsigned>(double(invalid) * 100.0 / (double(tables) * 255.0));
 }
 
+// "# charmap data:": the header's name and offsets (-h).
+void print_charmap_header(const __vx_codecvt_t& st, const loaded_db_t& db) {
+    const char* charmap = db_string(db, st.charmap_name());
+    std::printf("# charmap data:\n#   charmap name: %s\n#   n_to_w_tab_off: %u"
+                "\n#   w_to_n_tab_off: %u\n#   utf8_to_ext_tab_off: %u\n#   xliteration_off: %u"
+                "\n#   wchar_off: %u\n#   codeset_off: %u\n#   charmap_off: %u"
+                "\n#   codecvt_ext_off: %u\n",
+                charmap, st.n_to_w_tab_off, st.w_to_n_tab_off, st.utf8_to_ext_tab_off,
+                st.xliteration_off, st.wchar_off, st.codeset_off, st.charmap_off,
+                st.codecvt_ext_off);
+}
+
 }  // namespace
 
-void print_charmap() {
-    if (!query_context().codecvt_st) return;
-    const char* codeset =
-        db_string(query_context().codecvt_db, query_context().codecvt_st->codeset_name());
+void print_charmap(QueryContext& q) {
+    if (!q.codecvt_st) return;
+    const __vx_codecvt_t& st = *q.codecvt_st;
+    const char* codeset = db_string(q.codecvt_db, st.codeset_name());
     std::printf(
         "<escape_char>   \\\n<comment_char>  #\n<code_set_name> %s\n<mb_cur_max>    %u"
         "\nCHARMAP\n",
-        codeset, static_cast<unsigned>(query_context().codecvt_st->mb_cur_max));
-    if (query_context().opt_charmaps) {
-        const char* charmap =
-            db_string(query_context().codecvt_db, query_context().codecvt_st->charmap_name());
-        std::printf(
-            "# charmap data:\n#   charmap name: %s\n#   n_to_w_tab_off: %u"
-            "\n#   w_to_n_tab_off: %u\n#   utf8_to_ext_tab_off: %u\n#   xliteration_off: %u"
-            "\n#   wchar_off: %u\n#   codeset_off: %u\n#   charmap_off: %u"
-            "\n#   codecvt_ext_off: %u\n",
-            charmap, query_context().codecvt_st->n_to_w_tab_off,
-            query_context().codecvt_st->w_to_n_tab_off,
-            query_context().codecvt_st->utf8_to_ext_tab_off,
-            query_context().codecvt_st->xliteration_off, query_context().codecvt_st->wchar_off,
-            query_context().codecvt_st->codeset_off, query_context().codecvt_st->charmap_off,
-            query_context().codecvt_st->codecvt_ext_off);
-    }
+        codeset, static_cast<unsigned>(st.mb_cur_max));
+    if (q.opt_charmaps) print_charmap_header(st, q.codecvt_db);
 
-    charmap_walk_t w;
+    charmap_walk_t w(st, q.codecvt_db);
     w.walk(0, "", 1);
     std::fputs("END CHARMAP\n", stdout);
 

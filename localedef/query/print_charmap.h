@@ -1,4 +1,6 @@
 // --charmap: the codeset database written back as a charmap source.
 #pragma once
 
-void print_charmap();
+struct QueryContext;
+
+void print_charmap(QueryContext& q);

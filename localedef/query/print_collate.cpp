@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "localedef/charmap/charmap.h"
@@ -17,66 +20,20 @@
 
 namespace {
 
-uintptr_t data_addr(uint32_t off) {
-    return reinterpret_cast<uintptr_t>(query_context().collate_st->data()) + off;
-}
+// Ceiling for the encoding length when no codeset information of the same
+// code set is loaded; real encodings are far shorter.
+constexpr unsigned fallback_longest_encoding = 16;
 
-// Word i of the index array at data offset `off`.
-uint32_t index_word(uint32_t off, uint32_t i) {
-    auto p = reinterpret_cast<const uint32_t*>(data_addr(off) + uintptr_t(i) * 4);
-    return *db_array(query_context().collate_db, p, 1);
-}
+// Printed collating-element name -> element index.
+using element_names = std::map<std::string, unsigned>;
 
-// Byte i of the byte array at data offset `off`.
-unsigned byte_at(uint32_t off, uint32_t i) {
-    auto p = reinterpret_cast<const unsigned char*>(data_addr(off) + i);
-    return *static_cast<const unsigned char*>(db_range(query_context().collate_db, p, 1));
-}
-
-// `count` stored words of a table whose word position comes from the index
-// array at `idx_off`, in the area at `area_off`.
-const uint32_t* stored_table(uint32_t area_off, uint32_t idx_off, uint32_t t, uint32_t count) {
-    uintptr_t p = data_addr(area_off) + uintptr_t(index_word(idx_off, t)) * 4;
-    return db_array(query_context().collate_db, reinterpret_cast<const uint32_t*>(p), count);
-}
-
-// Element `e` with all its order and weight words inside the file.
-const uint32_t* element_at(uint32_t e) {
-    uintptr_t p = data_addr(query_context().collate_st->coll_off) +
-                  uintptr_t(e) * query_context().collate_st->elm_size;
-    size_t words = 1 + size_t(query_context().collate_st->num_weights) *
-                           query_context().collate_st->longest_weight;
-    return db_array(query_context().collate_db, reinterpret_cast<const uint32_t*>(p), words);
-}
-
-void print_element_weights(uint32_t e) {
-    print_weights(element_at(e), query_context().collate_st->num_weights,
-                  query_context().collate_st->longest_weight);
-}
-
-// The longest encoding of the collation's code set, taken from a loaded
-// database of the same code set.
-unsigned longest_encoding() {
-    const char* own =
-        db_string(query_context().collate_db, query_context().collate_st->codeset_name());
-    if (query_context().codecvt_st &&
-        std::strcmp(
-            db_string(query_context().codecvt_db, query_context().codecvt_st->codeset_name()),
-            own) == 0)
-        return query_context().codecvt_st->mb_cur_max ? query_context().codecvt_st->mb_cur_max : 1;
-    if (query_context().ctype_st &&
-        std::strcmp(db_string(query_context().ctype_db, query_context().ctype_st->codeset_name()),
-                    own) == 0)
-        return query_context().ctype_st->mb_cur_max ? query_context().ctype_st->mb_cur_max : 1;
-    return fallback_longest_encoding;
-}
-
-// The symbolic name of the character encoded by `bytes`, or null.
-const std::string* char_name(const Charmap& charmap, const std::string& bytes) {
+// The symbolic name of the character encoded by `bytes`, if any.
+std::optional<std::string_view> char_name(const Charmap& charmap, const std::string& bytes) {
     auto mb = charmap.get_mb_cmap().find(bytes);
-    if (mb == charmap.get_mb_cmap().end()) return nullptr;
+    if (mb == charmap.get_mb_cmap().end()) return std::nullopt;
     auto name = charmap.get_rw_cmap().find(mb->second);
-    return name == charmap.get_rw_cmap().end() ? nullptr : &name->second;
+    if (name == charmap.get_rw_cmap().end()) return std::nullopt;
+    return name->second;
 }
 
 const char* order_type_name(unsigned type) {
@@ -90,18 +47,87 @@ const char* order_type_name(unsigned type) {
     return nullptr;  // not reached: an error throws
 }
 
-}  // namespace
+// One print_collate call over a loaded collation database: checked reads
+// of its tables and the guards of the two trie walks.
+class collate_printer_t {
+public:
+    explicit collate_printer_t(QueryContext& q) : q(q), st(*q.collate_st), db(q.collate_db) {
+        longest_encoding = find_longest_encoding();
+    }
 
-void print_weights(const uint32_t* element, unsigned num_weights, unsigned longest_weight) {
+    void print_header() const;
+    void print_elements(unsigned table, std::string& prefix, element_names& names);
+    void print_order_start() const;
+    void print_element_lines(const element_names& names) const;
+    void print_chars(std::string& prefix, unsigned depth, unsigned table);
+    void print_undefined() const;
+
+private:
+    uintptr_t data_addr(uint32_t off) const { return reinterpret_cast<uintptr_t>(st.data()) + off; }
+
+    // Word i of the index array at data offset `off`.
+    uint32_t index_word(uint32_t off, uint32_t i) const {
+        auto p = reinterpret_cast<const uint32_t*>(data_addr(off) + uintptr_t(i) * 4);
+        return *db_array(db, p, 1);
+    }
+
+    // Byte i of the byte array at data offset `off`.
+    unsigned byte_at(uint32_t off, uint32_t i) const {
+        auto p = reinterpret_cast<const unsigned char*>(data_addr(off) + i);
+        return *static_cast<const unsigned char*>(db_range(db, p, 1));
+    }
+
+    // `count` stored words of a table whose word position comes from the
+    // index array at `idx_off`, in the area at `area_off`.
+    const uint32_t* stored_table(uint32_t area_off, uint32_t idx_off, uint32_t t,
+                                 uint32_t count) const {
+        uintptr_t p = data_addr(area_off) + uintptr_t(index_word(idx_off, t)) * 4;
+        return db_array(db, reinterpret_cast<const uint32_t*>(p), count);
+    }
+
+    // Element `e` with all its order and weight words inside the file.
+    const uint32_t* element_at(uint32_t e) const {
+        uintptr_t p = data_addr(st.coll_off) + uintptr_t(e) * st.elm_size;
+        size_t words = 1 + size_t(st.num_weights) * st.longest_weight;
+        return db_array(db, reinterpret_cast<const uint32_t*>(p), words);
+    }
+
+    // The longest encoding of the collation's code set, taken from a loaded
+    // database of the same code set.
+    unsigned find_longest_encoding() const {
+        const char* own = db_string(db, st.codeset_name());
+        if (q.codecvt_st &&
+            std::strcmp(db_string(q.codecvt_db, q.codecvt_st->codeset_name()), own) == 0)
+            return q.codecvt_st->mb_cur_max ? q.codecvt_st->mb_cur_max : 1;
+        if (q.ctype_st && std::strcmp(db_string(q.ctype_db, q.ctype_st->codeset_name()), own) == 0)
+            return q.ctype_st->mb_cur_max ? q.ctype_st->mb_cur_max : 1;
+        return fallback_longest_encoding;
+    }
+
+    // The weight line of element `e`: its weights, level after level.
+    void print_weights(uint32_t e) const;
+    // "collating-element <VX_CE_n> from "..."" for the bytes `s`.
+    void print_element_definition(const char* name, const std::string& s, Charmap* charmap) const;
+
+    QueryContext& q;
+    const __vx_collate_t& st;
+    const loaded_db_t& db;
+    std::vector<bool> seen_elements;  // narrow element tables walked
+    std::vector<bool> seen_chars;     // narrow character tables walked
+    unsigned longest_encoding = fallback_longest_encoding;
+};
+
+void collate_printer_t::print_weights(uint32_t e) const {
+    const uint32_t* element = element_at(e);
     std::string out;
     const uint32_t* w = element + 1;  // past the order word
-    for (unsigned level = 0; level < num_weights; ++level) {
-        for (unsigned k = 0; k < longest_weight; ++k, ++w) {
+    for (unsigned level = 0; level < st.num_weights; ++level) {
+        for (unsigned k = 0; k < st.longest_weight; ++k, ++w) {
             if (*w == __vx_tab_invalid) continue;  // padding
             if (*w == 0)
                 out += "IGNORE";
             else
-                append_char(out, *w);
+                append_char(q, out, *w);
             out += ';';
         }
     }
@@ -109,75 +135,103 @@ void print_weights(const uint32_t* element, unsigned num_weights, unsigned longe
     std::fputs(out.c_str(), stdout);
 }
 
-void print_collate_elements(unsigned table, std::string& prefix, element_names& names) {
-    const unsigned first = byte_at(query_context().collate_st->n_ce_tab_first_off, table);
-    const unsigned last = byte_at(query_context().collate_st->n_ce_tab_last_off, table);
-    const uint32_t count = last >= first ? last - first + 1 : 0;
-    const uint32_t* tab = stored_table(query_context().collate_st->n_ce_tab_off,
-                                       query_context().collate_st->n_ce_tab_idx_off, table, count);
-    const unsigned max_depth =
-        query_context().collate_st->largest_ce * query_context().walk_state.longest_encoding;
-    check_table_visit(query_context().walk_state.seen_elements, table, unsigned(prefix.size()) + 1,
-                      max_depth);
+void collate_printer_t::print_header() const {
+    const char* codeset = db_string(db, st.codeset_name());
+    const char* charmap = db_string(db, st.charmap_name());
+    std::printf("# collate data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n"
+                "#   codeset_off: %u\n#   charmap_off: %u\n#   elm_size: %u\n"
+                "#   num_elms: %u\n#   num_wchars: %u\n#   longest_weight: %u\n"
+                "#   num_weights: %u\n#   largest_ce: %u\n",
+                codeset, charmap, st.codeset_off, st.charmap_off, st.elm_size, st.num_elms,
+                st.num_wchars, unsigned(st.longest_weight), unsigned(st.num_weights),
+                unsigned(st.largest_ce));
+}
 
-    Charmap* charmap = category_charmap(LC_COLLATE);
+void collate_printer_t::print_element_definition(const char* name, const std::string& s,
+                                                 Charmap* charmap) const {
+    std::string line = "collating-element ";
+    line += name;
+    line += " from \"";
+    if (charmap) {
+        // Each character is the shortest run of bytes that is an encoding;
+        // bytes that never complete one are dropped.
+        size_t start = 0, len = 1;
+        while (start + len <= s.size()) {
+            const std::string piece = s.substr(start, len);
+            if (!charmap->get_mb_cmap().count(piece)) {
+                ++len;
+                continue;
+            }
+            if (auto n = char_name(*charmap, piece)) line += *n;
+            start += len;
+            len = 1;
+        }
+    } else {
+        line += s;
+    }
+    line += "\"\n";
+    std::fputs(line.c_str(), stdout);
+}
+
+void collate_printer_t::print_elements(unsigned table, std::string& prefix,
+                                       element_names& names) {
+    const unsigned first = byte_at(st.n_ce_tab_first_off, table);
+    const unsigned last = byte_at(st.n_ce_tab_last_off, table);
+    const uint32_t count = last >= first ? last - first + 1 : 0;
+    const uint32_t* tab = stored_table(st.n_ce_tab_off, st.n_ce_tab_idx_off, table, count);
+    check_table_visit(seen_elements, table, unsigned(prefix.size()) + 1,
+                      st.largest_ce * longest_encoding);
+
+    Charmap* charmap = category_charmap(q, LC_COLLATE);
     for (unsigned b = first; b <= last; ++b) {
         const uint32_t e = tab[b - first];
         if (e == __vx_tab_invalid) continue;
         std::string s = prefix + static_cast<char>(b);
         if (e & __vx_tab_continue) {
-            print_collate_elements(e & ~__vx_tab_continue, s, names);
+            print_elements(e & ~__vx_tab_continue, s, names);
             continue;
         }
         char name[32];
-        std::snprintf(name, sizeof name, "<VX_CE_%u>", query_context().element_counter++);
+        std::snprintf(name, sizeof name, "<VX_CE_%u>", q.element_counter++);
         names.emplace(name, e);
-        std::string line = "collating-element ";
-        line += name;
-        line += " from \"";
-        if (charmap) {
-            // Each character is the shortest run of bytes that is an
-            // encoding; bytes that never complete one are dropped.
-            size_t start = 0, len = 1;
-            while (start + len <= s.size()) {
-                const std::string piece = s.substr(start, len);
-                if (!charmap->get_mb_cmap().count(piece)) {
-                    ++len;
-                    continue;
-                }
-                if (const std::string* n = char_name(*charmap, piece)) line += *n;
-                start += len;
-                len = 1;
-            }
-        } else {
-            line += s;
-        }
-        line += "\"\n";
-        std::fputs(line.c_str(), stdout);
+        print_element_definition(name, s, charmap);
     }
 }
 
-void print_collate_chars(std::string& prefix, unsigned depth, unsigned table) {
-    if (query_context().collate_st->num_elms <= 1) return;
-    const unsigned first = byte_at(query_context().collate_st->n_tab_first_off, table);
-    const uint32_t* tab =
-        stored_table(query_context().collate_st->n_tab_off,
-                     query_context().collate_st->n_tab_idx_off, table, 256 - first);
-    check_table_visit(query_context().walk_state.seen_chars, table, depth + 1,
-                      query_context().walk_state.longest_encoding);
+void collate_printer_t::print_order_start() const {
+    std::fputs("\norder_start ", stdout);
+    for (unsigned i = 0; i < st.num_weights; ++i) {
+        if (i) std::fputc(';', stdout);
+        std::fputs(order_type_name(st.weight_type[i]), stdout);
+    }
+    std::fputc('\n', stdout);
+}
 
-    Charmap* charmap = category_charmap(LC_COLLATE);
+void collate_printer_t::print_element_lines(const element_names& names) const {
+    for (const auto& [name, e] : names) {
+        std::printf("%s  ", name.c_str());
+        print_weights(e);
+    }
+}
+
+void collate_printer_t::print_chars(std::string& prefix, unsigned depth, unsigned table) {
+    if (st.num_elms <= 1) return;
+    const unsigned first = byte_at(st.n_tab_first_off, table);
+    const uint32_t* tab = stored_table(st.n_tab_off, st.n_tab_idx_off, table, 256 - first);
+    check_table_visit(seen_chars, table, depth + 1, longest_encoding);
+
+    Charmap* charmap = category_charmap(q, LC_COLLATE);
     for (unsigned b = first; b < 256; ++b) {
         const uint32_t e = tab[b - first];
         if (e == __vx_tab_invalid) continue;
         std::string s = prefix + static_cast<char>(b);
         if (e & __vx_tab_continue) {
-            print_collate_chars(s, depth + 1, e & ~__vx_tab_continue);
+            print_chars(s, depth + 1, e & ~__vx_tab_continue);
             continue;
         }
         std::string line;
         if (charmap) {
-            if (const std::string* n = char_name(*charmap, s)) line = *n;
+            if (auto n = char_name(*charmap, s)) line = *n;
         } else {
             for (size_t i = 0; i < s.size(); ++i) {
                 if (i) line += ';';
@@ -186,60 +240,36 @@ void print_collate_chars(std::string& prefix, unsigned depth, unsigned table) {
         }
         line += "  ";
         std::fputs(line.c_str(), stdout);
-        print_element_weights(e);
+        print_weights(e);
     }
 }
 
-void print_collate(const char* operand) {
-    print_category_line(operand, false);
-    if (query_context().collate_st) {
-        query_context().walk_state = collate_walk_t();
-        query_context().walk_state.longest_encoding = longest_encoding();
+void collate_printer_t::print_undefined() const {
+    if (st.undefined_optimization != 1) return;
+    std::fputs("UNDEFINED ", stdout);
+    print_weights(st.undefined_elm_idx);
+}
 
-        if (query_context().opt_charmaps) {
-            const char* codeset =
-                db_string(query_context().collate_db, query_context().collate_st->codeset_name());
-            const char* charmap =
-                db_string(query_context().collate_db, query_context().collate_st->charmap_name());
-            std::printf(
-                "# collate data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n"
-                "#   codeset_off: %u\n#   charmap_off: %u\n#   elm_size: %u\n"
-                "#   num_elms: %u\n#   num_wchars: %u\n#   longest_weight: %u\n"
-                "#   num_weights: %u\n#   largest_ce: %u\n",
-                codeset, charmap, query_context().collate_st->codeset_off,
-                query_context().collate_st->charmap_off, query_context().collate_st->elm_size,
-                query_context().collate_st->num_elms, query_context().collate_st->num_wchars,
-                unsigned(query_context().collate_st->longest_weight),
-                unsigned(query_context().collate_st->num_weights),
-                unsigned(query_context().collate_st->largest_ce));
-        }
+}  // namespace
+
+void print_collate(QueryContext& q, const char* operand) {
+    print_category_line(q, operand, false);
+    if (q.collate_st) {
+        collate_printer_t printer(q);
+        if (q.opt_charmaps) printer.print_header();
 
         element_names names;
-        if (query_context().collate_st->largest_ce > 1) {
+        if (q.collate_st->largest_ce > 1) {
             std::string prefix;
-            print_collate_elements(0, prefix, names);
+            printer.print_elements(0, prefix, names);
         }
-
-        std::fputs("\norder_start ", stdout);
-        for (unsigned i = 0; i < query_context().collate_st->num_weights; ++i) {
-            if (i) std::fputc(';', stdout);
-            std::fputs(order_type_name(query_context().collate_st->weight_type[i]), stdout);
-        }
-        std::fputc('\n', stdout);
-
-        for (const auto& [name, e] : names) {
-            std::printf("%s  ", name.c_str());
-            print_element_weights(e);
-        }
+        printer.print_order_start();
+        printer.print_element_lines(names);
 
         std::string prefix;
-        print_collate_chars(prefix, 0, 0);
-
-        if (query_context().collate_st->undefined_optimization == 1) {
-            std::fputs("UNDEFINED ", stdout);
-            print_element_weights(query_context().collate_st->undefined_elm_idx);
-        }
+        printer.print_chars(prefix, 0, 0);
+        printer.print_undefined();
         std::fputs("\norder_end\n", stdout);
     }
-    print_category_line(operand, true);
+    print_category_line(q, operand, true);
 }

@@ -4,19 +4,22 @@
 
 #include "localedef/def/db_records.h"
 
-std::string db_text(const loaded_db_t& db, const void* narrow, const void* wide, Charmap* cm) {
+std::string db_text(const QueryContext& q, const loaded_db_t& db, const void* narrow,
+                    const void* wide, Charmap* cm) {
     const char* n = db_string(db, static_cast<const char*>(narrow));
     const wchar_t* w = nullptr;
-    if (cm && query_context().ctype_st && query_context().ctype_st->mb_cur_max != 1)
+    if (cm && q.ctype_st && q.ctype_st->mb_cur_max != 1)
         w = db_wstring(db, static_cast<const wchar_t*>(wide));
-    return format_value(n, w, cm);
+    return format_value(q, n, w, cm);
 }
 
-std::string default_text(const char* text) { return format_value(text, nullptr, nullptr); }
+std::string default_text(const QueryContext& q, const char* text) {
+    return format_value(q, text, nullptr, nullptr);
+}
 
-void begin_keyword(const char* category, const char* keyword, int arg) {
-    if (arg) print_category_line(category, false);
-    print_keyword_name(keyword);
+void begin_keyword(const QueryContext& q, const char* category, const char* keyword, int arg) {
+    if (arg) print_category_line(q, category, false);
+    print_keyword_name(q, keyword);
 }
 
 void print_names_dump(const char* kind, const loaded_db_t& db, const char* codeset,

@@ -36,40 +36,40 @@ constexpr unsigned unclassified_bits = ~__vx_class_all;
 constexpr unsigned any_bit = 0xFFFFFFFFu;
 
 // The wide class table, checked against the file (null when empty).
-const __vx_mask_elm* mask_table() {
-    if (!query_context().ctype_st || query_context().ctype_st->wmask_s == 0) return nullptr;
-    auto p = reinterpret_cast<const __vx_mask_elm*>(query_context().ctype_st->data() +
-                                                    query_context().ctype_st->wmask_off);
-    return db_array(query_context().ctype_db, p, query_context().ctype_st->wmask_s);
+const __vx_mask_elm* mask_table(const QueryContext& q) {
+    const __vx_ctype_t* st = q.ctype_st;
+    if (!st || st->wmask_s == 0) return nullptr;
+    auto p = reinterpret_cast<const __vx_mask_elm*>(st->data() + st->wmask_off);
+    return db_array(q.ctype_db, p, st->wmask_s);
 }
 
 // A case table of `count` pairs at data offset `off`, checked.
 template <class Elm>
-const Elm* pair_table(uint32_t off, uint32_t count) {
+const Elm* pair_table(const QueryContext& q, uint32_t off, uint32_t count) {
     if (count == 0) return nullptr;
-    auto p = reinterpret_cast<const Elm*>(query_context().ctype_st->data() + off);
-    return db_array(query_context().ctype_db, p, count);
+    auto p = reinterpret_cast<const Elm*>(q.ctype_st->data() + off);
+    return db_array(q.ctype_db, p, count);
 }
 
 // wtoupper_s / wtolower_s come from differences of offsets; a smaller
 // later offset would wrap, which the range check then rejects.
 template <class Elm>
-int print_pairs(const Elm* tab, uint32_t n) {
-    Charmap* charmap = category_charmap(LC_CTYPE);
+int print_pairs(QueryContext& q, const Elm* tab, uint32_t n) {
+    Charmap* charmap = category_charmap(q, LC_CTYPE);
     std::string line;
     for (uint32_t i = 0; i < n; ++i) {
         // Both layouts are {first member, second member} in print order.
         const wchar_t* members = reinterpret_cast<const wchar_t*>(&tab[i]);
         line += '(';
-        append_wide_char(line, members[0], charmap);
+        append_wide_char(q, line, members[0], charmap);
         line += ',';
-        append_wide_char(line, members[1], charmap);
+        append_wide_char(q, line, members[1], charmap);
         line += ')';
-        if (i + 1 != n) line += (!query_context().opt_equals && line.size() > 49) ? ";\\" : ";";
-        if (!query_context().opt_equals && line.size() > 50) {
+        if (i + 1 != n) line += (!q.opt_equals && line.size() > 49) ? ";\\" : ";";
+        if (!q.opt_equals && line.size() > 50) {
             line += '\n';
             write_text(line);
-        } else if (query_context().opt_equals) {
+        } else if (q.opt_equals) {
             write_if_full(line);
         }
     }
@@ -77,9 +77,22 @@ int print_pairs(const Elm* tab, uint32_t n) {
     return static_cast<int>(n);
 }
 
+// "# ctype data:": the header's names and offsets (-h).
+void print_ctype_header(const QueryContext& q) {
+    const __vx_ctype_t& st = *q.ctype_st;
+    const char* codeset = db_string(q.ctype_db, st.codeset_name());
+    const char* charmap = db_string(q.ctype_db, st.charmap_name());
+    std::printf(
+        "# ctype data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n#   codeset_off: %u"
+        "\n#   charmap_off: %u\n#   wmask_s: %u\n#   wtoupper_off: %u\n#   wtolower_off: %u"
+        "\n#   wmask_off: %u\n#   ctype_ext_off: %u\n#   mb_cur_max: %u\n",
+        codeset, charmap, st.codeset_off, st.charmap_off, st.wmask_s, st.wtoupper_off,
+        st.wtolower_off, st.wmask_off, st.ctype_ext_off, static_cast<unsigned>(st.mb_cur_max));
+}
+
 }  // namespace
 
-void append_wide_char(std::string& out, wchar_t wc, Charmap* charmap) {
+void append_wide_char(const QueryContext& q, std::string& out, wchar_t wc, Charmap* charmap) {
     if (charmap) {
         const auto& names = charmap->get_rw_cmap();
         auto it = names.find(wc);
@@ -90,31 +103,31 @@ void append_wide_char(std::string& out, wchar_t wc, Charmap* charmap) {
         issue_diag(708, false, nullptr, "wide character L'\\%x' not found in character map\n",
                    static_cast<unsigned>(wc));
     }
-    append_char(out, static_cast<unsigned>(wc));
+    append_char(q, out, static_cast<unsigned>(wc));
 }
 
-std::string format_wide_char(wchar_t wc, Charmap* charmap) {
+std::string format_wide_char(const QueryContext& q, wchar_t wc, Charmap* charmap) {
     std::string out;
-    append_wide_char(out, wc, charmap);
+    append_wide_char(q, out, wc, charmap);
     return out;
 }
 
-int print_class(const char* name, int bit) {
-    if (name) print_category_line(name, false);
+int print_class(QueryContext& q, const char* name, int bit) {
+    if (name) print_category_line(q, name, false);
     const unsigned want = static_cast<unsigned>(bit);
     const char* keyword = class_keyword(want);
-    if (keyword) print_keyword_name(keyword);
+    if (keyword) print_keyword_name(q, keyword);
 
     int count = 0;
-    if (const __vx_mask_elm* tab = mask_table()) {
-        const uint32_t n = query_context().ctype_st->wmask_s;
-        Charmap* charmap = keyword ? category_charmap(LC_CTYPE) : nullptr;
+    if (const __vx_mask_elm* tab = mask_table(q)) {
+        const uint32_t n = q.ctype_st->wmask_s;
+        Charmap* charmap = keyword ? category_charmap(q, LC_CTYPE) : nullptr;
         std::string out;
         for (uint32_t i = 0; i < n; ++i) {
             if (!(tab[i].mask & want)) continue;
             ++count;
             if (!keyword) continue;
-            append_wide_char(out, tab[i].ch, charmap);
+            append_wide_char(q, out, tab[i].ch, charmap);
             if (i + 1 != n) out += ';';
             write_if_full(out);
         }
@@ -124,56 +137,40 @@ int print_class(const char* name, int bit) {
     return count;
 }
 
-int print_case_map(const char* name, int flag) {
-    if (flag) print_category_line("LC_CTYPE", false);
-    print_keyword_name(name);
+int print_case_map(QueryContext& q, const char* name, int flag) {
+    if (flag) print_category_line(q, "LC_CTYPE", false);
+    print_keyword_name(q, name);
     int n = 0;
-    if (query_context().ctype_st) {
+    if (const __vx_ctype_t* st = q.ctype_st) {
         const bool upper = name && std::strcmp(name, "toupper") == 0;
         if (upper) {
-            uint32_t count = query_context().ctype_st->wtoupper_s();
-            n = print_pairs(
-                pair_table<__vx_upper_elm>(query_context().ctype_st->wtoupper_off, count), count);
+            uint32_t count = st->wtoupper_s();
+            n = print_pairs(q, pair_table<__vx_upper_elm>(q, st->wtoupper_off, count), count);
         } else {
-            uint32_t count = query_context().ctype_st->wtolower_s();
-            n = print_pairs(
-                pair_table<__vx_lower_elm>(query_context().ctype_st->wtolower_off, count), count);
+            uint32_t count = st->wtolower_s();
+            n = print_pairs(q, pair_table<__vx_lower_elm>(q, st->wtolower_off, count), count);
         }
     }
     std::fputc('\n', stdout);
     return n;
 }
 
-void print_ctype(const char* name) {
-    print_category_line(name, false);
-    const bool stats = query_context().ctype_st && query_context().opt_charmaps;
-    if (stats) {
-        const char* codeset =
-            db_string(query_context().ctype_db, query_context().ctype_st->codeset_name());
-        const char* charmap =
-            db_string(query_context().ctype_db, query_context().ctype_st->charmap_name());
-        std::printf(
-            "# ctype data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n#   codeset_off: %u"
-            "\n#   charmap_off: %u\n#   wmask_s: %u\n#   wtoupper_off: %u\n#   wtolower_off: %u"
-            "\n#   wmask_off: %u\n#   ctype_ext_off: %u\n#   mb_cur_max: %u\n",
-            codeset, charmap, query_context().ctype_st->codeset_off,
-            query_context().ctype_st->charmap_off, query_context().ctype_st->wmask_s,
-            query_context().ctype_st->wtoupper_off, query_context().ctype_st->wtolower_off,
-            query_context().ctype_st->wmask_off, query_context().ctype_st->ctype_ext_off,
-            static_cast<unsigned>(query_context().ctype_st->mb_cur_max));
-    }
+void print_ctype(QueryContext& q, const char* name) {
+    print_category_line(q, name, false);
+    const bool stats = q.ctype_st && q.opt_charmaps;
+    if (stats) print_ctype_header(q);
 
     const unsigned order[] = {__vx_class_upper, __vx_class_lower, __vx_class_space,
                               __vx_class_print, __vx_class_cntrl, __vx_class_alpha,
                               __vx_class_digit, __vx_class_punct, __vx_class_graph,
                               __vx_class_xdigit};
     int counts[10];
-    for (int i = 0; i < 10; ++i) counts[i] = print_class(nullptr, static_cast<int>(order[i]));
-    const int total = print_class(nullptr, static_cast<int>(any_bit));
-    const int unclassified = print_class(nullptr, static_cast<int>(unclassified_bits));
+    for (int i = 0; i < 10; ++i) counts[i] = print_class(q, nullptr, static_cast<int>(order[i]));
+    const int total = print_class(q, nullptr, static_cast<int>(any_bit));
+    const int unclassified = print_class(q, nullptr, static_cast<int>(unclassified_bits));
 
-    const int toupper_pairs = print_case_map("toupper", 0);
-    const int tolower_pairs = print_case_map("tolower", 0);
+    const int toupper_pairs = print_case_map(q, "toupper", 0);
+    const int tolower_pairs = print_case_map(q, "tolower", 0);
 
     if (stats) {
         std::printf("\n# ctype stats:\n#   total characters: %d", total);
@@ -182,5 +179,5 @@ void print_ctype(const char* name) {
         std::printf("\n#   unclassified: %d\n#   tolower pairs: %d\n#   toupper pairs: %d\n",
                     unclassified, tolower_pairs, toupper_pairs);
     }
-    print_category_line(name, true);
+    print_category_line(q, name, true);
 }

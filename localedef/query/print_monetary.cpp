@@ -33,14 +33,14 @@ const number_t numbers[] = {
     {"n_sign_posn", &__vx_mon_t::n_sign_posn},
 };
 
-bool print_number(const char* name) {
+bool print_number(const QueryContext& q, const char* name) {
     bool international = std::strncmp(name, "int_", 4) == 0;
     const char* local = international ? name + 4 : name;
     for (const number_t& n : numbers) {
         if (std::strcmp(local, n.local) != 0) continue;
         int v = -1;
-        if (query_context().mon_st) {
-            v = static_cast<signed char>((query_context().mon_st->*n.field)[international ? 1 : 0]);
+        if (q.mon_st) {
+            v = static_cast<signed char>((q.mon_st->*n.field)[international ? 1 : 0]);
             if (v == 127) v = -1;
         }
         std::printf("%d\n", v);
@@ -51,52 +51,39 @@ bool print_number(const char* name) {
 
 }  // namespace
 
-void print_monetary_keyword(const char* name, int arg) {
-    begin_keyword("LC_MONETARY", name, arg);
+void print_monetary_keyword(QueryContext& q, const char* name, int arg) {
+    begin_keyword(q, "LC_MONETARY", name, arg);
     if (std::strcmp(name, "mon_grouping") == 0) {
-        print_grouping(query_context().monetary_db, query_context().mon_punct_st
-                                                        ? query_context().mon_punct_st->grouping()
-                                                        : nullptr);
+        print_grouping(q.monetary_db, q.mon_punct_st ? q.mon_punct_st->grouping() : nullptr);
         return;
     }
-    if (print_number(name)) return;
+    if (print_number(q, name)) return;
 
     std::string value;
-    if (query_context().mon_st) {
-        Charmap* cm = category_charmap(LC_MONETARY);
+    if (const __vx_mon_t* mon = q.mon_st) {
+        const __vx_punct_t* punct = q.mon_punct_st;
+        Charmap* cm = category_charmap(q, LC_MONETARY);
         const void* n = nullptr;
         const void* w = nullptr;
         if (std::strcmp(name, "int_curr_symbol") == 0) {
-            n = query_context().mon_st->curr_symbol(true, false),
-            w = query_context().mon_st->curr_symbol(true, true);
+            n = mon->curr_symbol(true, false), w = mon->curr_symbol(true, true);
         } else if (std::strcmp(name, "currency_symbol") == 0) {
-            n = query_context().mon_st->curr_symbol(false, false),
-            w = query_context().mon_st->curr_symbol(false, true);
+            n = mon->curr_symbol(false, false), w = mon->curr_symbol(false, true);
         } else if (std::strcmp(name, "mon_decimal_point") == 0) {
-            n = query_context().mon_punct_st->decimal_point(false),
-            w = query_context().mon_punct_st->decimal_point(true);
+            n = punct->decimal_point(false), w = punct->decimal_point(true);
         } else if (std::strcmp(name, "mon_thousands_sep") == 0) {
-            n = query_context().mon_punct_st->thousands_sep(false),
-            w = query_context().mon_punct_st->thousands_sep(true);
+            n = punct->thousands_sep(false), w = punct->thousands_sep(true);
         } else if (std::strcmp(name, "positive_sign") == 0) {
-            n = query_context().mon_st->positive_sign(false),
-            w = query_context().mon_st->positive_sign(true);
+            n = mon->positive_sign(false), w = mon->positive_sign(true);
         } else {
-            n = query_context().mon_st->negative_sign(false),
-            w = query_context().mon_st->negative_sign(true);
+            n = mon->negative_sign(false), w = mon->negative_sign(true);
         }
-        value = db_text(query_context().monetary_db, n, w, cm);
+        value = db_text(q, q.monetary_db, n, w, cm);
     }
     std::printf("\"%s\"\n", value.c_str());
 }
 
-void print_monetary(const char* name, int) {
-    print_category_line(name, false);
-    if (query_context().mon_st && query_context().opt_charmaps)
-        print_names_dump("monetary", query_context().monetary_db,
-                         query_context().mon_st->codeset_name(),
-                         query_context().mon_st->charmap_name(),
-                         query_context().mon_st->codeset_off, query_context().mon_st->charmap_off);
-    for (const char* k : monetary_keywords) print_monetary_keyword(k, 0);
-    print_category_line(name, true);
+void print_monetary(QueryContext& q, const char* name, int) {
+    print_keyword_category(q, name, "monetary", q.monetary_db, q.mon_st, monetary_keywords,
+                           print_monetary_keyword);
 }

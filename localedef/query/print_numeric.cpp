@@ -7,38 +7,34 @@
 #include "localedef/query/print_common.h"
 #include "localedef/query/print_numeric.h"
 
-void print_numeric_keyword(const char* name, int arg) {
-    begin_keyword("LC_NUMERIC", name, arg);
+namespace {
+
+const char* const numeric_keywords[] = {"decimal_point", "thousands_sep", "grouping"};
+
+}  // namespace
+
+void print_numeric_keyword(QueryContext& q, const char* name, int arg) {
+    begin_keyword(q, "LC_NUMERIC", name, arg);
+    const __vx_punct_t* punct = q.num_punct_st;
     if (std::strcmp(name, "grouping") == 0) {
-        print_grouping(query_context().numeric_db, query_context().num_punct_st
-                                                       ? query_context().num_punct_st->grouping()
-                                                       : nullptr);
+        print_grouping(q.numeric_db, punct ? punct->grouping() : nullptr);
         return;
     }
     bool point = std::strcmp(name, "decimal_point") == 0;
     std::string value;
-    if (query_context().num_punct_st) {
-        Charmap* cm = category_charmap(LC_NUMERIC);
-        value = point ? db_text(query_context().numeric_db,
-                                query_context().num_punct_st->decimal_point(false),
-                                query_context().num_punct_st->decimal_point(true), cm)
-                      : db_text(query_context().numeric_db,
-                                query_context().num_punct_st->thousands_sep(false),
-                                query_context().num_punct_st->thousands_sep(true), cm);
+    if (punct) {
+        Charmap* cm = category_charmap(q, LC_NUMERIC);
+        value = point ? db_text(q, q.numeric_db, punct->decimal_point(false),
+                                punct->decimal_point(true), cm)
+                      : db_text(q, q.numeric_db, punct->thousands_sep(false),
+                                punct->thousands_sep(true), cm);
     } else {
-        value = default_text(point ? "." : "");
+        value = default_text(q, point ? "." : "");
     }
     std::printf("\"%s\"\n", value.c_str());
 }
 
-void print_numeric(const char* name, int) {
-    print_category_line(name, false);
-    if (query_context().num_st && query_context().opt_charmaps)
-        print_names_dump("numeric", query_context().numeric_db,
-                         query_context().num_st->codeset_name(),
-                         query_context().num_st->charmap_name(),
-                         query_context().num_st->codeset_off, query_context().num_st->charmap_off);
-    for (const char* k : {"decimal_point", "thousands_sep", "grouping"})
-        print_numeric_keyword(k, 0);
-    print_category_line(name, true);
+void print_numeric(QueryContext& q, const char* name, int) {
+    print_keyword_category(q, name, "numeric", q.numeric_db, q.num_st, numeric_keywords,
+                           print_numeric_keyword);
 }

@@ -62,13 +62,14 @@ std::string era_date(std::int32_t year, signed char month, signed char mday) {
     return buf;
 }
 
-void print_era(Charmap* cm) {
-    std::uint32_t n = query_context().time_st ? query_context().time_st->era_count : 0;
+void print_era(const QueryContext& q, Charmap* cm) {
+    const __vx_time_t* st = q.time_st;
+    std::uint32_t n = st ? st->era_count : 0;
     if (n == 0) {
         std::puts("\"\"");
         return;
     }
-    const auto* eras = db_array(query_context().time_db, query_context().time_st->era(0), n);
+    const auto* eras = db_array(q.time_db, st->era(0), n);
     for (std::uint32_t i = 0; i < n; ++i) {
         const __vx_time_t::era_t& e = eras[i];
         long long off = e.offset;
@@ -85,73 +86,61 @@ void print_era(Charmap* cm) {
         else
             line += era_date(e.year[1], e.month[1], e.mday[1]);
         line += ':';
-        line += db_text(query_context().time_db, query_context().time_st->era_name(i, false),
-                        query_context().time_st->era_name(i, true), cm);
+        line += db_text(q, q.time_db, st->era_name(i, false), st->era_name(i, true), cm);
         line += ':';
-        line += db_text(query_context().time_db, query_context().time_st->era_fmt(i, false),
-                        query_context().time_st->era_fmt(i, true), cm);
+        line += db_text(q, q.time_db, st->era_fmt(i, false), st->era_fmt(i, true), cm);
         line += "\"";
         std::printf("%s%s", line.c_str(), i + 1 < n ? ";" : "\n");
     }
 }
 
-void print_alt_digits(Charmap* cm) {
-    std::uint32_t n = query_context().time_st ? query_context().time_st->alt_digits_count : 0;
+void print_alt_digits(const QueryContext& q, Charmap* cm) {
+    const __vx_time_t* st = q.time_st;
+    std::uint32_t n = st ? st->alt_digits_count : 0;
     if (n == 0) {
         std::puts("\"\"");
         return;
     }
     // The offset pairs must lie in the file before any of them is read.
-    db_array(query_context().time_db,
-             reinterpret_cast<const __vx_time_t::alt_digit_off_t*>(
-                 query_context().time_st->data() + query_context().time_st->alt_digits_off),
+    db_array(q.time_db,
+             reinterpret_cast<const __vx_time_t::alt_digit_off_t*>(st->data() +
+                                                                   st->alt_digits_off),
              n);
     for (std::uint32_t i = 0; i < n; ++i) {
         std::string v =
-            db_text(query_context().time_db, query_context().time_st->alt_digits(i, false),
-                    query_context().time_st->alt_digits(i, true), cm);
+            db_text(q, q.time_db, st->alt_digits(i, false), st->alt_digits(i, true), cm);
         std::printf("\"%s\"%s", v.c_str(), i + 1 < n ? ";" : "\n");
     }
 }
 
 }  // namespace
 
-void print_time_keyword(const char* name, int arg) {
-    begin_keyword("LC_TIME", name, arg);
-    Charmap* cm = query_context().time_st ? category_charmap(LC_TIME) : nullptr;
-    if (std::strcmp(name, "era") == 0) return print_era(cm);
-    if (std::strcmp(name, "alt_digits") == 0) return print_alt_digits(cm);
+void print_time_keyword(QueryContext& q, const char* name, int arg) {
+    begin_keyword(q, "LC_TIME", name, arg);
+    const __vx_time_t* st = q.time_st;
+    Charmap* cm = st ? category_charmap(q, LC_TIME) : nullptr;
+    if (std::strcmp(name, "era") == 0) return print_era(q, cm);
+    if (std::strcmp(name, "alt_digits") == 0) return print_alt_digits(q, cm);
     for (const array_kw_t& a : arrays) {
         if (std::strcmp(name, a.name) != 0) continue;
         for (int i = 0; i < a.count; ++i) {
-            std::string v =
-                query_context().time_st
-                    ? db_text(query_context().time_db, (query_context().time_st->*a.get)(i, false),
-                              (query_context().time_st->*a.get)(i, true), cm)
-                    : default_text(a.defaults[i]);
+            std::string v = st ? db_text(q, q.time_db, (st->*a.get)(i, false),
+                                         (st->*a.get)(i, true), cm)
+                               : default_text(q, a.defaults[i]);
             std::printf("\"%s\"%s", v.c_str(), i + 1 < a.count ? ";" : "\n");
         }
         return;
     }
     for (const string_kw_t& s : strings) {
         if (std::strcmp(name, s.name) != 0) continue;
-        std::string v =
-            query_context().time_st
-                ? db_text(query_context().time_db, (query_context().time_st->*s.get)(false),
-                          (query_context().time_st->*s.get)(true), cm)
-                : default_text(s.deflt);
+        std::string v = st ? db_text(q, q.time_db, (st->*s.get)(false), (st->*s.get)(true), cm)
+                           : default_text(q, s.deflt);
         std::printf("\"%s\"\n", v.c_str());
         return;
     }
 }
 
-void print_time(const char* name, int) {
-    print_category_line(name, false);
-    if (query_context().time_st && query_context().opt_charmaps)
-        print_names_dump("time", query_context().time_db, query_context().time_st->codeset_name(),
-                         query_context().time_st->charmap_name(),
-                         query_context().time_st->codeset_off,
-                         query_context().time_st->charmap_off);
-    for (const char* k : time_keywords) print_time_keyword(k, 0);
-    print_category_line(name, true);
+void print_time(QueryContext& q, const char* name, int) {
+    print_keyword_category(q, name, "time", q.time_db, q.time_st, time_keywords,
+                           print_time_keyword);
 }

@@ -1,6 +1,6 @@
 // The query mode's loader, checked database access, value notation and the
 // keyword table that maps an operand to its printers. Their state lives in
-// the current QueryContext (query_context.h).
+// the QueryContext (query_context.h) they are given.
 //
 // Printers write to the standard output through C stdio (printf, fputs ...).
 //
@@ -13,6 +13,7 @@
 // error 399, which ends the run with exit status 4.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,25 +21,38 @@
 
 #include "localedef/query/query_context.h"
 
-// Maps the current locale's databases and its codeset database (once).
-void load_databases();
+// Maps the databases of the locale the environment names, and its codeset
+// database, into `q` (once).
+void load_databases(QueryContext& q);
 
-// Maps one database file of the current locale (null when absent). `file`
-// may be null: then the file is named after the category. The size of the
-// mapping is stored in *size when given.
-const void* init_struct(const std::string& root, const char* category, const char* file,
-                        size_t* size = nullptr);
+// Maps one database file of the locale named for `category` (null when
+// absent) and keeps the mapping in `q`. `file` may be null: then the file
+// is named after the category. The size of the mapping is stored in *size
+// when given.
+const void* init_struct(QueryContext& q, const std::string& root, const char* category,
+                        const char* file, size_t* size = nullptr);
 
 // Maps one database whose file must hold at least header_size bytes
 // (error 399 otherwise). Fills `db`; returns the file start or null.
-const void* init_db(const std::string& root, const char* category, const char* file,
-                    size_t header_size, loaded_db_t& db);
+const void* init_db(QueryContext& q, const std::string& root, const char* category,
+                    const char* file, size_t header_size, loaded_db_t& db);
 
 template <class T>
-const T* init_section(const std::string& root, const char* category, const char* file,
-                      loaded_db_t& db) {
-    return static_cast<const T*>(init_db(root, category, file, sizeof(T), db));
+const T* init_section(QueryContext& q, const std::string& root, const char* category,
+                      const char* file, loaded_db_t& db) {
+    return static_cast<const T*>(init_db(q, root, category, file, sizeof(T), db));
 }
+
+// The names a category's database records, for each of the six categories
+// in load order (query_categories): unchecked pointers into the file (null
+// when the category is not loaded) and the file to check them against.
+struct category_names_t {
+    const char* category;   // "LC_COLLATE", ...
+    const loaded_db_t* db;  // the category's file
+    const char* codeset;    // its code set name, unchecked
+    const char* charmap;    // its character map name, unchecked
+};
+std::array<category_names_t, 6> category_names(const QueryContext& q);
 
 // ---- checked access to a loaded database (error 399 when outside) ----
 
@@ -64,17 +78,18 @@ bool plain_file_name(const char* name);
 
 // ---- character maps for symbolic names (-h) ----
 
-// `category` is the C library's LC_* constant. Null unless -h was given.
-Charmap* category_charmap(int category);
+// `category` is the C library's LC_* constant. Null unless -h was given;
+// read once per context.
+Charmap* category_charmap(QueryContext& q, int category);
 // Sets the C library's locale of `category` to `locale_name`, or else to
 // an installed locale whose code set matches the charmap's code set.
 void select_system_locale(int category, const std::string& locale_name,
                           const std::string& charmap_name);
 
-// ---- value notation ----
-std::string format_char(unsigned value);
+// ---- value notation (-p: portable characters by name) ----
+std::string format_char(const QueryContext& q, unsigned value);
 // format_char appended to `out` (the printers' fast path).
-void append_char(std::string& out, unsigned value);
+void append_char(const QueryContext& q, std::string& out, unsigned value);
 // Writes `out` to the standard output and empties it.
 void write_text(std::string& out);
 // write_text once `out` has grown to a large chunk: long lists are written
@@ -83,6 +98,8 @@ inline void write_if_full(std::string& out) {
     if (out.size() >= 64 * 1024) write_text(out);
 }
 // narrow and wide are checked strings (wide may be null).
-std::string format_value(const char* narrow, const wchar_t* wide, Charmap* charmap);
-void print_category_line(const char* name, bool end);
-void print_keyword_name(const char* name);
+std::string format_value(const QueryContext& q, const char* narrow, const wchar_t* wide,
+                         Charmap* charmap);
+// The category line (-c) and the keyword name (-k) before a value.
+void print_category_line(const QueryContext& q, const char* name, bool end);
+void print_keyword_name(const QueryContext& q, const char* name);

@@ -35,39 +35,11 @@ int slot_of(int category) {
     return -1;
 }
 
-// The charmap name stored in the category's database ("" when absent).
-std::string stored_charmap_name(int category) {
-    const char* p = nullptr;
-    const loaded_db_t* db = nullptr;
-    switch (category) {
-    case LC_COLLATE:
-        if (query_context().collate_st)
-            p = query_context().collate_st->charmap_name(), db = &query_context().collate_db;
-        break;
-    case LC_CTYPE:
-        if (query_context().ctype_st)
-            p = query_context().ctype_st->charmap_name(), db = &query_context().ctype_db;
-        break;
-    case LC_MONETARY:
-        if (query_context().mon_st)
-            p = query_context().mon_st->charmap_name(), db = &query_context().monetary_db;
-        break;
-    case LC_NUMERIC:
-        if (query_context().num_st)
-            p = query_context().num_st->charmap_name(), db = &query_context().numeric_db;
-        break;
-    case LC_TIME:
-        if (query_context().time_st)
-            p = query_context().time_st->charmap_name(), db = &query_context().time_db;
-        break;
-    case LC_MESSAGES:
-        if (query_context().messages_st)
-            p = query_context().messages_st->charmap_name(), db = &query_context().messages_db;
-        break;
-    default:
-        break;
-    }
-    return p ? std::string(db_string(*db, p)) : std::string();
+// The charmap name stored in the database of the category in `slot` (""
+// when absent).
+std::string stored_charmap_name(const QueryContext& q, int slot) {
+    const category_names_t names = category_names(q)[slot];
+    return names.charmap ? std::string(db_string(*names.db, names.charmap)) : std::string();
 }
 
 // The code set of an installed locale, without touching the process's locale.
@@ -99,34 +71,33 @@ void select_system_locale(int category, const std::string& locale_name,
     }
 }
 
-Charmap* category_charmap(int category) {
-    if (!query_context().opt_charmaps) return nullptr;
+Charmap* category_charmap(QueryContext& q, int category) {
+    if (!q.opt_charmaps) return nullptr;
     int slot = slot_of(category);
     if (slot < 0) return nullptr;
-    query_env();  // the variables are read once, before anything changes them
+    q.env.load();  // the variables are read once, before anything changes them
 
-    std::string wanted = stored_charmap_name(category);
+    std::string wanted = stored_charmap_name(q, slot);
     // The name becomes a file name under VXSTD_SRC_ROOT: only a plain one.
     if (!plain_file_name(wanted.c_str())) wanted.clear();
 
-    cached_charmap_t& c = query_context().charmaps[slot];
+    cached_charmap_t& c = q.charmaps[slot];
     if (c.charmap && c.charmap->get_charmap_name() == wanted) return c.charmap.get();
     if (c.tried) return c.charmap.get();
     c.tried = true;
 
-    std::string locale_name = locale_name_for(categories[slot].name, "POSIX");
+    std::string locale_name = locale_name_for(q.env, categories[slot].name, "POSIX");
     select_system_locale(category, locale_name, wanted);
 
     const char* src_root = std::getenv("VXSTD_SRC_ROOT");
     if (!src_root) {
-        if (!query_context().warned_no_root)
-            issue_diag(709, false, nullptr, "VXSTD_SRC_ROOT not set\n");
-        query_context().warned_no_root = true;
+        if (!q.warned_no_root) issue_diag(709, false, nullptr, "VXSTD_SRC_ROOT not set\n");
+        q.warned_no_root = true;
         return nullptr;
     }
     if (wanted.empty()) {
-        if (!query_context().warned_no_name) issue_diag(709, false, nullptr, "no charmap name\n");
-        query_context().warned_no_name = true;
+        if (!q.warned_no_name) issue_diag(709, false, nullptr, "no charmap name\n");
+        q.warned_no_name = true;
         return nullptr;
     }
 

@@ -1,11 +1,12 @@
 // Everything the query mode remembers while it runs: the flags of the
-// command line, the mapped databases of the current locale, the locale
-// environment, the character maps for -h, the collation walk state and
-// the memory probe.
+// command line, the mapped databases of the locale, the locale environment,
+// the character maps for -h, the collating-element numbering and the memory
+// probe.
 //
-// locale_main makes the context before it reads the command line; tests and
-// fuzzers start from a clean state by making a new one. Printers and the
-// loader reach the current context through query_context().
+// locale_main makes one for the run and passes it by reference to the
+// loader and every printer; nothing else in the query mode keeps state.
+// Tests and fuzzers start clean by making a new one; dropping it unmaps the
+// databases and closes the memory probe's scratch file.
 #pragma once
 
 #include <cstddef>
@@ -35,17 +36,6 @@ struct loaded_db_t {
     const unsigned char* base = nullptr;
     size_t size = 0;
     explicit operator bool() const { return base != nullptr; }
-};
-
-// Ceiling for the encoding length when no codeset information of the same
-// code set is loaded; real encodings are far shorter.
-constexpr unsigned fallback_longest_encoding = 16;
-
-// Walk guards of the current print_collate call.
-struct collate_walk_t {
-    std::vector<bool> seen_elements;  // narrow element tables walked
-    std::vector<bool> seen_chars;     // narrow character tables walked
-    unsigned longest_encoding = fallback_longest_encoding;
 };
 
 // The character map of one category for -h, read at most once.
@@ -95,22 +85,8 @@ struct QueryContext {
     bool warned_no_name = false;  // warning 709 for a missing map name given
 
     // ---- LC_COLLATE printing ----
-    unsigned element_counter = 0;  // numbers the printed collating elements
-    collate_walk_t walk_state;     // guards of the current print_collate call
+    unsigned element_counter = 0;  // numbers the printed collating elements, run-wide
 
     // ---- the memory probe behind validate ----
     memchk_state_t memchk;
 };
-
-namespace query_detail {
-extern QueryContext* current;
-}
-
-// The current context. There always is one.
-inline QueryContext& query_context() { return *query_detail::current; }
-
-// Makes a new context current; the old one is dropped: databases unmapped,
-// charmaps and the remembered environment forgotten, the memory probe's
-// scratch file closed and its test hooks undone. locale_main calls it once;
-// tests and fuzzers before each case.
-QueryContext& new_query_context();

@@ -9,21 +9,21 @@ struct query_env_t {
     static const char* const names[count];
     static int index(const char* name);  // -1 when not one of names
 
-    bool read = false;
-    bool set[count] = {};
-    std::string value[count];
-};
+    // Reads the variables on the first call; later calls keep what was read.
+    void load();
 
-// The current context's environment, read on first use.
-query_env_t& query_env();
+    bool loaded = false;       // load ran
+    bool set[count] = {};      // the variable is set (perhaps empty)
+    std::string value[count];  // its value, "" when unset
+};
 
 // The locale named for `category` (a variable name such as "LC_TIME"):
 // LC_ALL when set and not empty, else the category's variable when set,
 // else LANG when set, else `fallback`.
-std::string locale_name_for(const char* category, const char* fallback);
+std::string locale_name_for(query_env_t& env, const char* category, const char* fallback);
 // The variable that names the locale of `category`, as an index into
 // names, or -1 when none does.
-int locale_variable_for(const char* category);
+int locale_variable_for(query_env_t& env, const char* category);
 
 // The six categories in the order they are loaded.
 extern const char* const query_categories[6];
@@ -33,4 +33,4 @@ std::string locale_root();
 bool holds_a_database(const std::string& dir);
 // Warning 714 for every variable in use that names a locale which is not
 // there; `program` starts the message.
-void warn_missing_locales(const char* program);
+void warn_missing_locales(query_env_t& env, const char* program);

@@ -49,11 +49,11 @@ const byte_notation_t& notation() {
 
 }  // namespace
 
-void append_char(std::string& out, unsigned value) {
+void append_char(const QueryContext& q, std::string& out, unsigned value) {
     const byte_notation_t& t = notation();
     if (value <= 0xFF) {
         // The escaped three come before the portable names.
-        if (query_context().opt_portable && value <= 0x7E && value != ';' && value != '"' &&
+        if (q.opt_portable && value <= 0x7E && value != ';' && value != '"' &&
             value != '\\' && Charmap::portable_charset[value]) {
             out += Charmap::portable_charset[value];
             return;
@@ -78,22 +78,23 @@ void write_text(std::string& out) {
     out.clear();
 }
 
-std::string format_char(unsigned value) {
+std::string format_char(const QueryContext& q, unsigned value) {
     std::string out;
-    append_char(out, value);
+    append_char(q, out, value);
     return out;
 }
 
-std::string format_value(const char* narrow, const wchar_t* wide, Charmap* charmap) {
+std::string format_value(const QueryContext& q, const char* narrow, const wchar_t* wide,
+                         Charmap* charmap) {
     std::string out;
-    if (charmap && query_context().ctype_st && query_context().ctype_st->mb_cur_max != 1) {
+    if (charmap && q.ctype_st && q.ctype_st->mb_cur_max != 1) {
         const auto& names = charmap->get_rw_cmap();
         for (const wchar_t* w = wide; w && *w; ++w) {
             auto it = names.find(*w);
             if (it != names.end())
                 out += it->second;
             else
-                append_char(out, static_cast<unsigned>(*w));
+                append_char(q, out, static_cast<unsigned>(*w));
         }
         return out;
     }
@@ -106,17 +107,17 @@ std::string format_value(const char* narrow, const wchar_t* wide, Charmap* charm
                 continue;
             }
         }
-        append_char(out, *p);
+        append_char(q, out, *p);
     }
     return out;
 }
 
-void print_category_line(const char* name, bool end) {
-    if (!query_context().opt_categories) return;
+void print_category_line(const QueryContext& q, const char* name, bool end) {
+    if (!q.opt_categories) return;
     std::printf("%s%s\n", end ? "END " : "", name);
 }
 
-void print_keyword_name(const char* name) {
-    if (!query_context().opt_keywords) return;
-    std::printf("%s%c", name, query_context().opt_equals ? '=' : ' ');
+void print_keyword_name(const QueryContext& q, const char* name) {
+    if (!q.opt_keywords) return;
+    std::printf("%s%c", name, q.opt_equals ? '=' : ' ');
 }

@@ -41,17 +41,14 @@ uintptr_t addr_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 // ---- the locale environment, read once ----
 
-query_env_t& query_env() {
-    query_env_t& env = query_context().env;
-    if (!env.read) {
-        env.read = true;
-        for (int i = 0; i < query_env_t::count; ++i) {
-            const char* v = std::getenv(query_env_t::names[i]);
-            env.set[i] = v != nullptr;
-            env.value[i] = v ? v : "";
-        }
+void query_env_t::load() {
+    if (loaded) return;
+    loaded = true;
+    for (int i = 0; i < count; ++i) {
+        const char* v = std::getenv(names[i]);
+        set[i] = v != nullptr;
+        value[i] = v ? v : "";
     }
-    return env;
 }
 
 const char* const query_env_t::names[query_env_t::count] = {
@@ -64,8 +61,8 @@ int query_env_t::index(const char* name) {
     return -1;
 }
 
-int locale_variable_for(const char* category) {
-    query_env_t& env = query_env();
+int locale_variable_for(query_env_t& env, const char* category) {
+    env.load();
     if (env.set[query_env_t::lc_all] && !env.value[query_env_t::lc_all].empty())
         return query_env_t::lc_all;
     int i = query_env_t::index(category);
@@ -74,9 +71,9 @@ int locale_variable_for(const char* category) {
     return -1;
 }
 
-std::string locale_name_for(const char* category, const char* fallback) {
-    const int i = locale_variable_for(category);
-    return i < 0 ? std::string(fallback) : query_env().value[i];
+std::string locale_name_for(query_env_t& env, const char* category, const char* fallback) {
+    const int i = locale_variable_for(env, category);
+    return i < 0 ? std::string(fallback) : env.value[i];
 }
 
 const char* const query_categories[6] = {"LC_COLLATE", "LC_CTYPE", "LC_MONETARY",
@@ -95,13 +92,13 @@ bool holds_a_database(const std::string& dir) {
     return false;
 }
 
-void warn_missing_locales(const char* program) {
+void warn_missing_locales(query_env_t& env, const char* program) {
     bool checked[query_env_t::count] = {};
     for (const char* category : query_categories) {
-        const int var = locale_variable_for(category);
+        const int var = locale_variable_for(env, category);
         if (var < 0 || checked[var]) continue;
         checked[var] = true;
-        const std::string& name = query_env().value[var];
+        const std::string& name = env.value[var];
         // An empty name selects no locale; C and POSIX need no files.
         if (name.empty() || name == "C" || name == "POSIX") continue;
         const std::string dir = name.find('/') == std::string::npos ? locale_root() + name : name;
@@ -114,9 +111,9 @@ void warn_missing_locales(const char* program) {
 
 // ---- mapping ----
 
-const void* init_struct(const std::string& root, const char* category, const char* file,
-                        size_t* size) {
-    std::string name = locale_name_for(category, "C");
+const void* init_struct(QueryContext& q, const std::string& root, const char* category,
+                        const char* file, size_t* size) {
+    std::string name = locale_name_for(q.env, category, "C");
     if (name == "C" || name == "POSIX") return nullptr;
 
     std::string path;
@@ -131,18 +128,18 @@ const void* init_struct(const std::string& root, const char* category, const cha
     // read-only; a FIFO in their place is not waited for.
     std::shared_ptr<const vxlocale::database> db = vxlocale::database::map(path);
     if (!db) return nullptr;
-    query_context().mappings.push_back(db);
+    q.mappings.push_back(db);
     if (size) *size = db->size();
     return db->data();
 }
 
-const void* init_db(const std::string& root, const char* category, const char* file,
-                    size_t header_size, loaded_db_t& db) {
+const void* init_db(QueryContext& q, const std::string& root, const char* category,
+                    const char* file, size_t header_size, loaded_db_t& db) {
     db = loaded_db_t();
     size_t size = 0;
-    const void* p = init_struct(root, category, file, &size);
+    const void* p = init_struct(q, root, category, file, &size);
     if (!p) return nullptr;
-    validate(p, header_size);
+    validate(q.memchk, p, header_size);
     // The page that holds the end of the file is readable beyond it, so the
     // probe alone does not catch a short file.
     if (size < header_size) bad_range(p, header_size);
@@ -203,46 +200,45 @@ const T* extension(const loaded_db_t& db, const __vx_punct_t* punct) {
     return static_cast<const T*>(db_range(db, p, sizeof(T), alignof(T)));
 }
 
+template <class Header>
+category_names_t names_of(const char* category, const loaded_db_t& db, const Header* st) {
+    return {category, &db, st ? st->codeset_name() : nullptr, st ? st->charmap_name() : nullptr};
+}
+
 }  // namespace
 
-void load_databases() {
-    QueryContext& q = query_context();
+std::array<category_names_t, 6> category_names(const QueryContext& q) {
+    return {names_of("LC_COLLATE", q.collate_db, q.collate_st),
+            names_of("LC_CTYPE", q.ctype_db, q.ctype_st),
+            names_of("LC_MONETARY", q.monetary_db, q.mon_st),
+            names_of("LC_NUMERIC", q.numeric_db, q.num_st),
+            names_of("LC_TIME", q.time_db, q.time_st),
+            names_of("LC_MESSAGES", q.messages_db, q.messages_st)};
+}
+
+void load_databases(QueryContext& q) {
     if (q.databases_loaded) return;
     q.databases_loaded = true;
 
     const std::string root = locale_root();
 
-    q.collate_st = init_section<__vx_collate_t>(root, "LC_COLLATE", nullptr, q.collate_db);
-    q.ctype_st = init_section<__vx_ctype_t>(root, "LC_CTYPE", nullptr, q.ctype_db);
-    q.mon_punct_st = init_section<__vx_punct_t>(root, "LC_MONETARY", nullptr, q.monetary_db);
+    q.collate_st = init_section<__vx_collate_t>(q, root, "LC_COLLATE", nullptr, q.collate_db);
+    q.ctype_st = init_section<__vx_ctype_t>(q, root, "LC_CTYPE", nullptr, q.ctype_db);
+    q.mon_punct_st = init_section<__vx_punct_t>(q, root, "LC_MONETARY", nullptr, q.monetary_db);
     if (q.mon_punct_st) q.mon_st = extension<__vx_mon_t>(q.monetary_db, q.mon_punct_st);
-    q.num_punct_st = init_section<__vx_punct_t>(root, "LC_NUMERIC", nullptr, q.numeric_db);
+    q.num_punct_st = init_section<__vx_punct_t>(q, root, "LC_NUMERIC", nullptr, q.numeric_db);
     if (q.num_punct_st) q.num_st = extension<__vx_num_t>(q.numeric_db, q.num_punct_st);
-    q.time_st = init_section<__vx_time_t>(root, "LC_TIME", nullptr, q.time_db);
-    q.messages_st = init_section<__vx_messages_t>(root, "LC_MESSAGES", nullptr, q.messages_db);
-
-    struct named_t {
-        const char* category;
-        const loaded_db_t* db;
-        const char* codeset;  // unchecked pointer into the file, or null
-    };
-    const named_t found[] = {
-        {"LC_COLLATE", &q.collate_db, q.collate_st ? q.collate_st->codeset_name() : nullptr},
-        {"LC_CTYPE", &q.ctype_db, q.ctype_st ? q.ctype_st->codeset_name() : nullptr},
-        {"LC_MONETARY", &q.monetary_db, q.mon_st ? q.mon_st->codeset_name() : nullptr},
-        {"LC_NUMERIC", &q.numeric_db, q.num_st ? q.num_st->codeset_name() : nullptr},
-        {"LC_TIME", &q.time_db, q.time_st ? q.time_st->codeset_name() : nullptr},
-        {"LC_MESSAGES", &q.messages_db, q.messages_st ? q.messages_st->codeset_name() : nullptr},
-    };
+    q.time_st = init_section<__vx_time_t>(q, root, "LC_TIME", nullptr, q.time_db);
+    q.messages_st = init_section<__vx_messages_t>(q, root, "LC_MESSAGES", nullptr, q.messages_db);
 
     const char* candidate = nullptr;
     const char* candidate_category = nullptr;
-    for (const named_t& f : found) {
+    for (const category_names_t& f : category_names(q)) {
         if (!f.codeset) continue;
         // Inside the file first: the probe would read whatever memory an
         // offset from a damaged header lands in.
         const char* name = db_string(*f.db, f.codeset);
-        validate(name);
+        validate(q.memchk, name);
         if (candidate) {
             if (std::strcmp(candidate, name) != 0) candidate = nullptr;
         } else {
@@ -254,5 +250,5 @@ void load_databases() {
     // only a plain name may do that.
     if (candidate && plain_file_name(candidate))
         q.codecvt_st =
-            init_section<__vx_codecvt_t>(root, candidate_category, candidate, q.codecvt_db);
+            init_section<__vx_codecvt_t>(q, root, candidate_category, candidate, q.codecvt_db);
 }

@@ -5,6 +5,7 @@
 
 #include "localedef/driver/localedef_main.h"
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 using testing::internal::CaptureStderr;
@@ -127,10 +128,8 @@ TEST(LocaledefCli, OptionAndOperandChecks) {
 
 namespace {
 
-class LocaledefMain : public testing::Test {
+class LocaledefMain : public vxtest::DiagTest {
 protected:
-    void SetUp() override { reset_diag_state(); }
-    void TearDown() override { reset_diag_state(); }
 
     // Runs localedef_main in this process; the help keeps it from compiling.
     int run_main(std::vector<std::string> args) {

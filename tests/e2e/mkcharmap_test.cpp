@@ -135,7 +135,7 @@ TEST(Mkcharmap, RangeLinesReadLikePlainLines) {
     EXPECT_EQ(a.get_symnames_list(), b.get_symnames_list());
     for (const auto& [name, u] : a.get_ucs4_cmap()) {
         if (name.size() > 4 && name.rfind("<U", 0) == 0) {
-            EXPECT_EQ(u, a.convert_sym_to_ucs(name)) << name;
+            EXPECT_EQ(u, a.convert_sym_to_ucs(std::string(name))) << name;
         }
     }
 }

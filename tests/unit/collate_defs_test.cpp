@@ -48,7 +48,7 @@ TEST_F(CollateTest, OrderBlocksAndTopLevel) {
               "  <f>\n");
     ASSERT_EQ(c.def->scripts.size(), 1u);
     EXPECT_EQ(c.def->scripts.front().name, "<latin>");
-    EXPECT_EQ(c.def->symbol_map.size(), 2u);
+    EXPECT_EQ(c.def->symbol_values().size(), 2u);
 }
 
 TEST_F(CollateTest, CollatingElementsGetTheirByteForms) {
@@ -210,6 +210,28 @@ TEST_F(CollateTest, CopyThenReorderWhatWasCopied) {
     EXPECT_EQ(dump(*c.def), "top:\nsection unnamed [forward]\n  <a>\n  <c>\n  <b>\n  UNDEFINED\n");
 }
 
+TEST_F(CollateTest, SecondSectionExtendsTheFirst) {
+    // Its reorders move entries of the first, its symbols join those of
+    // the first, and every value is given again over the whole.
+    auto c = compile("LC_COLLATE\ncollating-symbol <s1>\n<s1>\norder_start forward;backward\n"
+                     "<a> <s1>;<s1>\n<b> <b>;<a>\nUNDEFINED\norder_end\nEND LC_COLLATE\n"
+                     "LC_COLLATE\ncollating-symbol <s2>\ncollating-symbol <s1>\n<s2>\n<zz>\n"
+                     "reorder-after <a>\n<c> <s2>;<zz>\n<b> <s1>;\"<a><s2>\"\nreorder-end\n"
+                     "order_start forward;backward\n<d> <zz>;<s1>\norder_end\nEND LC_COLLATE\n");
+    ASSERT_FALSE(c.threw) << c.err;
+    EXPECT_EQ(dump(*c.def),
+              "top: <s1> <s2> <zz>\n"
+              "section unnamed [forward backward]\n"
+              "  <a> : <s1> <s1>\n"
+              "  <c> : <s2> <zz>\n"
+              "  <b> : <s1> \"<a><s2>\"\n"
+              "  UNDEFINED\n"
+              "section unnamed [forward backward]\n"
+              "  <d> : <zz> <s1>\n");
+    const std::map<std::string, std::uint32_t> want = {{"<s1>", 2}, {"<s2>", 3}, {"<zz>", 4}};
+    EXPECT_EQ(c.def->symbol_values(), want);
+}
+
 struct Bad {
     const char* body;
     const char* message;
@@ -287,9 +309,9 @@ TEST_F(CollateTest, ManyReordersStayCheap) {
     const auto& entries = c.def->sections.front().entries;
     ASSERT_EQ(entries.size(), 20000u);
     auto it = entries.begin();
-    EXPECT_EQ(it->head.name, "<x0>");
-    EXPECT_EQ((++it)->head.name, "<x19999>");
-    EXPECT_EQ((++it)->head.name, "<x1>");
+    EXPECT_EQ(c.def->entry_text(*it, 0), "<x0>");
+    EXPECT_EQ(c.def->entry_text(*++it, 0), "<x19999>");
+    EXPECT_EQ(c.def->entry_text(*++it, 0), "<x1>");
 }
 
 TEST_F(CollateTest, DuplicatesReorderedOneByOneStayCheap) {
@@ -311,12 +333,15 @@ TEST_F(CollateTest, DuplicatesReorderedOneByOneStayCheap) {
     ASSERT_FALSE(c.threw) << c.err.substr(0, 500);
     // The top level: every <sym> was moved right after <top>.
     ASSERT_EQ(c.def->top_definitions.size(), std::size_t(n) + 1);
-    EXPECT_EQ(c.def->top_definitions.front().head.name, "<top>");
+    EXPECT_EQ(c.def->entry_text(c.def->top_definitions.front(), 0), "<top>");
     // Each move takes the first <a>: an even one puts it back after the
     // next <a>, an odd one after <c>.
     std::string got;
-    for (const auto& e : c.def->sections.front().entries)
-        got += e.head.name + (e.weights.empty() ? "" : e.weights.front().name) + " ";
+    for (const auto& e : c.def->sections.front().entries) {
+        got += c.def->entry_text(e, 0);
+        got += e.weights == 0 ? "" : c.def->entry_text(e, 1);
+        got += " ";
+    }
     std::string want = "<b> <a><sym> ";
     for (int i = 0; i < n / 2 - 1; ++i) want += "<a><b> ";
     want += "<c> ";
@@ -352,7 +377,7 @@ TEST_F(CollateTest, OneNameInManyMovedSectionsStaysCheap) {
     // Every <a> moved after <c>, the last one moved right after it.
     const auto& last = c.def->sections.back().entries;
     ASSERT_EQ(last.size(), std::size_t(n) + 2);
-    EXPECT_EQ(std::next(last.begin())->weights.front().name, "moved");
+    EXPECT_EQ(c.def->entry_text(*std::next(last.begin()), 1), "moved");
 }
 
 }  // namespace

@@ -37,6 +37,26 @@ TEST_F(CollateTest, ImageOneForwardLevel) {
     expect_same_image(image(*c.def), encode(im));
 }
 
+TEST_F(CollateTest, ImageNeedsNoDescription) {
+    // Elements, symbols, a range, a reorder and string weights: the image
+    // written after the description is freed is the image written before.
+    const std::string src = wrap(
+        "collating-element <ch> from \"<c><h>\"\ncollating-symbol <s1>\n<s1>\n"
+        "order_start forward;backward\n<a> <s1>;<a>\n<b>\n<c> \"<s1><a>\";<c>\n"
+        "<U00C0>\n...\n<U00C3>\n<ch>\nUNDEFINED\norder_end\n"
+        "reorder-after <a>\n<d> <s1>;<b>\nreorder-end\n");
+    auto kept = compile(src);
+    ASSERT_FALSE(kept.threw) << kept.err;
+    auto freed = compile(src);
+    ASSERT_FALSE(freed.threw) << freed.err;
+    freed.def->release_collate_description();
+    EXPECT_TRUE(freed.def->sections.empty());
+    EXPECT_TRUE(freed.def->top_definitions.empty());
+    EXPECT_EQ(freed.def->name_uses.capacity(), 0u);  // the memory itself goes
+    EXPECT_EQ(freed.def->entry_index.capacity(), 0u);
+    expect_same_image(image(*freed.def), image(*kept.def));
+}
+
 TEST_F(CollateTest, ImageThreeLevelsOfTypes013) {
     auto c = compile(wrap("order_start forward;backward;backward,position\n<a>\n"
                           "<b> <a>;IGNORE;<b>\nUNDEFINED\norder_end\n"));

@@ -10,12 +10,9 @@ using collate_test::Compilation;
 
 std::string wrap(const std::string& body) { return "LC_COLLATE\n" + body + "END LC_COLLATE\n"; }
 
-const Def::collate_info_t& ch(const Compilation& c, wchar_t wc) { return c.def->coll_map.at(wc); }
+using collate_test::ch;
+using collate_test::level;
 
-std::vector<std::uint32_t> level(const Def::weights_array_t& w, std::size_t i) {
-    if (i >= w.size()) return {};
-    return w[i].values();
-}
 
 // What a case checks: collation values of characters and symbols, the
 // first weight of some characters, and the diagnostics (exactly; "" none).
@@ -37,11 +34,11 @@ void check(const Compilation& c, const Case& k, const std::string& src) {
     ASSERT_FALSE(c.threw) << c.err;
     for (auto [wc, v] : k.want.chars) EXPECT_EQ(ch(c, wc).coll_value, v) << int(wc);
     for (auto [n, v] : k.want.symbols) {
-        ASSERT_TRUE(c.def->symbol_map.count(n)) << n;
-        EXPECT_EQ(c.def->symbol_map.at(n), v) << n;
+        ASSERT_TRUE(c.def->symbol_values().count(n)) << n;
+        EXPECT_EQ(c.def->symbol_values().at(n), v) << n;
     }
     for (auto [wc, v] : k.want.first_weight)
-        EXPECT_EQ(level(ch(c, wc).weights, 0), std::vector<std::uint32_t>{v}) << int(wc);
+        EXPECT_EQ(level(c, ch(c, wc).weights, 0), std::vector<std::uint32_t>{v}) << int(wc);
     std::string want = k.want.err;
     for (std::size_t p; (p = want.find("SRC")) != std::string::npos;) want.replace(p, 3, src);
     EXPECT_EQ(c.err, want);
@@ -90,7 +87,7 @@ TEST_F(CollateTablesTest, BareTopLevelNamesTable) {
     auto c = compile(wrap("collating-element <ch> from \"<c><h>\"\n<k1>\n<ch>\n"
                           "order_start forward\n<a>\nUNDEFINED\norder_end\n"));
     ASSERT_FALSE(c.threw) << c.err;
-    EXPECT_EQ(c.def->symbol_map.count("<ch>"), 0u);
+    EXPECT_EQ(c.def->symbol_values().count("<ch>"), 0u);
     EXPECT_EQ(c.def->ce_map.at("<ch>").coll_value, 3u);
     EXPECT_EQ(c.def->ce_map.at("<ch>").offset, 0u);
 }
@@ -171,13 +168,13 @@ TEST_F(CollateTablesTest, ReorderAfterATopLevelSymbolTable) {
     auto c = compile(wrap(cases[0].body));
     ASSERT_FALSE(c.threw);
     EXPECT_EQ(ch(c, L'c').offset, 0u);
-    EXPECT_EQ(level(ch(c, L'c').weights, 1), std::vector<std::uint32_t>{4});
+    EXPECT_EQ(level(c, ch(c, L'c').weights, 1), std::vector<std::uint32_t>{4});
     EXPECT_EQ(ch(c, L'c').order, 1u);
     EXPECT_EQ(c.def->undefined_offset, 3u);
     auto d = compile(wrap(cases[1].body));
     ASSERT_FALSE(d.threw);
-    EXPECT_EQ(level(ch(d, 0xC3).weights, 1), std::vector<std::uint32_t>{0});
-    EXPECT_EQ(d.def->offset_names.size(), 7u);  // <U00C5> twice: by the range and its own line
+    EXPECT_EQ(level(d, ch(d, 0xC3).weights, 1), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(d.def->element_owners.size(), 7u);  // <U00C5> twice: by the range and its own line
 }
 
 TEST_F(CollateTablesTest, ForwardReferencesTakeFinalValuesTable) {
@@ -196,7 +193,7 @@ TEST_F(CollateTablesTest, ForwardReferencesTakeFinalValuesTable) {
     auto c = compile(wrap("order_start forward\n<a> <c>\nUNDEFINED ...\n<c>\norder_end\n"));
     ASSERT_FALSE(c.threw) << c.err;
     EXPECT_GT(ch(c, L'c').coll_value, 100u);
-    EXPECT_EQ(level(ch(c, L'a').weights, 0), std::vector<std::uint32_t>{ch(c, L'c').coll_value});
+    EXPECT_EQ(level(c, ch(c, L'a').weights, 0), std::vector<std::uint32_t>{ch(c, L'c').coll_value});
 }
 
 }  // namespace

@@ -52,6 +52,31 @@ struct Compilation {
     bool threw = false;
 };
 
+// The record of a character (it must have one).
+inline const Def::collate_info_t& ch(const Compilation& c, wchar_t wc) {
+    return c.def->coll_map.at(wc);
+}
+
+// One level of weights (an id in the weight pool) as a list.
+inline std::vector<std::uint32_t> level(const Compilation& c, std::uint32_t weights,
+                                        unsigned i) {
+    const auto lw = c.def->weight_pool.level(weights, i);
+    return std::vector<std::uint32_t>(lw.w, lw.w + lw.n);
+}
+
+// The owner of each element, in index order, by name.
+inline std::vector<std::string> element_names(const Compilation& c) {
+    std::vector<std::string> names;
+    for (const auto& o : c.def->element_owners) {
+        std::string name;
+        if (o.is_char) name = c.def->charmap.get_rw_cmap().at(o.wc);
+        for (const auto& [n, ce] : c.def->ce_map)
+            if (&ce == o.ce) name = n;
+        names.push_back(name);
+    }
+    return names;
+}
+
 class CollateTest : public ::testing::Test {
 protected:
     void SetUp() override { reset_diag_state(); }
@@ -101,14 +126,10 @@ inline std::string dump(const Def& d) {
     o << "top:";
     // A definition moved to the top level shows its weights in braces.
     for (const auto& t : d.top_definitions) {
-        o << ' ' << t.head.name;
-        if (t.weights.empty()) continue;
+        o << ' ' << d.entry_text(t, 0);
+        if (t.weights == 0) continue;
         o << '{';
-        bool first = true;
-        for (const auto& w : t.weights) {
-            o << (first ? "" : " ") << w.name;
-            first = false;
-        }
+        for (std::uint32_t i = 1; i <= t.weights; ++i) o << (i == 1 ? "" : " ") << d.entry_text(t, i);
         o << '}';
     }
     o << '\n';
@@ -121,10 +142,10 @@ inline std::string dump(const Def& d) {
         }
         o << "]\n";
         for (const auto& e : s.entries) {
-            o << "  " << (e.head.name.empty() ? "?" : e.head.name);
-            if (!e.weights.empty()) {
+            o << "  " << (d.entry_text(e, 0).empty() ? "?" : d.entry_text(e, 0));
+            if (e.weights != 0) {
                 o << " :";
-                for (const auto& t : e.weights) o << ' ' << t.name;
+                for (std::uint32_t i = 1; i <= e.weights; ++i) o << ' ' << d.entry_text(e, i);
             }
             o << '\n';
         }

@@ -8,13 +8,10 @@ using collate_test::Compilation;
 
 std::string wrap(const std::string& body) { return "LC_COLLATE\n" + body + "END LC_COLLATE\n"; }
 
-// Weights of one level as a list, for compact comparisons.
-std::vector<std::uint32_t> level(const Def::weights_array_t& w, std::size_t i) {
-    if (i >= w.size()) return {};
-    return w[i].values();
-}
 
-const Def::collate_info_t& ch(const Compilation& c, wchar_t wc) { return c.def->coll_map.at(wc); }
+using collate_test::ch;
+using collate_test::element_names;
+using collate_test::level;
 
 TEST_F(CollateTest, OrderTypesTable) {
     struct Case {
@@ -62,13 +59,13 @@ TEST_F(CollateTest, ValuesStartAfterTopLevelSymbols) {
                           "<s1>\n<s2>\n<s3>\n<nosym>\n"
                           "order_start forward\n<b>\n<a> <s2>\n<s1>\nUNDEFINED\norder_end\n"));
     ASSERT_FALSE(c.threw) << c.err;
-    EXPECT_EQ(c.def->symbol_map.at("<s2>"), 3u);
-    EXPECT_EQ(c.def->symbol_map.at("<s3>"), 4u);
-    EXPECT_EQ(c.def->symbol_map.at("<nosym>"), 5u);  // a bare name declares a symbol
+    EXPECT_EQ(c.def->symbol_values().at("<s2>"), 3u);
+    EXPECT_EQ(c.def->symbol_values().at("<s3>"), 4u);
+    EXPECT_EQ(c.def->symbol_values().at("<nosym>"), 5u);  // a bare name declares a symbol
     EXPECT_EQ(ch(c, L'b').coll_value, 6u);
     EXPECT_EQ(ch(c, L'a').coll_value, 7u);
-    EXPECT_EQ(level(ch(c, L'a').weights, 0), std::vector<std::uint32_t>{3});
-    EXPECT_EQ(c.def->symbol_map.at("<s1>"), 8u);  // placed again in the order block
+    EXPECT_EQ(level(c, ch(c, L'a').weights, 0), std::vector<std::uint32_t>{3});
+    EXPECT_EQ(c.def->symbol_values().at("<s1>"), 8u);  // placed again in the order block
     EXPECT_EQ(ch(c, L'b').offset, 0u);
     EXPECT_EQ(ch(c, L'a').offset, 1u);
     EXPECT_EQ(c.def->undefined_offset, 2u);        // symbols take no element
@@ -96,14 +93,14 @@ TEST_F(CollateTest, RangesTable) {
         ASSERT_FALSE(c.threw) << c.err;
         for (auto [wc, v] : k.values) EXPECT_EQ(ch(c, wc).coll_value, v) << int(wc);
         EXPECT_EQ(c.def->undefined_offset, k.elements);
-        EXPECT_EQ(c.def->offset_names.size(), k.elements);
+        EXPECT_EQ(c.def->element_owners.size(), k.elements);
     }
     auto c = compile(wrap("order_start forward;forward\n<a>\n... IGNORE;...\n<c>\nUNDEFINED\n"
                           "order_end\n"));
     ASSERT_FALSE(c.threw);
     // A range character: level 1 as given, level 2 its own value.
-    EXPECT_EQ(level(ch(c, L'b').weights, 0), std::vector<std::uint32_t>{0});
-    EXPECT_EQ(level(ch(c, L'b').weights, 1), std::vector<std::uint32_t>{3});
+    EXPECT_EQ(level(c, ch(c, L'b').weights, 0), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(level(c, ch(c, L'b').weights, 1), std::vector<std::uint32_t>{3});
     EXPECT_EQ(ch(c, L'b').order, 0u);
 }
 
@@ -114,7 +111,7 @@ TEST_F(CollateTest, EncodingRangeInUtf8StaysWithinOneLength) {
     EXPECT_EQ(ch(c, 0xC2).coll_value, 3u);
     EXPECT_EQ(ch(c, 0xC3).coll_value, 4u);
     EXPECT_EQ(ch(c, 0xC4).coll_value, 6u);
-    EXPECT_EQ(ch(c, 0xC0).offset, 0xFFFFFFFFu);
+    EXPECT_EQ(c.def->coll_map.count(0xC0), 0u);  // outside the range: no record
     // From a two-byte character to a three-byte one the walk never arrives.
     auto d = compile(wrap("order_start forward\n<U00C4>\n...\n<U3042>\nUNDEFINED\norder_end\n"),
                      collate_test::utf8_map());
@@ -137,13 +134,12 @@ TEST_F(CollateTest, NameRangesKeepWidthAndCase) {
                           "UNDEFINED\norder_end\n"),
                      *cm);
     ASSERT_FALSE(c.threw) << c.err;
-    std::vector<std::string> produced;
-    for (const auto& [index, name] : c.def->offset_names) produced.push_back(name);
-    EXPECT_EQ(produced, (std::vector<std::string>{"<j01>", "<j02>", "<j03>", "<j04>", "<j05>",
+    EXPECT_EQ(element_names(c), (std::vector<std::string>{"<j01>", "<j02>", "<j03>", "<j04>", "<j05>",
                                                   "<j06>", "<j08>", "<j09>", "<j10>", "<j11>",
                                                   "<j12>", "<j12>", "<h08>", "<h09>", "<h0A>",
                                                   "<h0B>", "<h0C>", "<h0C>"}));
-    EXPECT_EQ(c.def->coll_map.at(cm->get_w_cmap().at("<h0b>")).offset, 0xFFFFFFFFu);
+    // It has no element (nor a record).
+    EXPECT_EQ(c.def->coll_map.count(cm->get_w_cmap().at("<h0b>")), 0u);
 }
 
 TEST_F(CollateTest, BrokenRangesStop) {
@@ -194,8 +190,8 @@ TEST_F(CollateTest, UndefinedAbsentAloneAndInTheMiddle) {
     EXPECT_EQ(a.def->undefined_value, 4u);
     EXPECT_EQ(a.def->undefined_order, 0u);  // no UNDEFINED line: no order types
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(level(a.def->undefined_weights, i), std::vector<std::uint32_t>{4});
-    EXPECT_EQ(ch(a, L'c').offset, 0xFFFFFFFFu);
+        EXPECT_EQ(level(a, a.def->undefined_weights, i), std::vector<std::uint32_t>{4});
+    EXPECT_EQ(a.def->coll_map.count(L'c'), 0u);  // no element, no record
 
     // Alone, in the middle: the shared element sits between <a> and <b>.
     auto m = compile(wrap("order_start forward;backward;forward\n<a>\nUNDEFINED\n<b>\norder_end\n"));
@@ -207,13 +203,13 @@ TEST_F(CollateTest, UndefinedAbsentAloneAndInTheMiddle) {
     EXPECT_EQ(ch(m, L'b').offset, 2u);
     EXPECT_EQ(ch(m, L'b').coll_value, 4u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(level(m.def->undefined_weights, i), std::vector<std::uint32_t>{3});
+        EXPECT_EQ(level(m, m.def->undefined_weights, i), std::vector<std::uint32_t>{3});
 
     // Explicit weights stay, the others take the shared value.
     auto w = compile(wrap("order_start forward;backward\n<a>\nUNDEFINED IGNORE\norder_end\n"));
     ASSERT_FALSE(w.threw) << w.err;
-    EXPECT_EQ(level(w.def->undefined_weights, 0), std::vector<std::uint32_t>{0});
-    EXPECT_EQ(level(w.def->undefined_weights, 1), std::vector<std::uint32_t>{3});
+    EXPECT_EQ(level(w, w.def->undefined_weights, 0), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(level(w, w.def->undefined_weights, 1), std::vector<std::uint32_t>{3});
 }
 
 TEST_F(CollateTest, UndefinedWithEllipsisGivesEveryCharacterItsOwn) {
@@ -225,18 +221,47 @@ TEST_F(CollateTest, UndefinedWithEllipsisGivesEveryCharacterItsOwn) {
     // Every character but <b> got an element at UNDEFINED, in map order;
     // <a> is defined again after it.
     const std::size_t n = names.size();
-    EXPECT_EQ(c.def->offset_names.size(), 1 + (n - 1) + 1);
-    EXPECT_EQ(c.def->offset_names.at(1), names.front());
+    EXPECT_EQ(c.def->element_owners.size(), 1 + (n - 1) + 1);
+    EXPECT_EQ(element_names(c).at(1), names.front());
     const auto& nul = ch(c, 0);
     EXPECT_EQ(nul.offset, 1u);
     EXPECT_EQ(nul.coll_value, 3u);
-    EXPECT_EQ(level(nul.weights, 0), std::vector<std::uint32_t>{0});
-    EXPECT_EQ(level(nul.weights, 1), std::vector<std::uint32_t>{3});
-    EXPECT_EQ(level(nul.weights, 2), std::vector<std::uint32_t>{3});
+    EXPECT_EQ(level(c, nul.weights, 0), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(level(c, nul.weights, 1), std::vector<std::uint32_t>{3});
+    EXPECT_EQ(level(c, nul.weights, 2), std::vector<std::uint32_t>{3});
     // The order types of the UNDEFINED line's section, not 0.
     EXPECT_EQ(nul.order, 0u * 16 + 1 * 4 + 3);
     EXPECT_EQ(ch(c, L'a').offset, n);
     EXPECT_EQ(ch(c, L'a').coll_value, 2 + n);
+}
+
+// A name defined twice, the second time with another value: UNDEFINED gives
+// the name's value one element, and the value only the second definition
+// has gets none, yet has its place in the tables as every character has
+// without the shared element.
+TEST_F(CollateTest, UndefinedWithEllipsisAndANameDefinedTwice) {
+    vxtest::write_file(dir.file("twice.cm"),
+                       "<code_set_name> UTF-8\n<escape_char> /\n<mb_cur_max> 2\nCHARMAP\n"
+                       "<U0000> /x00\n<U0061> /x61\n<U0062> /x62\n<U00E9> /xc3/xa9\n"
+                       "<U00E9> /xc4/x80\n<U00E8> /xc3/xa8\nEND CHARMAP\n");
+    testing::internal::CaptureStderr();
+    Charmap cm("", dir.file("twice.cm").c_str(), true, true, true, true);
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(cm.keys_unique());
+    auto c = compile(wrap("order_start forward;backward\n<U0062>\nUNDEFINED ...;...\n<U0061>\n"
+                          "order_end\n"),
+                     cm);
+    ASSERT_FALSE(c.threw) << c.err;
+    EXPECT_EQ(c.def->undefined_optimization, 0u);
+    EXPECT_EQ(element_names(c), (std::vector<std::string>{"<U0062>", "<U0000>", "<U0061>",
+                                                          "<U00E9>", "<U00E8>", "<U0061>"}));
+    const wchar_t second = cm.get_mb_cmap().at("\xc4\x80");
+    EXPECT_EQ(ch(c, second).offset, 0xFFFFFFFFu);
+    std::string err;
+    image(*c.def, &err);
+    EXPECT_EQ(err, "");
+    // The first table, and one for each lead byte: 0xC3 and 0xC4.
+    EXPECT_EQ(c.def->n_tabs.size(), 3u);
 }
 
 TEST_F(CollateTest, UnknownNameWarnsAndBecomesASymbol) {
@@ -248,7 +273,7 @@ TEST_F(CollateTest, UnknownNameWarnsAndBecomesASymbol) {
         << c.err;
     EXPECT_EQ(c.err.find("Warning 703"), c.err.rfind("Warning 703"));
     EXPECT_TRUE(c.def->warnings_issued);
-    EXPECT_EQ(level(ch(c, L'a').weights, 0), std::vector<std::uint32_t>{2});
+    EXPECT_EQ(level(c, ch(c, L'a').weights, 0), std::vector<std::uint32_t>{2});
 }
 
 TEST_F(CollateTest, WeightsTable) {
@@ -276,7 +301,7 @@ TEST_F(CollateTest, WeightsTable) {
                               k.entries + "UNDEFINED\norder_end\n"));
         ASSERT_FALSE(c.threw) << c.err;
         EXPECT_EQ(c.err, "");
-        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(level(ch(c, L'a').weights, i), k.want[i]);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(level(c, ch(c, L'a').weights, i), k.want[i]);
         EXPECT_EQ(c.def->longest_weight, k.longest);
     }
 }
@@ -288,7 +313,7 @@ TEST_F(CollateTest, IllegalWeightTokenWarnsAndTakesOwnValue) {
               std::string::npos)
         << c.err;
     EXPECT_TRUE(c.def->warnings_issued);
-    EXPECT_EQ(level(ch(c, L'a').weights, 0), std::vector<std::uint32_t>{3});
+    EXPECT_EQ(level(c, ch(c, L'a').weights, 0), std::vector<std::uint32_t>{3});
 }
 
 TEST_F(CollateTest, WeightErrorsTable) {

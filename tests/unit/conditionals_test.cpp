@@ -6,6 +6,7 @@
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
 #include "localedef/scanner/scanner.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 using testing::internal::CaptureStderr;
@@ -13,10 +14,8 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-class ConditionalsTest : public testing::Test {
+class ConditionalsTest : public vxtest::DiagTest {
 protected:
-    void SetUp() override { reset_diag_state(); }
-    void TearDown() override { reset_diag_state(); }
 
     // The words and line ends of `text` as one string ("|" for a line end),
     // or "!" and the diagnostics when reading it fails.

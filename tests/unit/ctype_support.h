@@ -18,6 +18,7 @@
 #include "localedef/scanner/diag.h"
 #include "tests/support/bytes.h"
 #include "tests/support/compiled.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 namespace ctype_test {
@@ -64,18 +65,7 @@ inline std::string utf8_map() {
 using vxtest::Compiled;
 
 // Runs `f`, which must end with loc_exception; returns what it printed.
-inline std::string error_of(const std::function<void()>& f) {
-    testing::internal::CaptureStderr();
-    bool thrown = false;
-    try {
-        f();
-    } catch (const loc_exception&) {
-        thrown = true;
-    }
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(thrown) << err;
-    return err;
-}
+using vxtest::error_of;
 
 // Runs `f`; returns what it printed on the standard error stream.
 inline std::string stderr_of(const std::function<void()>& f) {

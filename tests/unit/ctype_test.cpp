@@ -167,6 +167,56 @@ TEST(Ctype, Ranges) {
     }
 }
 
+// A map naming each character by its code point has its name ranges walked
+// by wide value; one alias name more makes it walk the names. Both give the
+// characters the names stand for.
+TEST(Ctype, NameRangesByCodePointAndByName) {
+    const std::string lines =
+        "<U0001F5FE> \\xf0\\x9f\\x97\\xbe\n<U0001F5FF> \\xf0\\x9f\\x97\\xbf\n"
+        "<U0001F600> \\xf0\\x9f\\x98\\x80\n<U0001F601> \\xf0\\x9f\\x98\\x81\n";
+    std::string by_code_point = utf8_map();
+    by_code_point.insert(by_code_point.rfind("END CHARMAP"), lines);
+    std::string with_alias = by_code_point;
+    with_alias.insert(with_alias.rfind("END CHARMAP"), "<alias> \\x41\n");
+    struct Case {
+        const char* line;
+        std::vector<int> set;  // every character that gets the class
+        unsigned long count;   // the names the range stands for
+    } cases[] = {
+        {"<U0041>..<U0044>", {0x41, 0x42, 0x43, 0x44}, 4},
+        {"<U0041>..(2)..<U0045>", {0x41, 0x43, 0x45}, 3},
+        {"<U007E>..<U00A1>", {0x7E, 0x7F, 0xA0, 0xA1}, 36},
+        {"<U00e0>..<U00E2>", {0xE0, 0xE1, 0xE2}, 3},  // the start's digits as read
+        {"<U0001F5FF>..<U0001F601>", {0x1F5FF, 0x1F600, 0x1F601}, 3},
+        {"<U00000041>..<U00000043>", {}, 3},  // names of another width
+        {"<U00041>..<U00043>", {}, 3},
+        // 2^31 names cost what the map's characters among them cost.
+        {"<U00000000>..<U7FFFFFFF>", {0x1F5FE, 0x1F5FF, 0x1F600, 0x1F601}, 0x80000000},
+        {"<U0039>....<U0041>", {0x39, 0x40, 0x41}, 3},  // decimal: 39, 40, 41
+        {"<U017E>..<U0001F5FE>", {}, 0},                // error 311 (count unused)
+    };
+    for (const Case& k : cases) {
+        for (const std::string* map : {&by_code_point, &with_alias}) {
+            SCOPED_TRACE(std::string(k.line) + (map == &with_alias ? " (alias)" : ""));
+            Compiled c(section(std::string("alpha ") + k.line + "\n"), *map, true);
+            if (k.count == 0) {
+                EXPECT_NE(error_of([&] { c.process(); }).find("Error 311: illegal range"),
+                          std::string::npos);
+                continue;
+            }
+            issue_diag(800, false, nullptr, nullptr);
+            const std::string printed = stderr_of([&] { c.process(); });
+            std::vector<int> got;
+            for (const auto& [wc, mask] : c.def->wmask_map)
+                if (mask & ALPHA) got.push_back(wc);
+            EXPECT_EQ(got, k.set);
+            const std::string note = "done processing alpha class (" +
+                                     std::to_string(k.count) + " characters)";
+            EXPECT_NE(printed.find(note), std::string::npos) << printed;
+        }
+    }
+}
+
 TEST(Ctype, RangesInAMultibyteMapWalkTheEncodings) {
     // U+00FF..U+0101 are C3 BF, C4 80, C4 81: the walk follows the encodings.
     Compiled c(section("alpha <U00FE>...<U0101>\nspace <U0100>..<U0102>\n"), utf8_map(), true);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -26,10 +27,8 @@ Charmap& test_map() {
     return *cm;
 }
 
-class DefCore : public ::testing::Test {
+class DefCore : public vxtest::DiagTest {
 protected:
-    void SetUp() override { reset_diag_state(); }
-    void TearDown() override { reset_diag_state(); }
 
     // A Def on a source file holding `text`.
     std::unique_ptr<Def> make_def(const std::string& text, const std::string& name = "src") {

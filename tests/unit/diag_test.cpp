@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 using testing::internal::CaptureStderr;
@@ -15,21 +16,9 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-class Diag : public testing::Test {
-protected:
-    void SetUp() override { reset_diag_state(); }
-    void TearDown() override { reset_diag_state(); }
-};
+using Diag = vxtest::DiagTest;
 
-Scanner::token_t token_at(const std::string& file, std::uint32_t line, std::uint32_t column,
-                          const std::string& name) {
-    Scanner::token_t t;
-    t.file = file;
-    t.line = line;
-    t.column = column;
-    t.name = name;
-    return t;
-}
+using vxtest::token_at;
 
 // Runs one non-error diagnostic and returns what it printed.
 std::string printed(int code, const Scanner::token_t* where, const char* msg, bool* result = nullptr) {

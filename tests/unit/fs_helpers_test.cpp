@@ -10,6 +10,7 @@
 
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 using testing::internal::CaptureStderr;
@@ -21,6 +22,8 @@ std::string cwd() {
     char buf[PATH_MAX];
     return getcwd(buf, sizeof buf) ? buf : "";
 }
+
+using vxtest::error_of;
 
 class FsHelpers : public testing::Test {
 protected:
@@ -39,21 +42,6 @@ protected:
         else
             unsetenv("VXSTD_SRC_ROOT");
         reset_diag_state();
-    }
-
-    // Runs f, which must end with an error, and returns what it printed.
-    template <class F>
-    std::string error_of(F f) {
-        CaptureStderr();
-        bool threw = false;
-        try {
-            f();
-        } catch (const loc_exception&) {
-            threw = true;
-        }
-        std::string out = GetCapturedStderr();
-        EXPECT_TRUE(threw);
-        return out;
     }
 
     std::string link_target(const std::string& p) {

@@ -139,12 +139,10 @@ ssize_t recording_write(int fd, const void* buf, size_t n) {
 
 // The string probe goes on to the end of a page: the pages that map a
 // database are fair game, nothing else.
-bool inside_a_database(const char* p, size_t n) {
+bool inside_a_database(const QueryContext& q, const char* p, size_t n) {
     const size_t page = static_cast<size_t>(getpagesize());
-    for (const loaded_db_t* db :
-         {&query_context().collate_db, &query_context().ctype_db, &query_context().monetary_db,
-          &query_context().numeric_db, &query_context().time_db, &query_context().messages_db,
-          &query_context().codecvt_db}) {
+    for (const loaded_db_t* db : {&q.collate_db, &q.ctype_db, &q.monetary_db, &q.numeric_db,
+                                  &q.time_db, &q.messages_db, &q.codecvt_db}) {
         const char* b = reinterpret_cast<const char*>(db->base);
         const size_t mapped = (db->size + page - 1) / page * page;
         if (b && p >= b && p <= b + mapped && n <= static_cast<size_t>(b + mapped - p))
@@ -175,15 +173,15 @@ TEST(FuzzRegressions, CodesetNameOutsideTheFileIsNotProbed) {
     setenv("LANG", "loc", 1);
     unsetenv("LC_ALL");
     probes.clear();
-    set_memchk_write(recording_write);
+    QueryContext q;
+    q.memchk.write_fn = recording_write;
     testing::internal::CaptureStderr();
-    EXPECT_THROW(load_databases(), loc_exception);
+    EXPECT_THROW(load_databases(q), loc_exception);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Error 399: invalid string address: "), std::string::npos) << err;
     EXPECT_FALSE(probes.empty());
     for (const auto& [p, n] : probes)
-        EXPECT_TRUE(inside_a_database(p, n)) << static_cast<const void*>(p) << " +" << n;
-    set_memchk_write(nullptr);
+        EXPECT_TRUE(inside_a_database(q, p, n)) << static_cast<const void*>(p) << " +" << n;
     vxfuzz::reset_process_state();
 }
 

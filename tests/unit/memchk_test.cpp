@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -39,28 +41,17 @@ private:
     size_t page_ = 0;
 };
 
-class Memchk : public ::testing::Test {
+// Each test probes with a new state of its own.
+class Memchk : public vxtest::DiagTest {
 protected:
-    void SetUp() override {
-        reset_memchk_state();
-        reset_diag_state();
-    }
-    void TearDown() override { reset_memchk_state(); }
+    memchk_state_t probe;
 };
 
 // Runs validate and returns the diagnostic it printed ("" when it passed).
-template <class F>
-std::string diag_of(F f) {
-    testing::internal::CaptureStderr();
-    bool threw = false;
-    try {
-        f();
-    } catch (const loc_exception&) {
-        threw = true;
-    }
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(threw, !err.empty());
-    return err;
+std::string diag_of(const std::function<void()>& f) {
+    const vxtest::StderrOf r = vxtest::stderr_and_error(f);
+    EXPECT_EQ(r.threw, !r.err.empty());
+    return r.err;
 }
 
 // TMPDIR set (or unset, for null) while it lives.
@@ -93,60 +84,60 @@ std::string ptr_text(const void* p) {
 
 TEST_F(Memchk, StringLengths) {
     GuardedPage g;
-    EXPECT_EQ(strchk(""), 1u);
-    EXPECT_EQ(strchk("abc"), 4u);
+    EXPECT_EQ(strchk(probe, ""), 1u);
+    EXPECT_EQ(strchk(probe, "abc"), 4u);
     // NUL as the very last readable byte.
     char* s = g.end() - 6;
     std::memcpy(s, "hello", 6);
-    EXPECT_EQ(strchk(s), 6u);
+    EXPECT_EQ(strchk(probe, s), 6u);
     // A string that spans a page boundary inside readable memory.
     std::string long_text(3 * g.page() + 17, 'y');
-    EXPECT_EQ(strchk(long_text.c_str()), long_text.size() + 1);
+    EXPECT_EQ(strchk(probe, long_text.c_str()), long_text.size() + 1);
 }
 
 TEST_F(Memchk, UnreadableMemoryFailsWithoutCrashing) {
     GuardedPage g;
-    EXPECT_EQ(memchk(g.end() - 4, 4), 4u);
-    EXPECT_EQ(memchk(g.end() - 4, 8), npos);
-    EXPECT_EQ(memchk(g.end(), 1), npos);
-    EXPECT_EQ(memchk(g.end(), 0), 0u);
-    EXPECT_EQ(strchk(g.end() - 3), npos);  // "xxx" then unreadable
-    EXPECT_EQ(strchk(g.end()), npos);
+    EXPECT_EQ(memchk(probe, g.end() - 4, 4), 4u);
+    EXPECT_EQ(memchk(probe, g.end() - 4, 8), npos);
+    EXPECT_EQ(memchk(probe, g.end(), 1), npos);
+    EXPECT_EQ(memchk(probe, g.end(), 0), 0u);
+    EXPECT_EQ(strchk(probe, g.end() - 3), npos);  // "xxx" then unreadable
+    EXPECT_EQ(strchk(probe, g.end()), npos);
 }
 
 TEST_F(Memchk, ErrnoIsKept) {
     GuardedPage g;
     errno = ERANGE;
-    memchk(g.end(), 16);
+    memchk(probe, g.end(), 16);
     EXPECT_EQ(errno, ERANGE);
     errno = EDOM;
-    strchk(g.end() - 2);
+    strchk(probe, g.end() - 2);
     EXPECT_EQ(errno, EDOM);
     errno = 0;
-    strchk("fine");
+    strchk(probe, "fine");
     EXPECT_EQ(errno, 0);
 }
 
 TEST_F(Memchk, ValidateReportsEachKind) {
     GuardedPage g;
-    EXPECT_EQ(diag_of([&] { EXPECT_EQ(validate(g.begin(), 16), 0); }), "");
-    EXPECT_EQ(diag_of([&] { EXPECT_EQ(validate("ok"), 0); }), "");
+    EXPECT_EQ(diag_of([&] { EXPECT_EQ(validate(probe, g.begin(), 16), 0); }), "");
+    EXPECT_EQ(diag_of([&] { EXPECT_EQ(validate(probe, "ok"), 0); }), "");
 
     char* near_end = g.end() - 8;
-    EXPECT_EQ(diag_of([&] { validate(near_end, 32); }),
+    EXPECT_EQ(diag_of([&] { validate(probe, near_end, 32); }),
               "Error 399: invalid address: " + ptr_text(near_end) + " (32 bytes)\n");
-    EXPECT_EQ(diag_of([&] { validate(static_cast<const char*>(near_end)); }),
+    EXPECT_EQ(diag_of([&] { validate(probe, static_cast<const char*>(near_end)); }),
               "Error 399: invalid string at " + ptr_text(near_end) + ": no terminating NUL\n");
-    EXPECT_EQ(diag_of([&] { validate(static_cast<const char*>(g.end())); }),
+    EXPECT_EQ(diag_of([&] { validate(probe, static_cast<const char*>(g.end())); }),
               "Error 399: invalid string address: " + ptr_text(g.end()) + "\n");
 }
 
 TEST_F(Memchk, ScratchFileIsUnlinkedAndDoesNotGrow) {
-    EXPECT_EQ(memchk_scratch_fd(), -1);
+    EXPECT_EQ(probe.scratch_fd, -1);
     std::string text(5000, 'z');
-    EXPECT_EQ(strchk(text.c_str()), 5001u);
-    EXPECT_EQ(memchk(text.data(), 100), 100u);
-    int fd = memchk_scratch_fd();
+    EXPECT_EQ(strchk(probe, text.c_str()), 5001u);
+    EXPECT_EQ(memchk(probe, text.data(), 100), 100u);
+    int fd = probe.scratch_fd;
     ASSERT_GE(fd, 0);
     char target[4096];
     std::string link = "/proc/self/fd/" + std::to_string(fd);
@@ -164,12 +155,12 @@ TEST_F(Memchk, ScratchFileIsUnlinkedAndDoesNotGrow) {
 TEST_F(Memchk, WithoutAMemoryFileTheScratchFileIsInTmpdir) {
     vxtest::TempDir tmp;
     for (bool set : {true, false}) {
-        reset_memchk_state();
-        set_memchk_memfd(false);
+        memchk_state_t probe;  // a new scratch file each time
+        probe.memfd_allowed = false;
         ScopedTmpdir env(set ? tmp.path().c_str() : nullptr);
-        EXPECT_EQ(strchk("abc"), 4u);
+        EXPECT_EQ(strchk(probe, "abc"), 4u);
         char target[4096];
-        std::string link = "/proc/self/fd/" + std::to_string(memchk_scratch_fd());
+        std::string link = "/proc/self/fd/" + std::to_string(probe.scratch_fd);
         ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
         ASSERT_GT(n, 0);
         target[n] = 0;
@@ -183,20 +174,20 @@ TEST_F(Memchk, WithoutAMemoryFileTheScratchFileIsInTmpdir) {
 // A probe that cannot run is its own error, not invalid memory; it is tried
 // again on the next check.
 TEST_F(Memchk, NoScratchFileIsError506) {
-    set_memchk_memfd(false);
+    probe.memfd_allowed = false;
     {
         ScopedTmpdir env("/nonexistent-vx/dir");
-        EXPECT_EQ(memchk("abc", 3), npos);
-        EXPECT_EQ(diag_of([&] { validate("abc"); }),
+        EXPECT_EQ(memchk(probe, "abc", 3), npos);
+        EXPECT_EQ(diag_of([&] { validate(probe, "abc"); }),
                   "Error 506: memory check cannot run: no scratch file (/nonexistent-vx/dir: No "
                   "such file or directory)\n");
-        EXPECT_EQ(diag_of([&] { validate("abc", 3); }),
+        EXPECT_EQ(diag_of([&] { validate(probe, "abc", 3); }),
                   "Error 506: memory check cannot run: no scratch file (/nonexistent-vx/dir: No "
                   "such file or directory)\n");
     }
     vxtest::TempDir tmp;
     ScopedTmpdir env(tmp.path().c_str());
-    EXPECT_EQ(diag_of([&] { EXPECT_EQ(validate("abc"), 0); }), "");
+    EXPECT_EQ(diag_of([&] { EXPECT_EQ(validate(probe, "abc"), 0); }), "");
 }
 
 // Interrupted and short writes: the probe resumes and still finds the NUL.
@@ -211,20 +202,20 @@ ssize_t flaky_write(int fd, const void* buf, size_t n) {
 
 TEST_F(Memchk, InterruptedAndShortWritesResume) {
     GuardedPage g;
-    set_memchk_write(flaky_write);
+    probe.write_fn = flaky_write;
     interrupt_every_other = 0;
     char* s = g.end() - 40;
     std::memset(s, 'q', 39);
     s[39] = 0;
     errno = EBADF;
-    EXPECT_EQ(strchk(s), 40u);
+    EXPECT_EQ(strchk(probe, s), 40u);
     EXPECT_EQ(errno, EBADF);
     EXPECT_GT(interrupt_every_other, 10);
     // A NUL inside the part a short write already covered is still found.
     s[3] = 0;
-    EXPECT_EQ(strchk(s), 4u);
+    EXPECT_EQ(strchk(probe, s), 4u);
     s[39] = 'q';
-    EXPECT_EQ(strchk(g.end() - 5), npos);
+    EXPECT_EQ(strchk(probe, g.end() - 5), npos);
 }
 
 ssize_t failing_write(int, const void*, size_t) {
@@ -233,10 +224,10 @@ ssize_t failing_write(int, const void*, size_t) {
 }
 
 TEST_F(Memchk, FailedWriteIsUnreadable) {
-    set_memchk_write(failing_write);
+    probe.write_fn = failing_write;
     errno = 0;
-    EXPECT_EQ(strchk("abc"), npos);
-    EXPECT_EQ(memchk("abc", 3), npos);
+    EXPECT_EQ(strchk(probe, "abc"), npos);
+    EXPECT_EQ(memchk(probe, "abc", 3), npos);
     EXPECT_EQ(errno, 0);
 }
 

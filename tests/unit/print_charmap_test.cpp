@@ -25,14 +25,14 @@ vximg::CodecvtContents latin1() {
     return s;
 }
 
-std::string run_charmap() {
-    return capture([] { print_charmap(); });
+std::string run_charmap(QueryContext& q) {
+    return capture([&] { print_charmap(q); });
 }
 
 TEST(PrintCharmap, FullSingleByteMapIsOneRangeWithNoWaste) {
     vximg::Loaded l;
     l.codecvt(vximg::codecvt_file(latin1()));
-    EXPECT_EQ(run_charmap(), std::string(kHeader1) +
+    EXPECT_EQ(run_charmap(l.q), std::string(kHeader1) +
                                  "<U0000>..<U00FF>            \\x00   # L'\\x00' (256 characters)\n"
                                  "END CHARMAP\n"
                                  "\n# charmap stats:"
@@ -42,7 +42,7 @@ TEST(PrintCharmap, FullSingleByteMapIsOneRangeWithNoWaste) {
 
 TEST(PrintCharmap, WithoutCodesetDatabaseNothing) {
     vximg::Loaded l;
-    EXPECT_EQ(run_charmap(), "");
+    EXPECT_EQ(run_charmap(l.q), "");
 }
 
 TEST(PrintCharmap, RangesBreakWhereValuesJump) {
@@ -61,7 +61,7 @@ TEST(PrintCharmap, RangesBreakWhereValuesJump) {
     add(0x48, 0x53, 0x10000);     // 4 then 8 digits
     vximg::Loaded l;
     l.codecvt(vximg::codecvt_file(s));
-    EXPECT_EQ(run_charmap(),
+    EXPECT_EQ(run_charmap(l.q),
               std::string(kHeader1) +
                   "<U0041>..<U0042>            \\x41   # L'\\x41' (2 characters)\n"
                   "<U0043>..<U0043>            \\x43   # L'\\x50' (2 characters)\n"
@@ -98,8 +98,8 @@ vximg::CodecvtContents euc() {
 TEST(PrintCharmap, TwoByteLinesFollowTheOneByteLinesWithPerLengthStatistics) {
     vximg::Loaded l;
     l.codecvt(vximg::codecvt_file(euc()));
-    query_context().opt_charmaps = true;
-    EXPECT_EQ(run_charmap(),
+    l.q.opt_charmaps = true;
+    EXPECT_EQ(run_charmap(l.q),
               "<escape_char>   \\\n<comment_char>  #\n<code_set_name> EUC-XX\n"
               "<mb_cur_max>    2\nCHARMAP\n"
               "# charmap data:\n"
@@ -153,7 +153,7 @@ TEST(PrintCharmap, BrokenTableChainsAreError399) {
         vximg::Loaded l;
         l.codecvt(vximg::codecvt_file(s));
         testing::internal::CaptureStderr();
-        EXPECT_THROW(run_charmap(), loc_exception) << c.what;
+        EXPECT_THROW(run_charmap(l.q), loc_exception) << c.what;
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
     }
@@ -169,7 +169,7 @@ TEST(PrintCharmap, DeepChainsStopAtTheLongestEncoding) {
     vximg::Loaded l;
     l.codecvt(vximg::codecvt_file(s));
     testing::internal::CaptureStderr();
-    EXPECT_THROW(run_charmap(), loc_exception);
+    EXPECT_THROW(run_charmap(l.q), loc_exception);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("table 3 lies deeper than 3 bytes"),
               std::string::npos);
 }
@@ -177,7 +177,8 @@ TEST(PrintCharmap, DeepChainsStopAtTheLongestEncoding) {
 TEST(PrintCharmap, SurvivesDamagedDatabases) {
     vximg::survive_damage(
         vximg::codecvt_file(euc()), sizeof(__vx_codecvt_t),
-        [](vximg::Loaded& l, const std::string& f) { l.codecvt(f); }, [] { print_charmap(); });
+        [](vximg::Loaded& l, const std::string& f) { l.codecvt(f); },
+        [](QueryContext& q) { print_charmap(q); });
 }
 
 }  // namespace

@@ -30,25 +30,25 @@ vximg::CollateContents simple() {
     return s;
 }
 
-std::string run_collate(const char* operand = "LC_COLLATE") {
-    return capture([operand] { print_collate(operand); });
+std::string run_collate(QueryContext& q, const char* operand = "LC_COLLATE") {
+    return capture([&] { print_collate(q, operand); });
 }
 
 TEST(PrintCollate, OneForwardLevelWithoutElements) {
     vximg::Loaded l;
     l.collate(vximg::collate_file(simple()));
-    EXPECT_EQ(run_collate(),
+    EXPECT_EQ(run_collate(l.q),
               "\norder_start forward\n\\d97  a;\n\\d98  b;\n\\d99  c;\n\norder_end\n");
-    query_context().opt_categories = true;
-    EXPECT_EQ(run_collate(), "LC_COLLATE\n\norder_start forward\n\\d97  a;\n\\d98  b;\n"
+    l.q.opt_categories = true;
+    EXPECT_EQ(run_collate(l.q), "LC_COLLATE\n\norder_start forward\n\\d97  a;\n\\d98  b;\n"
                              "\\d99  c;\n\norder_end\nEND LC_COLLATE\n");
 }
 
 TEST(PrintCollate, WithoutDatabaseOnlyCategoryLines) {
     vximg::Loaded l;
-    EXPECT_EQ(run_collate(), "");
-    query_context().opt_categories = true;
-    EXPECT_EQ(run_collate(), "LC_COLLATE\nEND LC_COLLATE\n");
+    EXPECT_EQ(run_collate(l.q), "");
+    l.q.opt_categories = true;
+    EXPECT_EQ(run_collate(l.q), "LC_COLLATE\nEND LC_COLLATE\n");
 }
 
 TEST(PrintCollate, OrderTypesIgnoreAndPadding) {
@@ -62,7 +62,7 @@ TEST(PrintCollate, OrderTypesIgnoreAndPadding) {
     s.n_tabs = {char_table('a', {{'a', 0}, {'b', 1}})};
     vximg::Loaded l;
     l.collate(vximg::collate_file(s));
-    EXPECT_EQ(run_collate(), "\norder_start forward;backward;backward,position\n"
+    EXPECT_EQ(run_collate(l.q), "\norder_start forward;backward;backward,position\n"
                              "\\d97  a;IGNORE;a;b;\n"
                              "\\d98  \\;;\\\";\"\\x01\\x01\";\\x80;\n"
                              "\norder_end\n");
@@ -75,7 +75,7 @@ TEST(PrintCollate, EveryOrderTypeName) {
     for (auto& e : s.elements) e = {0, e[1], e[1], e[1], e[1]};
     vximg::Loaded l;
     l.collate(vximg::collate_file(s));
-    std::string out = run_collate();
+    std::string out = run_collate(l.q);
     EXPECT_EQ(out.substr(0, out.find('\n', 1) + 1),
               "\norder_start backward,position;forward,position;backward;forward\n");
 }
@@ -86,7 +86,7 @@ TEST(PrintCollate, InvalidOrderTypeIsError502) {
     vximg::Loaded l;
     l.collate(vximg::collate_file(s));
     testing::internal::CaptureStderr();
-    EXPECT_THROW(run_collate(), loc_exception);
+    EXPECT_THROW(run_collate(l.q), loc_exception);
     EXPECT_NE(testing::internal::GetCapturedStderr().find(
                   "invalid order type found in collate definition"),
               std::string::npos);
@@ -99,7 +99,7 @@ TEST(PrintCollate, MultibyteCharactersInDecimalNotation) {
                 char_table(0xA9, {{0xA9, 1}})};
     vximg::Loaded l;
     l.collate(vximg::collate_file(s));
-    EXPECT_EQ(run_collate(),
+    EXPECT_EQ(run_collate(l.q),
               "\norder_start forward\n\\d120  x;\n\\d195;\\d169  \\xe9;\n\norder_end\n");
 }
 
@@ -109,7 +109,7 @@ TEST(PrintCollate, SingleElementPrintsNoCharacters) {
     s.n_tabs = {char_table('a', {{'a', 0}})};
     vximg::Loaded l;
     l.collate(vximg::collate_file(s));
-    EXPECT_EQ(run_collate(), "\norder_start forward\n\norder_end\n");
+    EXPECT_EQ(run_collate(l.q), "\norder_start forward\n\norder_end\n");
 }
 
 TEST(PrintCollate, UndefinedLineUsesTheSharedElement) {
@@ -119,7 +119,7 @@ TEST(PrintCollate, UndefinedLineUsesTheSharedElement) {
     s.undefined_elm_idx = 3;
     vximg::Loaded l;
     l.collate(vximg::collate_file(s));
-    EXPECT_EQ(run_collate(), "\norder_start forward\n\\d97  a;\n\\d98  b;\n\\d99  c;\n"
+    EXPECT_EQ(run_collate(l.q), "\norder_start forward\n\\d97  a;\n\\d98  b;\n\\d99  c;\n"
                              "UNDEFINED z;\n\norder_end\n");
 }
 
@@ -140,23 +140,23 @@ TEST(PrintCollate, CollatingElementsNamedInByteOrderListedByName) {
     vximg::Loaded l;
     l.collate(vximg::collate_file(with_elements()));
     const std::string tail = "\\d97  a;\n\\d98  b;\n\\d99  c;\n\norder_end\n";
-    EXPECT_EQ(run_collate(), "collating-element <VX_CE_0> from \"ab\"\n"
+    EXPECT_EQ(run_collate(l.q), "collating-element <VX_CE_0> from \"ab\"\n"
                              "collating-element <VX_CE_1> from \"ca\"\n"
                              "collating-element <VX_CE_2> from \"cb\"\n"
                              "\norder_start forward\n"
                              "<VX_CE_0>  X;\n<VX_CE_1>  Y;\n<VX_CE_2>  Z;\n" +
                                  tail);
     // The numbering goes on in the next call.
-    EXPECT_EQ(query_context().element_counter, 3u);
-    EXPECT_EQ(run_collate(), "collating-element <VX_CE_3> from \"ab\"\n"
+    EXPECT_EQ(l.q.element_counter, 3u);
+    EXPECT_EQ(run_collate(l.q), "collating-element <VX_CE_3> from \"ab\"\n"
                              "collating-element <VX_CE_4> from \"ca\"\n"
                              "collating-element <VX_CE_5> from \"cb\"\n"
                              "\norder_start forward\n"
                              "<VX_CE_3>  X;\n<VX_CE_4>  Y;\n<VX_CE_5>  Z;\n" +
                                  tail);
     // Weight lines are sorted by name as strings: 10 before 8 and 9.
-    query_context().element_counter = 8;
-    EXPECT_EQ(run_collate(), "collating-element <VX_CE_8> from \"ab\"\n"
+    l.q.element_counter = 8;
+    EXPECT_EQ(run_collate(l.q), "collating-element <VX_CE_8> from \"ab\"\n"
                              "collating-element <VX_CE_9> from \"ca\"\n"
                              "collating-element <VX_CE_10> from \"cb\"\n"
                              "\norder_start forward\n"
@@ -169,9 +169,9 @@ TEST(PrintCollate, HeaderDumpWithH) {
     vximg::Loaded l;
     vximg::CollateContents s = simple();
     l.collate(vximg::collate_file(s));
-    query_context().opt_charmaps = true;
+    l.q.opt_charmaps = true;
     testing::internal::CaptureStderr();
-    std::string out = run_collate();
+    std::string out = run_collate(l.q);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out.substr(0, out.find("\norder_start")),
               "# collate data:\n"
@@ -236,7 +236,7 @@ TEST(PrintCollate, BrokenTablesAreError399) {
         vximg::Loaded l;
         l.collate(f);
         testing::internal::CaptureStderr();
-        EXPECT_THROW(run_collate(), loc_exception) << c.what;
+        EXPECT_THROW(run_collate(l.q), loc_exception) << c.what;
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
     }
@@ -252,7 +252,7 @@ TEST(PrintCollate, SurvivesDamagedDatabases) {
     vximg::survive_damage(
         vximg::collate_file(s), sizeof(__vx_collate_t),
         [](vximg::Loaded& l, const std::string& f) { l.collate(f); },
-        [] { print_collate("LC_COLLATE"); });
+        [](QueryContext& q) { print_collate(q, "LC_COLLATE"); });
 }
 
 }  // namespace

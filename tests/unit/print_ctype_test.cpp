@@ -24,14 +24,14 @@ TEST(PrintClass, UpperEndsWithSemicolonWhenMoreElementsFollow) {
     vximg::Loaded l;
     l.ctype(vximg::ctype_file(vximg::latin_letters()));
     int n = -1;
-    EXPECT_EQ(capture([&] { n = print_class("upper", 8); }), letters('A', 'Z', ";") + ";\n");
+    EXPECT_EQ(capture([&] { n = print_class(l.q, "upper", 8); }), letters('A', 'Z', ";") + ";\n");
     EXPECT_EQ(n, 26);
-    EXPECT_EQ(capture([&] { n = print_class("lower", 16); }), letters('a', 'z', ";") + "\n");
+    EXPECT_EQ(capture([&] { n = print_class(l.q, "lower", 16); }), letters('a', 'z', ";") + "\n");
     EXPECT_EQ(n, 26);
-    EXPECT_EQ(capture([&] { n = print_class("alpha", 32); }),
+    EXPECT_EQ(capture([&] { n = print_class(l.q, "alpha", 32); }),
               letters('A', 'Z', ";") + ";" + letters('a', 'z', ";") + "\n");
     EXPECT_EQ(n, 52);
-    EXPECT_EQ(capture([&] { n = print_class("digit", 64); }), "\n");
+    EXPECT_EQ(capture([&] { n = print_class(l.q, "digit", 64); }), "\n");
     EXPECT_EQ(n, 0);
 }
 
@@ -49,10 +49,10 @@ TEST(PrintClass, PrefixesOfTheOptions) {
     for (const Case& c : cases) {
         vximg::Loaded l;
         l.ctype(vximg::ctype_file(vximg::latin_letters()));
-        query_context().opt_categories = c.c;
-        query_context().opt_keywords = c.k;
-        query_context().opt_equals = c.equals;
-        EXPECT_EQ(capture([] { print_class("upper", 8); }),
+        l.q.opt_categories = c.c;
+        l.q.opt_keywords = c.k;
+        l.q.opt_equals = c.equals;
+        EXPECT_EQ(capture([&] { print_class(l.q, "upper", 8); }),
                   c.prefix + letters('A', 'Z', ";") + ";\n")
             << c.c << c.k << c.equals;
     }
@@ -63,23 +63,23 @@ TEST(PrintClass, OtherBitsOnlyCount) {
     s.masks.push_back({0x100, 0x400});  // a bit no class names
     vximg::Loaded l;
     l.ctype(vximg::ctype_file(s));
-    query_context().opt_keywords = true;
+    l.q.opt_keywords = true;
     int n = -1;
-    EXPECT_EQ(capture([&] { n = print_class(nullptr, 0x400); }), "");
+    EXPECT_EQ(capture([&] { n = print_class(l.q, nullptr, 0x400); }), "");
     EXPECT_EQ(n, 1);
-    EXPECT_EQ(capture([&] { n = print_class(nullptr, -1); }), "");
+    EXPECT_EQ(capture([&] { n = print_class(l.q, nullptr, -1); }), "");
     EXPECT_EQ(n, 53);
     // The last element is not upper, so lower's list now ends with ';'.
-    EXPECT_EQ(capture([&] { print_class(nullptr, 16); }), "lower=" + letters('a', 'z', ";") + ";\n");
+    EXPECT_EQ(capture([&] { print_class(l.q, nullptr, 16); }), "lower=" + letters('a', 'z', ";") + ";\n");
 }
 
 TEST(PrintClass, WithoutDatabaseOnlyTheLineEnd) {
     vximg::Loaded l;
-    query_context().opt_keywords = true;
+    l.q.opt_keywords = true;
     int n = -1;
-    EXPECT_EQ(capture([&] { n = print_class("space", 1); }), "space=\n");
+    EXPECT_EQ(capture([&] { n = print_class(l.q, "space", 1); }), "space=\n");
     EXPECT_EQ(n, 0);
-    EXPECT_EQ(capture([&] { n = print_case_map("toupper", 0); }), "toupper=\n");
+    EXPECT_EQ(capture([&] { n = print_case_map(l.q, "toupper", 0); }), "toupper=\n");
     EXPECT_EQ(n, 0);
 }
 
@@ -88,9 +88,9 @@ TEST(PrintClass, SpecialCharactersUseTheValueNotation) {
     s.masks = {{0x09, 1}, {0x20, 1}, {';', 128}, {0xE9, 16}, {0x3042, 16}};
     vximg::Loaded l;
     l.ctype(vximg::ctype_file(s));
-    EXPECT_EQ(capture([] { print_class(nullptr, 1); }), "\\x09; ;\n");
-    EXPECT_EQ(capture([] { print_class(nullptr, 128); }), "\\;;\n");
-    EXPECT_EQ(capture([] { print_class(nullptr, 16); }), "\\xe9;\"\\x30\\x42\"\n");
+    EXPECT_EQ(capture([&] { print_class(l.q, nullptr, 1); }), "\\x09; ;\n");
+    EXPECT_EQ(capture([&] { print_class(l.q, nullptr, 128); }), "\\;;\n");
+    EXPECT_EQ(capture([&] { print_class(l.q, nullptr, 16); }), "\\xe9;\"\\x30\\x42\"\n");
 }
 
 // 26 (a,A) pairs: one line with '=', else wrapped after ~50 characters.
@@ -106,23 +106,23 @@ TEST(PrintCaseMap, WrapsNinePairsALineInLocaledefForm) {
         }
         return s;
     };
-    query_context().opt_keywords = true;
+    l.q.opt_keywords = true;
     int n = -1;
-    EXPECT_EQ(capture([&] { n = print_case_map("toupper", 0); }),
+    EXPECT_EQ(capture([&] { n = print_case_map(l.q, "toupper", 0); }),
               "toupper=" + pairs('a', 'z', true) + "\n");
     EXPECT_EQ(n, 26);
 
-    query_context().opt_equals = false;
-    EXPECT_EQ(capture([&] { n = print_case_map("toupper", 0); }),
+    l.q.opt_equals = false;
+    EXPECT_EQ(capture([&] { n = print_case_map(l.q, "toupper", 0); }),
               "toupper " + pairs('a', 'i', true) + ";\\\n" + pairs('j', 'r', true) + ";\\\n" +
                   pairs('s', 'z', true) + "\n");
-    EXPECT_EQ(capture([&] { n = print_case_map("tolower", 1); }),
+    EXPECT_EQ(capture([&] { n = print_case_map(l.q, "tolower", 1); }),
               "tolower " + pairs('A', 'I', false) + ";\\\n" + pairs('J', 'R', false) + ";\\\n" +
                   pairs('S', 'Z', false) + "\n");
     EXPECT_EQ(n, 26);
 
-    query_context().opt_categories = true;
-    EXPECT_EQ(capture([&] { print_case_map("tolower", 1); }).substr(0, 17),
+    l.q.opt_categories = true;
+    EXPECT_EQ(capture([&] { print_case_map(l.q, "tolower", 1); }).substr(0, 17),
               "LC_CTYPE\ntolower ");
 }
 
@@ -133,8 +133,8 @@ TEST(PrintCaseMap, ALastPairThatFillsTheLineLeavesAnEmptyLine) {
     for (wchar_t c = 'a'; c <= 'i'; ++c) s.toupper.push_back({c, c - 32});
     vximg::Loaded l;
     l.ctype(vximg::ctype_file(s));
-    query_context().opt_equals = false;
-    EXPECT_EQ(capture([] { print_case_map("toupper", 0); }),
+    l.q.opt_equals = false;
+    EXPECT_EQ(capture([&] { print_case_map(l.q, "toupper", 0); }),
               "(a,A);(b,B);(c,C);(d,D);(e,E);(f,F);(g,G);(h,H);(i,I)\n\n");
 }
 
@@ -147,12 +147,12 @@ TEST(PrintCtype, DumpClassesCaseMapsAndStatistics) {
     unsetenv("VXSTD_SRC_ROOT");
     vximg::Loaded l;
     l.ctype(vximg::ctype_file(s));
-    query_context().opt_charmaps = true;
-    query_context().opt_categories = true;
-    query_context().opt_keywords = true;
-    query_context().opt_equals = false;
+    l.q.opt_charmaps = true;
+    l.q.opt_categories = true;
+    l.q.opt_keywords = true;
+    l.q.opt_equals = false;
     testing::internal::CaptureStderr();
-    std::string out = capture([] { print_ctype("LC_CTYPE"); });
+    std::string out = capture([&] { print_ctype(l.q, "LC_CTYPE"); });
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(out,
               "LC_CTYPE\n"
@@ -201,9 +201,9 @@ TEST(PrintCtype, DumpClassesCaseMapsAndStatistics) {
 
 TEST(PrintCtype, WithoutDatabaseOnlyEmptyLines) {
     vximg::Loaded l;
-    query_context().opt_categories = true;
-    query_context().opt_charmaps = true;
-    EXPECT_EQ(capture([] { print_ctype("LC_CTYPE"); }),
+    l.q.opt_categories = true;
+    l.q.opt_charmaps = true;
+    EXPECT_EQ(capture([&] { print_ctype(l.q, "LC_CTYPE"); }),
               "LC_CTYPE\n" + std::string(12, '\n') + "END LC_CTYPE\n");
 }
 
@@ -226,8 +226,8 @@ TEST(PrintCtype, OffsetsOutsideTheFileAreError399) {
         l.ctype(f);
         testing::internal::CaptureStderr();
         EXPECT_THROW(capture([&] {
-                         if (c.class_printer) print_class("upper", 8);
-                         else print_case_map("tolower", 0);
+                         if (c.class_printer) print_class(l.q, "upper", 8);
+                         else print_case_map(l.q, "tolower", 0);
                      }),
                      loc_exception)
             << c.what;
@@ -242,9 +242,9 @@ TEST(PrintCtype, UnterminatedNamesInTheDumpAreError399) {
     f += 'x';
     vximg::Loaded l;
     l.ctype(f);
-    query_context().opt_charmaps = true;
+    l.q.opt_charmaps = true;
     testing::internal::CaptureStderr();
-    EXPECT_THROW(capture([] { print_ctype("LC_CTYPE"); }), loc_exception);
+    EXPECT_THROW(capture([&] { print_ctype(l.q, "LC_CTYPE"); }), loc_exception);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no terminating NUL"), std::string::npos);
 }
 
@@ -252,11 +252,11 @@ TEST(PrintCtype, SurvivesDamagedDatabases) {
     vximg::survive_damage(
         vximg::ctype_file(vximg::latin_letters()), sizeof(__vx_ctype_t),
         [](vximg::Loaded& l, const std::string& f) { l.ctype(f); },
-        [] {
-            query_context().opt_keywords = true;
-            print_ctype("LC_CTYPE");
-            print_class("upper", 8);
-            print_case_map("tolower", 1);
+        [](QueryContext& q) {
+            q.opt_keywords = true;
+            print_ctype(q, "LC_CTYPE");
+            print_class(q, "upper", 8);
+            print_case_map(q, "tolower", 1);
         });
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ protected:
     }
     void TearDown() override {
         for (const char* v : locale_vars) unsetenv(v);
-        new_query_context();
+        context.reset();
         reset_diag_state();
     }
 
@@ -42,8 +43,9 @@ protected:
         vxtest::write_file(root.file(name), bytes);
     }
 
+    // Runs the command line on a new context, kept in `context` until the next run.
     Result run(std::vector<std::string> args) {
-        new_query_context();
+        context = std::make_unique<QueryContext>();
         reset_diag_state();
         args.insert(args.begin(), "locale");
         std::vector<char*> argv;
@@ -53,7 +55,7 @@ protected:
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         try {
-            locale_main(static_cast<int>(args.size()), argv.data());
+            locale_main(*context, static_cast<int>(args.size()), argv.data());
         } catch (const loc_exception&) {
             r.failed = true;
         }
@@ -69,6 +71,7 @@ protected:
     }
 
     vxtest::TempDir root;
+    std::unique_ptr<QueryContext> context;  // of the last run
 };
 
 // ---- value notation ----
@@ -99,19 +102,20 @@ TEST_F(Query, CharacterNotation) {
         {0x10000, "\"\\x01\\x00\\x00\"", "\"\\x01\\x00\\x00\""},
         {0xffffffff, "\"\\xff\\xff\\xff\\xff\"", "\"\\xff\\xff\\xff\\xff\""},
     };
+    QueryContext q;
     for (const Case& c : cases) {
-        query_context().opt_portable = false;
-        EXPECT_EQ(format_char(c.value), c.plain) << c.value;
-        query_context().opt_portable = true;
-        EXPECT_EQ(format_char(c.value), c.portable) << c.value;
+        q.opt_portable = false;
+        EXPECT_EQ(format_char(q, c.value), c.plain) << c.value;
+        q.opt_portable = true;
+        EXPECT_EQ(format_char(q, c.value), c.portable) << c.value;
     }
-    query_context().opt_portable = false;
+    q.opt_portable = false;
     // The printers append many characters to one buffer.
     std::string out = "x";
-    for (unsigned v : {0x41u, 0x3bu, 0x9u, 0x20acu, 0x10ffffu}) append_char(out, v);
+    for (unsigned v : {0x41u, 0x3bu, 0x9u, 0x20acu, 0x10ffffu}) append_char(q, out, v);
     EXPECT_EQ(out, "xA\\;\\x09\"\\x20\\xac\"\"\\x10\\xff\\xff\"");
-    EXPECT_EQ(format_value("a;\xa0", nullptr, nullptr), "a\\;\\xa0");
-    EXPECT_EQ(format_value(nullptr, nullptr, nullptr), "");
+    EXPECT_EQ(format_value(q, "a;\xa0", nullptr, nullptr), "a\\;\\xa0");
+    EXPECT_EQ(format_value(q, nullptr, nullptr, nullptr), "");
 }
 
 // ---- C locale defaults and the option forms ----
@@ -307,8 +311,8 @@ TEST_F(Query, LocaleGivenAsPathAndCodesetNextToIt) {
     vxtest::write_file(other.file("ISO-8859-1"), vximg::codecvt());
     setenv("LANG", other.file("loc").c_str(), 1);
     EXPECT_EQ(out({"decimal_point"}), "\"p\"\n");
-    EXPECT_NE(query_context().codecvt_st, nullptr);
-    EXPECT_NE(query_context().ctype_st, nullptr);
+    EXPECT_NE(context->codecvt_st, nullptr);
+    EXPECT_NE(context->ctype_st, nullptr);
 }
 
 TEST_F(Query, CodesetAgreement) {
@@ -317,12 +321,12 @@ TEST_F(Query, CodesetAgreement) {
     put("C1", vximg::codecvt({"C1", "C1"}));
     auto load = [&] {
         out({"nosuchkeyword"});
-        return query_context().codecvt_st != nullptr;
+        return context->codecvt_st != nullptr;
     };
     put("xx_XX/LC_CTYPE", vximg::ctype({"A", "A"}));
     put("xx_XX/LC_NUMERIC", vximg::numeric(".", "", "", {"A", "A"}));
     EXPECT_TRUE(load());
-    EXPECT_EQ(query_context().codecvt_db.size, vximg::codecvt({"A", "A"}).size());
+    EXPECT_EQ(context->codecvt_db.size, vximg::codecvt({"A", "A"}).size());
     std::remove(root.file("xx_XX/LC_NUMERIC").c_str());
     put("xx_XX/LC_MONETARY", vximg::monetary({}));  // ISO-8859-1 disagrees with A
     EXPECT_FALSE(load());
@@ -330,7 +334,7 @@ TEST_F(Query, CodesetAgreement) {
     t.names = {"C1", "C1"};
     put("xx_XX/LC_TIME", vximg::time(t));  // a new candidate
     EXPECT_TRUE(load());
-    EXPECT_EQ(query_context().codecvt_db.size, vximg::codecvt({"C1", "C1"}).size());
+    EXPECT_EQ(context->codecvt_db.size, vximg::codecvt({"C1", "C1"}).size());
 }
 
 TEST_F(Query, CodesetNameThatIsNotAPlainFileName) {
@@ -340,7 +344,7 @@ TEST_F(Query, CodesetNameThatIsNotAPlainFileName) {
     for (const char* name : {"sub/evil", "../xx_XX", "", "."}) {
         put("xx_XX/LC_CTYPE", vximg::ctype({name, "c"}));
         out({"charmap"});
-        EXPECT_EQ(query_context().codecvt_st, nullptr) << name;
+        EXPECT_EQ(context->codecvt_st, nullptr) << name;
     }
 }
 

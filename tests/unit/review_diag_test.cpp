@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 using testing::internal::CaptureStderr;
@@ -15,19 +16,13 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-class EchoSequence : public testing::Test {
+class EchoSequence : public vxtest::DiagTest {
 protected:
-    void SetUp() override { reset_diag_state(); }
-    void TearDown() override { reset_diag_state(); }
 
     // The echo part of a warning about `name` at line/column of `file`.
     static std::string echo(const std::string& file, std::uint32_t line, std::uint32_t column,
                             const std::string& name) {
-        Scanner::token_t t;
-        t.file = file;
-        t.line = line;
-        t.column = column;
-        t.name = name;
+        const Scanner::token_t t = vxtest::token_at(file, line, column, name);
         CaptureStderr();
         issue_diag(703, false, &t, "m\n");
         std::string out = GetCapturedStderr();

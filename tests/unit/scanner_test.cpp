@@ -7,6 +7,7 @@
 
 #include "localedef/scanner/diag.h"
 #include "localedef/scanner/scanner.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 using testing::internal::CaptureStderr;
@@ -48,10 +49,8 @@ std::string scan_all(Scanner& s) {
     return out + " <no end>";
 }
 
-class ScannerTest : public testing::Test {
+class ScannerTest : public vxtest::DiagTest {
 protected:
-    void SetUp() override { reset_diag_state(); }
-    void TearDown() override { reset_diag_state(); }
 
     std::string put(const std::string& name, const std::string& text) {
         std::string path = dir.file(name);

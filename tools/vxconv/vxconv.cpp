@@ -31,51 +31,50 @@ std::shared_ptr<const vxlocale::codeset> open_side(const std::string& name) {
     return loc.conv();
 }
 
-}  // namespace
+struct options_t {
+    std::string from, to;            // -f, -t
+    bool translit = false;           // -x
+    std::vector<const char*> files;  // "-" when none is given
+};
 
-int main(int argc, char** argv) {
-    std::string from, to;
-    bool translit = false;
-    std::vector<const char*> files;
+// Fills `o`; returns -1 to go on, else the exit status (help or a usage error).
+int parse_options(int argc, char** argv, options_t& o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help") {
             std::fputs(usage, stdout);
             return 0;
         } else if ((a == "-f" || a == "-t") && i + 1 < argc) {
-            (a == "-f" ? from : to) = argv[++i];
+            (a == "-f" ? o.from : o.to) = argv[++i];
         } else if (a == "-x" || a == "--translit") {
-            translit = true;
+            o.translit = true;
         } else if (a.size() > 1 && a[0] == '-') {
             std::fprintf(stderr, "vxconv: unknown option %s\n%s", a.c_str(), usage);
             return 2;
         } else {
-            files.push_back(argv[i]);
+            o.files.push_back(argv[i]);
         }
     }
-    if (from.empty() || to.empty()) {
+    if (o.from.empty() || o.to.empty()) {
         std::fputs(usage, stderr);
         return 2;
     }
-    if (files.empty()) files.push_back("-");
+    if (o.files.empty()) o.files.push_back("-");
+    return -1;
+}
 
-    std::shared_ptr<const vxlocale::codeset> src, dst;
-    try {
-        src = open_side(from);
-        dst = open_side(to);
-    } catch (const vxlocale::error& e) {
-        std::fprintf(stderr, "vxconv: %s\n", e.what());
-        return 2;
-    }
+// Writes what was converted so far, then the message about byte `at`;
+// returns the exit status 1.
+int fail_at(const std::string& out, const char* what, std::size_t at) {
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fprintf(stderr, "vxconv: %s at byte %zu\n", what, at);
+    return 1;
+}
 
-    std::string in;
-    for (const char* f : files) {
-        if (!vxtools::read_input(f, in)) {
-            std::fprintf(stderr, "vxconv: cannot read %s\n", f);
-            return 2;
-        }
-    }
-
+// `in` from src's encoding (UTF-8 when null) to dst's, onto the standard
+// output; returns the exit status.
+int convert_text(const std::string& in, const vxlocale::codeset* src,
+                 const vxlocale::codeset* dst, bool translit) {
     std::string out;
     out.reserve(in.size());
     const unsigned char* p = reinterpret_cast<const unsigned char*>(in.data());
@@ -87,22 +86,13 @@ int main(int argc, char** argv) {
             len = src->decode(in.data() + i, in.size() - i, &rank);
             if (len > 0) {
                 std::optional<char32_t> v = src->ucs4_at(rank);
-                if (!v) {
-                    std::fwrite(out.data(), 1, out.size(), stdout);
-                    std::fprintf(stderr, "vxconv: character without a UCS-4 value at byte %zu\n", i);
-                    return 1;
-                }
+                if (!v) return fail_at(out, "character without a UCS-4 value", i);
                 u = *v;
             }
         } else {
             len = vxlocale::utf8_decode(p + i, in.size() - i, &u);
         }
-        if (len <= 0) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            std::fprintf(stderr, "vxconv: %s input at byte %zu\n",
-                         len == 0 ? "incomplete" : "invalid", i);
-            return 1;
-        }
+        if (len <= 0) return fail_at(out, len == 0 ? "incomplete input" : "invalid input", i);
         bool done;
         if (dst) {
             done = dst->from_ucs4(u, out);
@@ -118,13 +108,37 @@ int main(int argc, char** argv) {
             done = true;
         }
         if (!done) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            std::fprintf(stderr, "vxconv: cannot convert U+%04X at byte %zu\n",
-                         static_cast<unsigned>(u), i);
-            return 1;
+            char what[32];
+            std::snprintf(what, sizeof what, "cannot convert U+%04X", static_cast<unsigned>(u));
+            return fail_at(out, what, i);
         }
         i += static_cast<std::size_t>(len);
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    options_t o;
+    if (int status = parse_options(argc, argv, o); status >= 0) return status;
+
+    std::shared_ptr<const vxlocale::codeset> src, dst;
+    try {
+        src = open_side(o.from);
+        dst = open_side(o.to);
+    } catch (const vxlocale::error& e) {
+        std::fprintf(stderr, "vxconv: %s\n", e.what());
+        return 2;
+    }
+
+    std::string in;
+    for (const char* f : o.files) {
+        if (!vxtools::read_input(f, in)) {
+            std::fprintf(stderr, "vxconv: cannot read %s\n", f);
+            return 2;
+        }
+    }
+    return convert_text(in, src.get(), dst.get(), o.translit);
 }
