@@ -25,16 +25,10 @@ void Def::write_messages(std::string dir) {
     DbWriter out(path);
 
     DbTextLayout data;
-    const std::size_t y = data.add(msg_yesexpr, msg_wyesexpr);
-    const std::size_t n = data.add(msg_noexpr, msg_wnoexpr);
-    const std::size_t cs = data.add_narrow(charmap.get_code_set_name());
-    const std::size_t cm = data.add_narrow(charmap.get_charmap_name());
-    msg_out.yesexpr_off[0] = data.narrow_off(y);
-    msg_out.yesexpr_off[1] = data.wide_off(y);
-    msg_out.noexpr_off[0] = data.narrow_off(n);
-    msg_out.noexpr_off[1] = data.wide_off(n);
-    msg_out.codeset_off = data.tail_off(cs);
-    msg_out.charmap_off = data.tail_off(cm);
+    data.add(msg_yesexpr, msg_wyesexpr, msg_out.yesexpr_off);
+    data.add(msg_noexpr, msg_wnoexpr, msg_out.noexpr_off);
+    add_map_names(data, &msg_out.codeset_off, &msg_out.charmap_off);
+    data.place();
     msg_out.reserved = 0;
 
     out.write_record(msg_out);

@@ -179,34 +179,19 @@ void Def::write_monetary(std::string dir) {
     create_format(m.neg_format[1], m.n_sign_posn[1], m.n_cs_precedes[1], m.n_sep_by_space[1],
                   false);
 
-    DbTextLayout punct_data;
-    const std::size_t dp = punct_data.add(mon_decimal_point, mon_wdecimal_point);
-    const std::size_t ts = punct_data.add(mon_thousands_sep, mon_wthousands_sep);
-    const std::size_t gr = punct_data.add_narrow(mon_grouping);
-    mon_punct.decimal_point_off[0] = punct_data.narrow_off(dp);
-    mon_punct.decimal_point_off[1] = punct_data.wide_off(dp);
-    mon_punct.thousand_sep_off[0] = punct_data.narrow_off(ts);
-    mon_punct.thousand_sep_off[1] = punct_data.wide_off(ts);
-    mon_punct.grouping_off = punct_data.tail_off(gr);
-    mon_punct.ext_off = punct_data.end() + db_pad4(punct_data.end());
+    const DbTextLayout punct_data =
+        punct_layout(mon_punct, mon_decimal_point, mon_wdecimal_point, mon_thousands_sep,
+                     mon_wthousands_sep, mon_grouping);
 
+    // The international symbol's value comes first in the area, its
+    // offsets second in the record.
     DbTextLayout ext_data;
-    const std::size_t ic = ext_data.add(mon_int_curr_symbol, mon_wint_curr_symbol);
-    const std::size_t cc = ext_data.add(mon_currency_symbol, mon_wcurrency_symbol);
-    const std::size_t ps = ext_data.add(mon_positive_sign, mon_wpositive_sign);
-    const std::size_t ns = ext_data.add(mon_negative_sign, mon_wnegative_sign);
-    const std::size_t cs = ext_data.add_narrow(charmap.get_code_set_name());
-    const std::size_t cm = ext_data.add_narrow(charmap.get_charmap_name());
-    m.curr_symbol_off[0][0] = ext_data.narrow_off(cc);
-    m.curr_symbol_off[0][1] = ext_data.wide_off(cc);
-    m.curr_symbol_off[1][0] = ext_data.narrow_off(ic);
-    m.curr_symbol_off[1][1] = ext_data.wide_off(ic);
-    m.positive_sign_off[0] = ext_data.narrow_off(ps);
-    m.positive_sign_off[1] = ext_data.wide_off(ps);
-    m.negative_sign_off[0] = ext_data.narrow_off(ns);
-    m.negative_sign_off[1] = ext_data.wide_off(ns);
-    m.codeset_off = ext_data.tail_off(cs);
-    m.charmap_off = ext_data.tail_off(cm);
+    ext_data.add(mon_int_curr_symbol, mon_wint_curr_symbol, m.curr_symbol_off[1]);
+    ext_data.add(mon_currency_symbol, mon_wcurrency_symbol, m.curr_symbol_off[0]);
+    ext_data.add(mon_positive_sign, mon_wpositive_sign, m.positive_sign_off);
+    ext_data.add(mon_negative_sign, mon_wnegative_sign, m.negative_sign_off);
+    add_map_names(ext_data, &m.codeset_off, &m.charmap_off);
+    ext_data.place();
     m.reserved = 0;
     m.padding[0] = m.padding[1] = 0;
 
@@ -223,9 +208,7 @@ void Def::write_monetary(std::string dir) {
                m.positive_sign_off[0], m.positive_sign_off[1], m.negative_sign_off[0],
                m.negative_sign_off[1], m.codeset_off, m.charmap_off);
 
-    out.write_record(mon_punct);
-    punct_data.write(out);
-    out.pad4(sizeof(__vx_punct_t));
+    write_punct(out, mon_punct, punct_data);
     out.write_record(m);
     ext_data.write(out);
     out.commit();

@@ -36,28 +36,15 @@ void Def::write_numeric(std::string dir) {
     if (path.empty()) return;
     DbWriter out(path);
 
-    DbTextLayout punct_data;
-    const std::size_t dp = punct_data.add(num_decimal_point, num_wdecimal_point);
-    const std::size_t ts = punct_data.add(num_thousands_sep, num_wthousands_sep);
-    const std::size_t gr = punct_data.add_narrow(num_grouping);
-    num_punct.decimal_point_off[0] = punct_data.narrow_off(dp);
-    num_punct.decimal_point_off[1] = punct_data.wide_off(dp);
-    num_punct.thousand_sep_off[0] = punct_data.narrow_off(ts);
-    num_punct.thousand_sep_off[1] = punct_data.wide_off(ts);
-    num_punct.grouping_off = punct_data.tail_off(gr);
-    num_punct.ext_off = punct_data.end() + db_pad4(punct_data.end());
+    const DbTextLayout punct_data =
+        punct_layout(num_punct, num_decimal_point, num_wdecimal_point, num_thousands_sep,
+                     num_wthousands_sep, num_grouping);
 
     DbTextLayout ext_data;
-    const std::size_t tn = ext_data.add(num_truename, num_wtruename);
-    const std::size_t fn = ext_data.add(num_falsename, num_wfalsename);
-    const std::size_t cs = ext_data.add_narrow(charmap.get_code_set_name());
-    const std::size_t cm = ext_data.add_narrow(charmap.get_charmap_name());
-    num_ext.truename_off[0] = ext_data.narrow_off(tn);
-    num_ext.truename_off[1] = ext_data.wide_off(tn);
-    num_ext.falsename_off[0] = ext_data.narrow_off(fn);
-    num_ext.falsename_off[1] = ext_data.wide_off(fn);
-    num_ext.codeset_off = ext_data.tail_off(cs);
-    num_ext.charmap_off = ext_data.tail_off(cm);
+    ext_data.add(num_truename, num_wtruename, num_ext.truename_off);
+    ext_data.add(num_falsename, num_wfalsename, num_ext.falsename_off);
+    add_map_names(ext_data, &num_ext.codeset_off, &num_ext.charmap_off);
+    ext_data.place();
     num_ext.reserved = 0;
 
     issue_diag(805, false, nullptr,
@@ -71,9 +58,7 @@ void Def::write_numeric(std::string dir) {
                num_ext.falsename_off[1], num_ext.truename_off[0], num_ext.truename_off[1],
                num_ext.codeset_off, num_ext.charmap_off);
 
-    out.write_record(num_punct);
-    punct_data.write(out);
-    out.pad4(sizeof(__vx_punct_t));
+    write_punct(out, num_punct, punct_data);
     out.write_record(num_ext);
     ext_data.write(out);
     out.commit();

@@ -161,41 +161,30 @@ void Def::write_time(std::string dir) {
                       static_cast<std::uint32_t>(sizeof(__vx_time_t::alt_digit_off_t) *
                                                  time_alt_digits.size()));
 
-    // Each header pair gets its value's offsets once every value is added.
-    struct slot_t {
-        std::uint32_t* narrow;
-        std::uint32_t* wide;
-        std::size_t index;
-    };
-    std::vector<slot_t> slots;
-    auto add = [&](const std::string& n, const std::wstring& w, std::uint32_t* n_off,
-                   std::uint32_t* w_off) { slots.push_back({n_off, w_off, data.add(n, w)}); };
-    for (int i = 0; i < 7; ++i) add(time_abday[i], time_wabday[i], &t.abday_off[0][i], &t.abday_off[1][i]);
-    for (int i = 0; i < 7; ++i) add(time_day[i], time_wday[i], &t.day_off[0][i], &t.day_off[1][i]);
-    for (int i = 0; i < 12; ++i) add(time_abmon[i], time_wabmon[i], &t.abmon_off[0][i], &t.abmon_off[1][i]);
-    for (int i = 0; i < 12; ++i) add(time_mon[i], time_wmon[i], &t.mon_off[0][i], &t.mon_off[1][i]);
-    for (int i = 0; i < 2; ++i) add(time_am_pm[i], time_wam_pm[i], &t.am_pm_off[0][i], &t.am_pm_off[1][i]);
-    add(time_d_t_fmt, time_wd_t_fmt, &t.d_t_fmt_off[0], &t.d_t_fmt_off[1]);
-    add(time_d_fmt, time_wd_fmt, &t.d_fmt_off[0], &t.d_fmt_off[1]);
-    add(time_t_fmt, time_wt_fmt, &t.t_fmt_off[0], &t.t_fmt_off[1]);
-    add(time_t_fmt_ampm, time_wt_fmt_ampm, &t.t_fmt_ampm_off[0], &t.t_fmt_ampm_off[1]);
-    add(time_era_d_t_fmt, time_wera_d_t_fmt, &t.era_d_t_fmt_off[0], &t.era_d_t_fmt_off[1]);
-    add(time_era_d_fmt, time_wera_d_fmt, &t.era_d_fmt_off[0], &t.era_d_fmt_off[1]);
-    add(time_era_t_fmt, time_wera_t_fmt, &t.era_t_fmt_off[0], &t.era_t_fmt_off[1]);
+    for (int i = 0; i < 7; ++i)
+        data.add(time_abday[i], time_wabday[i], &t.abday_off[0][i], &t.abday_off[1][i]);
+    for (int i = 0; i < 7; ++i)
+        data.add(time_day[i], time_wday[i], &t.day_off[0][i], &t.day_off[1][i]);
+    for (int i = 0; i < 12; ++i)
+        data.add(time_abmon[i], time_wabmon[i], &t.abmon_off[0][i], &t.abmon_off[1][i]);
+    for (int i = 0; i < 12; ++i)
+        data.add(time_mon[i], time_wmon[i], &t.mon_off[0][i], &t.mon_off[1][i]);
+    for (int i = 0; i < 2; ++i)
+        data.add(time_am_pm[i], time_wam_pm[i], &t.am_pm_off[0][i], &t.am_pm_off[1][i]);
+    data.add(time_d_t_fmt, time_wd_t_fmt, t.d_t_fmt_off);
+    data.add(time_d_fmt, time_wd_fmt, t.d_fmt_off);
+    data.add(time_t_fmt, time_wt_fmt, t.t_fmt_off);
+    data.add(time_t_fmt_ampm, time_wt_fmt_ampm, t.t_fmt_ampm_off);
+    data.add(time_era_d_t_fmt, time_wera_d_t_fmt, t.era_d_t_fmt_off);
+    data.add(time_era_d_fmt, time_wera_d_fmt, t.era_d_fmt_off);
+    data.add(time_era_t_fmt, time_wera_t_fmt, t.era_t_fmt_off);
     for (era_st& e : time_eras) {
-        add(e.name, e.wname, &e.era.name_off[0], &e.era.name_off[1]);
-        add(e.format, e.wformat, &e.era.format_off[0], &e.era.format_off[1]);
+        data.add(e.name, e.wname, e.era.name_off);
+        data.add(e.format, e.wformat, e.era.format_off);
     }
-    for (alt_digit_t& d : time_alt_digits) add(d.n, d.w, &d.n_off, &d.w_off);
-    const std::size_t cs = data.add_narrow(charmap.get_code_set_name());
-    const std::size_t cm = data.add_narrow(charmap.get_charmap_name());
-
-    for (const slot_t& s : slots) {
-        *s.narrow = data.narrow_off(s.index);
-        *s.wide = data.wide_off(s.index);
-    }
-    t.codeset_off = data.tail_off(cs);
-    t.charmap_off = data.tail_off(cm);
+    for (alt_digit_t& d : time_alt_digits) data.add(d.n, d.w, &d.n_off, &d.w_off);
+    add_map_names(data, &t.codeset_off, &t.charmap_off);
+    data.place();
     t.reserved = 0;
 
     out.write_record(t);

@@ -149,6 +149,26 @@ std::size_t DbTextLayout::add_narrow(const std::string& bytes) {
     return tails_.size() - 1;
 }
 
+void DbTextLayout::add(const std::string& narrow, const std::wstring& wide,
+                       std::uint32_t* narrow_field, std::uint32_t* wide_field) {
+    const std::size_t i = add(narrow, wide);
+    texts_[i].narrow_field = narrow_field;
+    texts_[i].wide_field = wide_field;
+}
+
+void DbTextLayout::add_narrow(const std::string& bytes, std::uint32_t* field) {
+    tails_[add_narrow(bytes)].field = field;
+}
+
+void DbTextLayout::place() const {
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        if (texts_[i].narrow_field) *texts_[i].narrow_field = narrow_off(i);
+        if (texts_[i].wide_field) *texts_[i].wide_field = wide_off(i);
+    }
+    for (std::size_t i = 0; i < tails_.size(); ++i)
+        if (tails_[i].field) *tails_[i].field = tail_off(i);
+}
+
 std::uint32_t DbTextLayout::wide_off(std::size_t i) const {
     return checked(start_ + texts_.at(i).wide_pos);
 }

@@ -119,15 +119,29 @@ inline std::uint32_t db_pad4(std::uint64_t n) {
 // then the narrow-only values (grouping bytes, the code set and charmap
 // names) in the order added. Offsets are available as soon as every value
 // is added; write() emits exactly those bytes.
+//
+// A value added with the header fields that hold its offsets gets them
+// stored there by place(), called once every value is added.
 class DbTextLayout {
 public:
     explicit DbTextLayout(std::uint32_t start = 0) : start_(start) {}
 
     // Adds a text value; returns its index for narrow_off/wide_off.
     std::size_t add(const std::string& narrow, const std::wstring& wide);
+    // Adds a text value whose offsets place() stores to the two fields.
+    void add(const std::string& narrow, const std::wstring& wide, std::uint32_t* narrow_field,
+             std::uint32_t* wide_field);
+    // The same for a field pair { narrow, wide }.
+    void add(const std::string& narrow, const std::wstring& wide, std::uint32_t (&fields)[2]) {
+        add(narrow, wide, &fields[0], &fields[1]);
+    }
     // Adds a narrow-only value after all narrow forms; returns its index
     // for tail_off.
     std::size_t add_narrow(const std::string& bytes);
+    // Adds a narrow-only value whose offset place() stores to the field.
+    void add_narrow(const std::string& bytes, std::uint32_t* field);
+    // Stores the offset of every value added with its fields.
+    void place() const;
 
     std::uint32_t wide_off(std::size_t i) const;
     std::uint32_t narrow_off(std::size_t i) const;
@@ -144,10 +158,13 @@ private:
         std::wstring wide;
         std::uint64_t narrow_pos;
         std::uint64_t wide_pos;
+        std::uint32_t* narrow_field = nullptr;  // where place() stores the offsets
+        std::uint32_t* wide_field = nullptr;
     };
     struct tail_t {
         std::string bytes;
         std::uint64_t pos;
+        std::uint32_t* field = nullptr;
     };
     static std::uint32_t checked(std::uint64_t off);
 

@@ -19,6 +19,7 @@
 #include "localedef/scanner/scanner.h"
 
 class DbChunks;
+class DbTextLayout;
 class DbWriter;
 
 class Def {
@@ -132,6 +133,21 @@ public:
 
     template <class Name, class Byte>
     void walk_value(const std::string& text, Name&& on_name, Byte&& on_byte) const;
+
+    // ---- Database parts shared by the text categories (text_db.cpp) ----
+    // The code set and charmap names, the last values of the data area of
+    // LC_NUMERIC, LC_MONETARY, LC_TIME and LC_MESSAGES.
+    void add_map_names(DbTextLayout& data, std::uint32_t* codeset_field,
+                       std::uint32_t* charmap_field);
+    // The record that LC_NUMERIC and LC_MONETARY begin with, filled in, and
+    // its data area; `ext_off` is where the category's own record follows.
+    static DbTextLayout punct_layout(__vx_punct_t& p, const std::string& decimal_point,
+                                     const std::wstring& wdecimal_point,
+                                     const std::string& thousands_sep,
+                                     const std::wstring& wthousands_sep,
+                                     const std::string& grouping);
+    // Writes that record and its data area, padded up to the next record.
+    static void write_punct(DbWriter& out, const __vx_punct_t& p, const DbTextLayout& data);
 
     Scanner scanner;
     Scanner::token_t cur_tok;  // the current token

@@ -238,6 +238,23 @@ TEST(DbTextLayout, WideThenNarrowThenTail) {
     EXPECT_EQ(read_file(dir.file("f")), want);
 }
 
+// place() stores each value's offsets into the fields it was added with.
+TEST(DbTextLayout, PlaceFillsTheFieldsOfEachValue) {
+    DbTextLayout lay(8);
+    std::uint32_t pair[2] = {1, 1};
+    std::uint32_t narrow = 1, wide = 1, tail = 1;
+    lay.add("ab", L"ab", pair);
+    const std::size_t plain = lay.add("c", L"c");
+    lay.add("", L"", &narrow, &wide);
+    lay.add_narrow("UTF-8", &tail);
+    lay.add_narrow("x");
+    lay.place();
+    // Wide forms from 8 (12 + 8 + 4 bytes), narrow from 32, the tail from 38.
+    EXPECT_EQ(std::vector<std::uint32_t>({pair[1], wide, pair[0], narrow, tail}),
+              std::vector<std::uint32_t>({8, 28, 32, 37, 38}));
+    EXPECT_EQ(lay.narrow_off(plain), 35u);
+}
+
 TEST(DbPad4, Table) {
     const std::uint32_t want[] = {0, 3, 2, 1, 0, 3};
     for (std::uint64_t n = 0; n < 6; ++n) EXPECT_EQ(db_pad4(n), want[n]) << n;
