@@ -243,17 +243,24 @@ namespace {
     throw error(std::string(what) + " at offset " + std::to_string(at));
 }
 
+// Calls f(rank, offset) for each character of `s` in the code set; a
+// truncated or invalid one throws.
+template <class F>
+void for_each_char(const codeset& cs, std::string_view s, F f) {
+    for (std::size_t i = 0; i < s.size();) {
+        std::uint32_t rank;
+        int len = cs.decode(s.data() + i, s.size() - i, &rank);
+        if (len <= 0) cannot(len == 0 ? "incomplete character" : "invalid character", i);
+        f(rank, i);
+        i += static_cast<std::size_t>(len);
+    }
+}
+
 }  // namespace
 
 std::wstring codeset::to_wstring(std::string_view s) const {
     std::wstring out;
-    for (std::size_t i = 0; i < s.size();) {
-        std::uint32_t rank;
-        int len = decode(s.data() + i, s.size() - i, &rank);
-        if (len <= 0) cannot(len == 0 ? "incomplete character" : "invalid character", i);
-        out.push_back(wide_at(rank));
-        i += static_cast<std::size_t>(len);
-    }
+    for_each_char(*this, s, [&](std::uint32_t rank, std::size_t) { out.push_back(wide_at(rank)); });
     return out;
 }
 
@@ -266,16 +273,12 @@ std::string codeset::to_string(std::wstring_view s) const {
 
 std::string codeset::to_utf8(std::string_view s) const {
     std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        std::uint32_t rank;
-        int len = decode(s.data() + i, s.size() - i, &rank);
-        if (len <= 0) cannot(len == 0 ? "incomplete character" : "invalid character", i);
+    for_each_char(*this, s, [&](std::uint32_t rank, std::size_t i) {
         std::optional<char32_t> u = ucs4_at(rank);
         if (!u) cannot("character without a UCS-4 value", i);
         unsigned char buf[6];
         out.append(reinterpret_cast<const char*>(buf), utf8_encode(*u, buf));
-        i += static_cast<std::size_t>(len);
-    }
+    });
     return out;
 }
 

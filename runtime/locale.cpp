@@ -45,22 +45,16 @@ compiled_locale::compiled_locale(const std::string& dir) : dir_(dir) {
         ctype_ = std::make_shared<ctype_table>(file("LC_CTYPE"));
         names.push_back(ctype_->codeset_name());
     }
-    if (is_file(file("LC_MONETARY"))) {
-        monetary_ = read_monetary(file("LC_MONETARY"));
-        names.push_back(monetary_->codeset_name);
-    }
-    if (is_file(file("LC_NUMERIC"))) {
-        numeric_ = read_numeric(file("LC_NUMERIC"));
-        names.push_back(numeric_->codeset_name);
-    }
-    if (is_file(file("LC_TIME"))) {
-        time_ = read_time(file("LC_TIME"));
-        names.push_back(time_->codeset_name);
-    }
-    if (is_file(file("LC_MESSAGES"))) {
-        messages_ = read_messages(file("LC_MESSAGES"));
-        names.push_back(messages_->codeset_name);
-    }
+    // A text category's values, read whole.
+    auto read_values = [&](const char* category, auto& values, auto read) {
+        if (!is_file(file(category))) return;
+        values = read(file(category));
+        names.push_back(values->codeset_name);
+    };
+    read_values("LC_MONETARY", monetary_, read_monetary);
+    read_values("LC_NUMERIC", numeric_, read_numeric);
+    read_values("LC_TIME", time_, read_time);
+    read_values("LC_MESSAGES", messages_, read_messages);
 
     std::string candidate;
     bool have = false;

@@ -47,6 +47,13 @@ punct_part read_punct(const database& f) {
 
 int number(signed char c) { return c == 127 ? -1 : c; }
 
+// The code set and charmap names that every text category's record points to.
+template <class R, class V>
+void read_map_names(const area_t& a, const R& r, V& v) {
+    v.codeset_name = a.string(r.codeset_off, "code set name");
+    v.charmap_name = a.string(r.charmap_off, "character map name");
+}
+
 }  // namespace
 
 numeric_values read_numeric(const std::string& path) {
@@ -60,8 +67,7 @@ numeric_values read_numeric(const std::string& path) {
     v.grouping = p.grouping;
     v.truename = text_at(a, n.truename_off, "true name");
     v.falsename = text_at(a, n.falsename_off, "false name");
-    v.codeset_name = a.string(n.codeset_off, "code set name");
-    v.charmap_name = a.string(n.charmap_off, "character map name");
+    read_map_names(a, n, v);
     return v;
 }
 
@@ -90,8 +96,7 @@ monetary_values read_monetary(const std::string& path) {
     }
     v.positive_sign = text_at(a, m.positive_sign_off, "positive sign");
     v.negative_sign = text_at(a, m.negative_sign_off, "negative sign");
-    v.codeset_name = a.string(m.codeset_off, "code set name");
-    v.charmap_name = a.string(m.charmap_off, "character map name");
+    read_map_names(a, m, v);
     return v;
 }
 
@@ -141,8 +146,7 @@ time_values read_time(const std::string& path) {
         v.alt_digits.push_back(
             text{a.string(r.n_off, "alternative digit"), a.wstring(r.w_off, "alternative digit")});
     });
-    v.codeset_name = a.string(t.codeset_off, "code set name");
-    v.charmap_name = a.string(t.charmap_off, "character map name");
+    read_map_names(a, t, v);
     return v;
 }
 
@@ -153,8 +157,7 @@ messages_values read_messages(const std::string& path) {
     messages_values v;
     v.yesexpr = text_at(a, m.yesexpr_off, "yesexpr");
     v.noexpr = text_at(a, m.noexpr_off, "noexpr");
-    v.codeset_name = a.string(m.codeset_off, "code set name");
-    v.charmap_name = a.string(m.charmap_off, "character map name");
+    read_map_names(a, m, v);
     return v;
 }
 
