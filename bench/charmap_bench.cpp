@@ -3,10 +3,7 @@
 // locale as the compiler reads them.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -14,39 +11,15 @@
 #include <map>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "localedef/charmap/aliases.h"
 #include "localedef/charmap/charmap.h"
 
 namespace {
 
 std::string work_dir() {
-    static std::string dir = [] {
-        const char* t = std::getenv("TMPDIR");
-        std::string templ = std::string(t && *t ? t : "/tmp") + "/vxbench.XXXXXX";
-        if (!mkdtemp(templ.data())) std::abort();
-        return templ;
-    }();
+    static std::string dir = vxbench::make_scratch_dir("vxbench");
     return dir;
-}
-
-// Runs the generator with stdout into `out`; aborts on failure.
-void generate(const std::string& out, const std::string& last, bool ranges) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || dup2(fd, 1) < 0) _exit(127);
-        std::string range = "0-" + last;
-        if (ranges)
-            execl(VX_MKCHARMAP, VX_MKCHARMAP, "--range", range.c_str(), "--ranges", "UTF-8",
-                  (char*)nullptr);
-        else
-            execl(VX_MKCHARMAP, VX_MKCHARMAP, "--range", range.c_str(), "UTF-8", (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        std::abort();
 }
 
 // One map per (size, form), made once; named UTF-8 like the compiler's maps.
@@ -60,7 +33,7 @@ const std::string& map_path(unsigned long last, bool ranges) {
     std::string dir = work_dir() + "/" + hex + (ranges ? "r" : "p");
     mkdir(dir.c_str(), 0755);
     std::string path = dir + "/UTF-8";
-    generate(path, hex, ranges);
+    vxbench::make_utf8_map(path, hex, ranges);
     return made[key] = path;
 }
 

@@ -5,9 +5,7 @@
 // built (the peak is reset before each iteration).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
@@ -23,28 +22,8 @@
 namespace {
 
 std::string work_dir() {
-    static std::string dir = [] {
-        const char* t = std::getenv("TMPDIR");
-        std::string templ = std::string(t && *t ? t : "/tmp") + "/vxcodecvt.XXXXXX";
-        if (!mkdtemp(templ.data())) std::abort();
-        return templ;
-    }();
+    static std::string dir = vxbench::make_scratch_dir("vxcodecvt");
     return dir;
-}
-
-void generate(const std::string& out, const std::string& last) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || dup2(fd, 1) < 0) _exit(127);
-        std::string range = "0-" + last;
-        execl(VX_MKCHARMAP, VX_MKCHARMAP, "--range", range.c_str(), "UTF-8", (char*)nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-        std::abort();
 }
 
 // VmRSS or VmHWM of this process in KiB.
@@ -71,7 +50,7 @@ Charmap& map_for(unsigned long last) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%lX", last);
     const std::string path = work_dir() + "/UTF-8";
-    generate(path, hex);
+    vxbench::make_utf8_map(path, hex, false);
     cm = std::make_unique<Charmap>("", path.c_str(), true, true, true, true);
     have = last;
     return *cm;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/scanner/diag.h"
 #include "vxlocale/locale.h"
@@ -18,12 +19,7 @@ namespace {
 // The bundled locale `name` compiled once into a scratch directory.
 std::shared_ptr<const vxlocale::compiled_locale> bundled(const std::string& source,
                                                          const std::string& charmap) {
-    static std::string dir = [] {
-        const char* t = std::getenv("TMPDIR");
-        std::string templ = std::string(t && *t ? t : "/tmp") + "/vxbench.XXXXXX";
-        if (!mkdtemp(templ.data())) std::abort();
-        return templ;
-    }();
+    static std::string dir = vxbench::make_scratch_dir("vxbench");
     const std::string nls = std::string(VX_SOURCE_DIR) + "/nls";
     const std::string name = source + "." + charmap;
     setenv("VXSTD_SRC_ROOT", nls.c_str(), 1);
