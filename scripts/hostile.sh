@@ -200,6 +200,16 @@ case_run $c "TMPDIR=$ro VXSTD_LOCALE_ROOT=out LANG=loc LC_ALL= $build/locale -k 
     '[ "$rc" = 0 ] && [ "$(cat .out)" = "decimal_point=\",\"" ] || { echo "expected decimal_point=\",\", got: $(head -c 200 .out)"; exit 1; }'
 
 # ---- 6. transliteration includes: a tree seven levels deep; a lattice
+# xlit_file FILE INCLUDES LEAF: a translit section that includes INCLUDES
+# (none when empty) and, when LEAF is 1, holds the one rule.
+xlit_file() {
+    {
+        echo translit_start
+        [ -n "$2" ] && echo "include $2"
+        [ "$3" = 1 ] && echo '<U00C4> "<A>"'
+        echo translit_end
+    } >"$1"
+}
 c=xlit-include-tree
 mk $c
 {
@@ -207,12 +217,9 @@ mk $c
     printf "$numeric"
 } >"$T/$c/src"
 for k in $(seq 1 255); do
-    {
-        echo translit_start
-        [ $k -lt 128 ] && echo "include \"n$((2 * k))\";\"n$((2 * k + 1))\""
-        [ $k = 255 ] && echo '<U00C4> "<A>"'
-        echo translit_end
-    } >"$T/$c/n$k"
+    inc=
+    [ $k -lt 128 ] && inc="\"n$((2 * k))\";\"n$((2 * k + 1))\""
+    xlit_file "$T/$c/n$k" "$inc" $((k == 255))
 done
 compiled='[ "$rc" = 0 ] && [ -f out/loc/LC_NUMERIC ] || { echo "expected exit 0 and the locale"; exit 1; }'
 case_run $c '$L -w701 -f $M -i src out/loc' "$compiled"
@@ -223,14 +230,9 @@ mk $c
     printf "$numeric"
 } >"$T/$c/src"
 for k in $(seq 1 40); do
-    for f in a b; do
-        {
-            echo translit_start
-            [ $k -lt 40 ] && echo "include \"a$((k + 1))\";\"b$((k + 1))\""
-            [ $k = 40 ] && echo '<U00C4> "<A>"'
-            echo translit_end
-        } >"$T/$c/$f$k"
-    done
+    inc=
+    [ $k -lt 40 ] && inc="\"a$((k + 1))\";\"b$((k + 1))\""
+    for f in a b; do xlit_file "$T/$c/$f$k" "$inc" $((k == 40)); done
 done
 case_run $c '$L -w701 -f $M -i src out/loc' "$compiled"
 

@@ -55,6 +55,15 @@ bool is_code_point_name(const std::string& name) {
     return true;
 }
 
+// The value of `key` in one of the map's tables; false when it has no such key.
+template <class Table, class Key, class Value>
+bool map_value(const Table& table, const Key& key, Value& val) {
+    auto it = table.find(key);
+    if (it == table.end()) return false;
+    val = it->second;
+    return true;
+}
+
 }  // namespace
 
 void Def::process_ctype() {
@@ -141,13 +150,8 @@ void Def::ctype_copy_directive(section_t& sec) {
 
 bool Def::get_n_val(const Scanner::token_t& tok, unsigned char& val) {
     switch (tok.token) {
-    case Scanner::tok_sym_name: {
-        const auto& n = charmap.get_n_cmap();
-        auto it = n.find(tok.name);
-        if (it == n.end()) return false;
-        val = it->second;
-        return true;
-    }
+    case Scanner::tok_sym_name:
+        return map_value(charmap.get_n_cmap(), tok.name, val);
     case Scanner::tok_char_value: {
         const char* end = nullptr;
         const unsigned long v = scanner.convert_escape(tok.name.c_str(), &end, false);
@@ -167,13 +171,8 @@ bool Def::get_n_val(const Scanner::token_t& tok, unsigned char& val) {
 bool Def::get_w_val(const Scanner::token_t& tok, wchar_t& val) {
     const auto& mb = charmap.get_mb_cmap();
     switch (tok.token) {
-    case Scanner::tok_sym_name: {
-        const auto& w = charmap.get_w_cmap();
-        auto it = w.find(tok.name);
-        if (it == w.end()) return false;
-        val = it->second;
-        return true;
-    }
+    case Scanner::tok_sym_name:
+        return map_value(charmap.get_w_cmap(), tok.name, val);
     case Scanner::tok_char_value: {
         // Decode the constants with the source's own escape character, then
         // look the bytes up as an encoding of the map.
@@ -186,10 +185,7 @@ bool Def::get_w_val(const Scanner::token_t& tok, wchar_t& val) {
             bytes += static_cast<char>(scanner.convert_escape(p, &end, false));
             p = end;
         }
-        auto it = mb.find(bytes);
-        if (it == mb.end()) return false;
-        val = it->second;
-        return true;
+        return map_value(mb, bytes, val);
     }
     default: {
         if (tok.name.empty() || tok.token == Scanner::tok_nl ||
@@ -201,10 +197,7 @@ bool Def::get_w_val(const Scanner::token_t& tok, wchar_t& val) {
             return true;
         }
         // Outside the portable set the bytes name a character of the map.
-        auto it = mb.find(tok.name);
-        if (it == mb.end()) return false;
-        val = it->second;
-        return true;
+        return map_value(mb, tok.name, val);
     }
     }
 }

@@ -68,6 +68,14 @@ private:
     std::size_t count = 0;
 };
 
+// What operator-> of an iterator giving its elements by value returns: the
+// element, kept alive for the member access.
+template <class Value>
+struct held_value {
+    Value v;
+    const Value* operator->() const { return &v; }
+};
+
 // A place in a sequence read by index, giving its elements by value.
 template <class Seq, class Value>
 class index_iterator {
@@ -76,10 +84,7 @@ public:
     using value_type = Value;
     using difference_type = std::ptrdiff_t;
     using reference = Value;
-    struct pointer {
-        Value v;
-        const Value* operator->() const { return &v; }
-    };
+    using pointer = held_value<Value>;
 
     index_iterator() = default;
     index_iterator(const Seq* s, std::size_t i) : seq(s), at(i) {}
@@ -272,10 +277,7 @@ public:
         using value_type = charmap_table::value_type;
         using difference_type = std::ptrdiff_t;
         using reference = value_type;
-        struct pointer {
-            value_type v;
-            const value_type* operator->() const { return &v; }
-        };
+        using pointer = held_value<value_type>;
 
         const_iterator() = default;
         value_type operator*() const {
