@@ -67,9 +67,8 @@ int utf8_decode(const unsigned char* s, std::size_t n, std::uint32_t* value) {
 }
 
 codeset::codeset(const std::string& path) {
-    file_ = detail::map_file(path, sizeof(__vx_codecvt_t), false);
     detail::area_t a;
-    const __vx_codecvt_t h = detail::record_at<__vx_codecvt_t>(*file_, 0, &a);
+    const auto h = detail::map_header<__vx_codecvt_t>(path, &file_, &a);
     data_ = a.base;
     data_size_ = a.size;
     // The areas lie back to back in this order; each table area holds whole

@@ -63,9 +63,8 @@ void collator::load_family(family_t& f, std::uint32_t area, std::uint32_t area_e
 
 collator::collator(const std::string& path, std::shared_ptr<const codeset> chars)
     : chars_(std::move(chars)) {
-    file_ = detail::map_file(path, sizeof(__vx_collate_t), false);
     detail::area_t a;
-    const __vx_collate_t h = detail::record_at<__vx_collate_t>(*file_, 0, &a);
+    const auto h = detail::map_header<__vx_collate_t>(path, &file_, &a);
     data_ = a.base;
     data_size_ = a.size;
 

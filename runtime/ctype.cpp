@@ -32,10 +32,9 @@ bool find_pair(const unsigned char* pairs, std::uint32_t n, wchar_t wc, std::uin
 }  // namespace
 
 ctype_table::ctype_table(const std::string& path) {
-    file_ = detail::map_file(path, sizeof(__vx_ctype_t), false);
-    head_ = file_->data();
     detail::area_t a;
-    const __vx_ctype_t h = detail::record_at<__vx_ctype_t>(*file_, 0, &a);
+    const auto h = detail::map_header<__vx_ctype_t>(path, &file_, &a);
+    head_ = file_->data();
     if (h.wtoupper_off > h.wtolower_off || h.wtolower_off > h.wmask_off ||
         (h.wtolower_off - h.wtoupper_off) % 8 != 0 || (h.wmask_off - h.wtolower_off) % 8 != 0 ||
         !a.holds(h.wmask_off, 8 * std::uint64_t(h.wmask_s)))

@@ -56,4 +56,12 @@ R record_at(const database& f, std::uint64_t at, area_t* area) {
     return r;
 }
 
+// Maps the database at `path` into *file and returns its header record H,
+// with in *area the data area that follows it.
+template <class H>
+H map_header(const std::string& path, std::shared_ptr<const database>* file, area_t* area) {
+    *file = map_file(path, sizeof(H), false);
+    return record_at<H>(**file, 0, area);
+}
+
 }  // namespace vxlocale::detail

@@ -37,12 +37,19 @@ struct punct_part {
     std::uint32_t ext_off;
 };
 
-punct_part read_punct(const database& f) {
+// Maps the file into *f and reads the punctuation record it begins with.
+punct_part read_punct(const std::string& path, std::shared_ptr<const database>* f) {
     area_t a;
-    __vx_punct_t p = record_at<__vx_punct_t>(f, 0, &a);
+    const auto p = detail::map_header<__vx_punct_t>(path, f, &a);
     return punct_part{text_at(a, p.decimal_point_off, "decimal point"),
                       text_at(a, p.thousand_sep_off, "thousands separator"),
                       a.string(p.grouping_off, "grouping"), p.ext_off};
+}
+
+// The category's own record R, which follows the punctuation record.
+template <class R>
+R record_after(const database& f, const punct_part& p, area_t* a) {
+    return record_at<R>(f, sizeof(__vx_punct_t) + std::uint64_t(p.ext_off), a);
 }
 
 int number(signed char c) { return c == 127 ? -1 : c; }
@@ -57,10 +64,10 @@ void read_map_names(const area_t& a, const R& r, V& v) {
 }  // namespace
 
 numeric_values read_numeric(const std::string& path) {
-    auto f = detail::map_file(path, sizeof(__vx_punct_t), false);
-    punct_part p = read_punct(*f);
+    std::shared_ptr<const database> f;
+    const punct_part p = read_punct(path, &f);
     area_t a;
-    __vx_num_t n = record_at<__vx_num_t>(*f, sizeof(__vx_punct_t) + std::uint64_t(p.ext_off), &a);
+    const __vx_num_t n = record_after<__vx_num_t>(*f, p, &a);
     numeric_values v;
     v.decimal_point = p.decimal_point;
     v.thousands_sep = p.thousands_sep;
@@ -72,10 +79,10 @@ numeric_values read_numeric(const std::string& path) {
 }
 
 monetary_values read_monetary(const std::string& path) {
-    auto f = detail::map_file(path, sizeof(__vx_punct_t), false);
-    punct_part p = read_punct(*f);
+    std::shared_ptr<const database> f;
+    const punct_part p = read_punct(path, &f);
     area_t a;
-    __vx_mon_t m = record_at<__vx_mon_t>(*f, sizeof(__vx_punct_t) + std::uint64_t(p.ext_off), &a);
+    const __vx_mon_t m = record_after<__vx_mon_t>(*f, p, &a);
     monetary_values v;
     v.mon_decimal_point = p.decimal_point;
     v.mon_thousands_sep = p.thousands_sep;
@@ -101,9 +108,9 @@ monetary_values read_monetary(const std::string& path) {
 }
 
 time_values read_time(const std::string& path) {
-    auto f = detail::map_file(path, sizeof(__vx_time_t), false);
+    std::shared_ptr<const database> f;
     area_t a;
-    __vx_time_t t = record_at<__vx_time_t>(*f, 0, &a);
+    const auto t = detail::map_header<__vx_time_t>(path, &f, &a);
     time_values v;
     auto arr = [&](const auto& offs, text* out, int n, const char* what) {
         for (int k = 0; k < n; ++k)
@@ -151,9 +158,9 @@ time_values read_time(const std::string& path) {
 }
 
 messages_values read_messages(const std::string& path) {
-    auto f = detail::map_file(path, sizeof(__vx_messages_t), false);
+    std::shared_ptr<const database> f;
     area_t a;
-    __vx_messages_t m = record_at<__vx_messages_t>(*f, 0, &a);
+    const auto m = detail::map_header<__vx_messages_t>(path, &f, &a);
     messages_values v;
     v.yesexpr = text_at(a, m.yesexpr_off, "yesexpr");
     v.noexpr = text_at(a, m.noexpr_off, "noexpr");

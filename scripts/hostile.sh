@@ -200,6 +200,13 @@ case_run $c "TMPDIR=$ro VXSTD_LOCALE_ROOT=out LANG=loc LC_ALL= $build/locale -k 
     '[ "$rc" = 0 ] && [ "$(cat .out)" = "decimal_point=\",\"" ] || { echo "expected decimal_point=\",\", got: $(head -c 200 .out)"; exit 1; }'
 
 # ---- 6. transliteration includes: a tree seven levels deep; a lattice
+# xlit_src CASE INCLUDES: the case's source, whose LC_CTYPE includes INCLUDES.
+xlit_src() {
+    {
+        printf 'LC_CTYPE\ntranslit_start\ninclude %s\ntranslit_end\nEND LC_CTYPE\n' "$2"
+        printf "$numeric"
+    } >"$T/$1/src"
+}
 # xlit_file FILE INCLUDES LEAF: a translit section that includes INCLUDES
 # (none when empty) and, when LEAF is 1, holds the one rule.
 xlit_file() {
@@ -212,10 +219,7 @@ xlit_file() {
 }
 c=xlit-include-tree
 mk $c
-{
-    printf 'LC_CTYPE\ntranslit_start\ninclude "n1"\ntranslit_end\nEND LC_CTYPE\n'
-    printf "$numeric"
-} >"$T/$c/src"
+xlit_src $c '"n1"'
 for k in $(seq 1 255); do
     inc=
     [ $k -lt 128 ] && inc="\"n$((2 * k))\";\"n$((2 * k + 1))\""
@@ -225,10 +229,7 @@ compiled='[ "$rc" = 0 ] && [ -f out/loc/LC_NUMERIC ] || { echo "expected exit 0 
 case_run $c '$L -w701 -f $M -i src out/loc' "$compiled"
 c=xlit-include-lattice-40
 mk $c
-{
-    printf 'LC_CTYPE\ntranslit_start\ninclude "a1";"b1"\ntranslit_end\nEND LC_CTYPE\n'
-    printf "$numeric"
-} >"$T/$c/src"
+xlit_src $c '"a1";"b1"'
 for k in $(seq 1 40); do
     inc=
     [ $k -lt 40 ] && inc="\"a$((k + 1))\";\"b$((k + 1))\""

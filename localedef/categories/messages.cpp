@@ -27,8 +27,7 @@ void Def::write_messages(std::string dir) {
     DbTextLayout data;
     data.add(msg_yesexpr, msg_wyesexpr, msg_out.yesexpr_off);
     data.add(msg_noexpr, msg_wnoexpr, msg_out.noexpr_off);
-    add_map_names(data, &msg_out.codeset_off, &msg_out.charmap_off);
-    data.place();
+    finish_text_area(data, &msg_out.codeset_off, &msg_out.charmap_off);
     msg_out.reserved = 0;
 
     out.write_record(msg_out);

@@ -190,8 +190,7 @@ void Def::write_monetary(std::string dir) {
     ext_data.add(mon_currency_symbol, mon_wcurrency_symbol, m.curr_symbol_off[0]);
     ext_data.add(mon_positive_sign, mon_wpositive_sign, m.positive_sign_off);
     ext_data.add(mon_negative_sign, mon_wnegative_sign, m.negative_sign_off);
-    add_map_names(ext_data, &m.codeset_off, &m.charmap_off);
-    ext_data.place();
+    finish_text_area(ext_data, &m.codeset_off, &m.charmap_off);
     m.reserved = 0;
     m.padding[0] = m.padding[1] = 0;
 

@@ -43,8 +43,7 @@ void Def::write_numeric(std::string dir) {
     DbTextLayout ext_data;
     ext_data.add(num_truename, num_wtruename, num_ext.truename_off);
     ext_data.add(num_falsename, num_wfalsename, num_ext.falsename_off);
-    add_map_names(ext_data, &num_ext.codeset_off, &num_ext.charmap_off);
-    ext_data.place();
+    finish_text_area(ext_data, &num_ext.codeset_off, &num_ext.charmap_off);
     num_ext.reserved = 0;
 
     issue_diag(805, false, nullptr,

@@ -3,10 +3,11 @@
 #include "localedef/def/db_writer.h"
 #include "localedef/def/def.h"
 
-void Def::add_map_names(DbTextLayout& data, std::uint32_t* codeset_field,
-                        std::uint32_t* charmap_field) {
+void Def::finish_text_area(DbTextLayout& data, std::uint32_t* codeset_field,
+                           std::uint32_t* charmap_field) {
     data.add_narrow(charmap.get_code_set_name(), codeset_field);
     data.add_narrow(charmap.get_charmap_name(), charmap_field);
+    data.place();
 }
 
 DbTextLayout Def::punct_layout(__vx_punct_t& p, const std::string& decimal_point,

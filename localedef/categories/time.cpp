@@ -183,8 +183,7 @@ void Def::write_time(std::string dir) {
         data.add(e.format, e.wformat, e.era.format_off);
     }
     for (alt_digit_t& d : time_alt_digits) data.add(d.n, d.w, &d.n_off, &d.w_off);
-    add_map_names(data, &t.codeset_off, &t.charmap_off);
-    data.place();
+    finish_text_area(data, &t.codeset_off, &t.charmap_off);
     t.reserved = 0;
 
     out.write_record(t);

@@ -3,6 +3,7 @@
 // other keys by bisection over entry numbers in key order.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -402,10 +403,7 @@ public:
     }
 
     bool operator==(const charmap_table& o) const {
-        if (size() != o.size()) return false;
-        for (const_iterator a = begin(), b = o.begin(); a != end(); ++a, ++b)
-            if (*a != *b) return false;
-        return true;
+        return size() == o.size() && std::equal(begin(), end(), o.begin());
     }
 
 private:
@@ -480,10 +478,7 @@ public:
     std::string_view front() const { return entries->front().name(); }
     std::string_view back() const { return entries->back().name(); }
     bool operator==(const charmap_names& o) const {
-        if (size() != o.size()) return false;
-        for (const_iterator a = begin(), b = o.begin(); a != end(); ++a, ++b)
-            if (*a != *b) return false;
-        return true;
+        return size() == o.size() && std::equal(begin(), end(), o.begin());
     }
 
 private:

@@ -135,10 +135,10 @@ public:
     void walk_value(const std::string& text, Name&& on_name, Byte&& on_byte) const;
 
     // ---- Database parts shared by the text categories (text_db.cpp) ----
-    // The code set and charmap names, the last values of the data area of
-    // LC_NUMERIC, LC_MONETARY, LC_TIME and LC_MESSAGES.
-    void add_map_names(DbTextLayout& data, std::uint32_t* codeset_field,
-                       std::uint32_t* charmap_field);
+    // Ends the data area of LC_NUMERIC, LC_MONETARY, LC_TIME or LC_MESSAGES
+    // with the code set and charmap names, then places every offset.
+    void finish_text_area(DbTextLayout& data, std::uint32_t* codeset_field,
+                          std::uint32_t* charmap_field);
     // The record that LC_NUMERIC and LC_MONETARY begin with, filled in, and
     // its data area; `ext_off` is where the category's own record follows.
     static DbTextLayout punct_layout(__vx_punct_t& p, const std::string& decimal_point,
