@@ -62,15 +62,27 @@ std::string era_date(std::int32_t year, signed char month, signed char mday) {
     return buf;
 }
 
-void print_era(const QueryContext& q, Charmap* cm) {
-    const __vx_time_t* st = q.time_st;
-    std::uint32_t n = st ? st->era_count : 0;
+// A list value on one line: print_item(i) prints each of the n items,
+// ";" goes between them; no items print "".
+template <class F>
+void print_list(std::uint32_t n, F print_item) {
     if (n == 0) {
         std::puts("\"\"");
         return;
     }
-    const auto* eras = db_array(q.time_db, st->era(0), n);
     for (std::uint32_t i = 0; i < n; ++i) {
+        print_item(i);
+        std::fputs(i + 1 < n ? ";" : "\n", stdout);
+    }
+}
+
+void print_quoted(const std::string& v) { std::printf("\"%s\"", v.c_str()); }
+
+void print_era(const QueryContext& q, Charmap* cm) {
+    const __vx_time_t* st = q.time_st;
+    const std::uint32_t n = st ? st->era_count : 0;
+    const auto* eras = n ? db_array(q.time_db, st->era(0), n) : nullptr;
+    print_list(n, [&](std::uint32_t i) {
         const __vx_time_t::era_t& e = eras[i];
         long long off = e.offset;
         std::string line = "\"";
@@ -90,27 +102,23 @@ void print_era(const QueryContext& q, Charmap* cm) {
         line += ':';
         line += db_text(q, q.time_db, st->era_fmt(i, false), st->era_fmt(i, true), cm);
         line += "\"";
-        std::printf("%s%s", line.c_str(), i + 1 < n ? ";" : "\n");
-    }
+        std::fputs(line.c_str(), stdout);
+    });
 }
 
 void print_alt_digits(const QueryContext& q, Charmap* cm) {
     const __vx_time_t* st = q.time_st;
-    std::uint32_t n = st ? st->alt_digits_count : 0;
-    if (n == 0) {
-        std::puts("\"\"");
-        return;
-    }
+    const std::uint32_t n = st ? st->alt_digits_count : 0;
     // The offset pairs must lie in the file before any of them is read.
-    db_array(q.time_db,
-             reinterpret_cast<const __vx_time_t::alt_digit_off_t*>(st->data() +
-                                                                   st->alt_digits_off),
-             n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        std::string v =
-            db_text(q, q.time_db, st->alt_digits(i, false), st->alt_digits(i, true), cm);
-        std::printf("\"%s\"%s", v.c_str(), i + 1 < n ? ";" : "\n");
-    }
+    if (n)
+        db_array(q.time_db,
+                 reinterpret_cast<const __vx_time_t::alt_digit_off_t*>(st->data() +
+                                                                       st->alt_digits_off),
+                 n);
+    print_list(n, [&](std::uint32_t i) {
+        print_quoted(
+            db_text(q, q.time_db, st->alt_digits(i, false), st->alt_digits(i, true), cm));
+    });
 }
 
 }  // namespace
@@ -123,12 +131,11 @@ void print_time_keyword(QueryContext& q, const char* name, int arg) {
     if (std::strcmp(name, "alt_digits") == 0) return print_alt_digits(q, cm);
     for (const array_kw_t& a : arrays) {
         if (std::strcmp(name, a.name) != 0) continue;
-        for (int i = 0; i < a.count; ++i) {
-            std::string v = st ? db_text(q, q.time_db, (st->*a.get)(i, false),
-                                         (st->*a.get)(i, true), cm)
-                               : default_text(q, a.defaults[i]);
-            std::printf("\"%s\"%s", v.c_str(), i + 1 < a.count ? ";" : "\n");
-        }
+        print_list(static_cast<std::uint32_t>(a.count), [&](std::uint32_t i) {
+            print_quoted(st ? db_text(q, q.time_db, (st->*a.get)(i, false), (st->*a.get)(i, true),
+                                      cm)
+                            : default_text(q, a.defaults[i]));
+        });
         return;
     }
     for (const string_kw_t& s : strings) {
