@@ -178,29 +178,42 @@ inline void u32(std::string& s, std::uint32_t v) {
     s.append(reinterpret_cast<const char*>(&v), 4);
 }
 
-inline std::string encode(const Image& im) {
-    std::uint32_t elm_size = 4 + 4u * im.num_weights * im.longest_weight;
-    std::string data;
-    std::uint32_t hdr[23] = {};
-    auto size_of_ce = [](const std::vector<CeTab>& t) {
-        std::uint32_t n = 0;
-        for (auto& x : t) n += 4 * (x.last - x.first + 1);
-        return n;
-    };
-    auto size_of_ch = [](const std::vector<ChTab>& t) {
-        std::uint32_t n = 0;
-        for (auto& x : t) n += 4 * (256 - x.first);
-        return n;
-    };
+// Bytes of an element: its index word and every level's weights.
+inline std::uint32_t element_size(const Image& im) {
+    return 4 + 4u * im.num_weights * im.longest_weight;
+}
+
+inline std::uint32_t size_of_ce(const std::vector<CeTab>& t) {
+    std::uint32_t n = 0;
+    for (auto& x : t) n += 4 * (x.last - x.first + 1);
+    return n;
+}
+
+inline std::uint32_t size_of_ch(const std::vector<ChTab>& t) {
+    std::uint32_t n = 0;
+    for (auto& x : t) n += 4 * (256 - x.first);
+    return n;
+}
+
+// The header words in their order.
+namespace header {
+enum : unsigned {
+    codeset_off, charmap_off, n_ce_tab_off, w_ce_tab_off, coll_off, n_tab_off, n_tab_idx_off,
+    n_tab_first_off, w_tab_off, w_tab_idx_off, w_tab_first_off, n_ce_tab_idx_off,
+    w_ce_tab_idx_off, n_ce_tab_first_off, w_ce_tab_first_off, n_ce_tab_last_off,
+    w_ce_tab_last_off, undefined_elm_idx, elm_size_f, num_elms, num_wchars, reserved,
+    undefined_optimization, count
+};
+}  // namespace header
+
+// The fixed part: the header words (each area follows the one before),
+// the three size bytes and the 257 order types.
+inline std::string encode_header(const Image& im) {
+    using namespace header;
+    const std::uint32_t elm_size = element_size(im);
+    std::uint32_t hdr[count] = {};
     const std::uint32_t L = im.n_tabs.size(), M = im.w_tabs.size(), N = im.n_ce.size(),
                         O = im.w_ce.size();
-    enum {
-        codeset_off, charmap_off, n_ce_tab_off, w_ce_tab_off, coll_off, n_tab_off, n_tab_idx_off,
-        n_tab_first_off, w_tab_off, w_tab_idx_off, w_tab_first_off, n_ce_tab_idx_off,
-        w_ce_tab_idx_off, n_ce_tab_first_off, w_ce_tab_first_off, n_ce_tab_last_off,
-        w_ce_tab_last_off, undefined_elm_idx, elm_size_f, num_elms, num_wchars, reserved,
-        undefined_optimization
-    };
     hdr[n_ce_tab_off] = 0;
     hdr[w_ce_tab_off] = size_of_ce(im.n_ce);
     hdr[coll_off] = hdr[w_ce_tab_off] + size_of_ce(im.w_ce);
@@ -231,14 +244,18 @@ inline std::string encode(const Image& im) {
     for (std::size_t i = 0; i < im.weight_type.size(); ++i) types[i] = im.weight_type[i];
     out += types;
     EXPECT_EQ(out.size(), 352u);
+    return out;
+}
 
+// The table words and the elements, in the order of their offsets.
+inline void encode_tables(const Image& im, std::string& out) {
     for (auto* t : {&im.n_ce, &im.w_ce})
         for (auto& x : *t) {
             EXPECT_EQ(x.words.size(), x.last - x.first + 1);
             for (auto w : x.words) u32(out, w);
         }
     for (auto& e : im.elements) {
-        EXPECT_EQ(e.size() * 4, elm_size);
+        EXPECT_EQ(e.size() * 4, element_size(im));
         for (auto w : e) u32(out, w);
     }
     for (auto* t : {&im.n_tabs, &im.w_tabs})
@@ -246,6 +263,11 @@ inline std::string encode(const Image& im) {
             EXPECT_EQ(x.words.size(), 256 - x.first);
             for (auto w : x.words) u32(out, w);
         }
+}
+
+// Where each table starts (in words), then each table's first and last
+// bytes, then the two names.
+inline void encode_indexes_and_names(const Image& im, std::string& out) {
     for (auto* t : {&im.n_tabs, &im.w_tabs}) {
         std::uint32_t n = 0;
         for (auto& x : *t) {
@@ -270,6 +292,12 @@ inline std::string encode(const Image& im) {
     out.push_back('\0');
     out += im.charmap;
     out.push_back('\0');
+}
+
+inline std::string encode(const Image& im) {
+    std::string out = encode_header(im);
+    encode_tables(im, out);
+    encode_indexes_and_names(im, out);
     return out;
 }
 
