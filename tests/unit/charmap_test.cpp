@@ -11,6 +11,7 @@
 
 #include "localedef/charmap/charmap.h"
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 using testing::internal::CaptureStderr;
@@ -18,16 +19,8 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-class CharmapTest : public testing::Test {
+class CharmapTest : public vxtest::CLocaleDiagTest {
 protected:
-    void SetUp() override {
-        reset_diag_state();
-        std::setlocale(LC_ALL, "C");
-    }
-    void TearDown() override {
-        reset_diag_state();
-        std::setlocale(LC_ALL, "C");
-    }
 
     // Reads `text` as the file `name`, with UCS-4 values as wide characters.
     std::unique_ptr<Charmap> read(const std::string& text, const std::string& name = "map",

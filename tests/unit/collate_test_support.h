@@ -14,6 +14,7 @@
 
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 namespace collate_test {
@@ -77,10 +78,8 @@ inline std::vector<std::string> element_names(const Compilation& c) {
     return names;
 }
 
-class CollateTest : public ::testing::Test {
+class CollateTest : public vxtest::DiagTest {
 protected:
-    void SetUp() override { reset_diag_state(); }
-    void TearDown() override { reset_diag_state(); }
 
     // Compiles `text` (written to dir/name); other files may be written to
     // `dir` first for copy directives.
