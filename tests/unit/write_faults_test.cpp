@@ -159,6 +159,17 @@ struct builds_t {
     std::vector<std::string> order;
 };
 
+// Compiles `source` cleanly into `dir`: the source, map, tree and writing
+// order of `b`.
+void build_clean(const std::string& source, const std::string& map, const std::string& dir,
+                 builds_t& b) {
+    ASSERT_EQ(compile(source, map, dir, 0).other, "");
+    b.source = source;
+    b.map = map;
+    b.clean_tree = snapshot(dir);
+    b.order = write_order(b.clean_tree);
+}
+
 // The files beside the locale directory: the codeset database, a shared
 // LC_CTYPE file.
 bool beside(const std::string& rel) { return rel.find('/') == std::string::npos; }
@@ -220,6 +231,24 @@ void expect_rebuild_old_or_new(const builds_t& b, long k) {
         if (!is_new) still_new = false;
         else if (!still_new && !is_old) ADD_FAILURE() << f << " written after a failure";
     }
+}
+
+// A database of the locale directory itself: the codeset database is
+// never rewritten, and the link to a shared LC_CTYPE file is a link, not a
+// database.
+bool locale_database(const tree_t& clean_tree, const std::string& f) {
+    return !beside(f) && !is_link(clean_tree.at(f));
+}
+
+// The commit of order[i] failed: no temporary, the databases before it are
+// the complete new ones, none after it is there.
+void expect_written_up_to(const tree_t& got, const builds_t& b, std::size_t i) {
+    EXPECT_EQ(hidden_files(got), std::vector<std::string>());
+    for (std::size_t j = 0; j < i; ++j)
+        EXPECT_EQ(got.count(b.order[j]) ? got.at(b.order[j]) : "", b.clean_tree.at(b.order[j]))
+            << b.order[j];
+    for (std::size_t j = i + 1; j < b.order.size(); ++j)
+        EXPECT_EQ(got.count(b.order[j]), 0u) << b.order[j];
 }
 
 class WriteFaults : public testing::TestWithParam<int> {
@@ -327,10 +356,9 @@ TEST_P(WriteFaults, CommitFailure) {
     const config_t c = config();
     const auto [source, old_source] = sources(c);
     TempDir clean_dir;
-    ASSERT_EQ(compile(source, c.map, clean_dir.path(), 0).other, "");
-    const tree_t clean_tree = snapshot(clean_dir.path());
-    const std::vector<std::string> order = write_order(clean_tree);
-    ASSERT_GE(order.size(), 7u);
+    builds_t b;
+    ASSERT_NO_FATAL_FAILURE(build_clean(source, c.map, clean_dir.path(), b));
+    ASSERT_GE(b.order.size(), 7u);
     {
         // Into an empty directory: nothing but the locale directory.
         TempDir fresh;
@@ -351,27 +379,15 @@ TEST_P(WriteFaults, CommitFailure) {
         EXPECT_EQ(hidden_files(after), std::vector<std::string>());
         EXPECT_EQ(after, old_tree) << "the first database written failed to commit";
     }
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::string& f = order[i];
-        // The codeset database is never rewritten, and the link to a shared
-        // LC_CTYPE file is a link, not a database.
-        if (f.find('/') == std::string::npos) continue;
-        if (is_link(clean_tree.at(f))) continue;
+    for (std::size_t i = 0; i < b.order.size(); ++i) {
+        const std::string& f = b.order[i];
+        if (!locale_database(b.clean_tree, f)) continue;
         SCOPED_TRACE(f);
         TempDir fresh;
         fs::create_directories(fresh.file(f) + "/blocker");
         const run_t r = compile(source, c.map, fresh.path(), 0);
         EXPECT_TRUE(r.io_failure) << r.other;
-        const tree_t got = snapshot(fresh.path());
-        EXPECT_EQ(hidden_files(got), std::vector<std::string>());
-        for (std::size_t j = 0; j < order.size(); ++j) {
-            if (j < i) {
-                EXPECT_EQ(got.count(order[j]) ? got.at(order[j]) : "", clean_tree.at(order[j]))
-                    << order[j];
-            } else if (j > i) {
-                EXPECT_EQ(got.count(order[j]), 0u) << order[j];
-            }
-        }
+        expect_written_up_to(snapshot(fresh.path()), b, i);
         EXPECT_TRUE(fs::is_directory(fresh.file(f) + "/blocker"));
     }
 }
@@ -408,12 +424,11 @@ TEST_P(WriteFaults, ProgramExitsWithStatus4) {
     const config_t c = config();
     const auto [source, old_source] = sources(c);
     TempDir clean_dir;
-    ASSERT_EQ(compile(source, c.map, clean_dir.path(), 0).other, "");
-    const tree_t clean_tree = snapshot(clean_dir.path());
-    const std::vector<std::string> order = write_order(clean_tree);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::string& f = order[i];
-        if (f.find('/') == std::string::npos || is_link(clean_tree.at(f))) continue;
+    builds_t b;
+    ASSERT_NO_FATAL_FAILURE(build_clean(source, c.map, clean_dir.path(), b));
+    for (std::size_t i = 0; i < b.order.size(); ++i) {
+        const std::string& f = b.order[i];
+        if (!locale_database(b.clean_tree, f)) continue;
         SCOPED_TRACE(f);
         TempDir out;
         fs::create_directories(out.file(f) + "/blocker");
@@ -421,12 +436,7 @@ TEST_P(WriteFaults, ProgramExitsWithStatus4) {
             {vxtest::localedef_path(), "-w", "-c", "-f", c.map, "-i", source, out.file("loc")});
         EXPECT_EQ(r.status, 4);
         EXPECT_EQ(r.err.rfind("Error: I/O exception: ", 0), 0u) << r.err;
-        const tree_t got = snapshot(out.path());
-        EXPECT_EQ(hidden_files(got), std::vector<std::string>());
-        for (std::size_t j = 0; j < i; ++j)
-            EXPECT_EQ(got.count(order[j]) ? got.at(order[j]) : "", clean_tree.at(order[j]))
-                << order[j];
-        for (std::size_t j = i + 1; j < order.size(); ++j) EXPECT_EQ(got.count(order[j]), 0u);
+        expect_written_up_to(snapshot(out.path()), b, i);
     }
 }
 
