@@ -23,26 +23,26 @@ inline std::string fixture(const std::string& name) {
     return std::string(vxtest::source_dir()) + "/tests/fixtures/collate/" + name;
 }
 
-// Single-byte: U+0000-U+007F and U+00C0-U+00C5 (<U00C0> .. <U00C5>).
-inline Charmap& latin_map() {
-    static std::unique_ptr<Charmap> cm;
+// The fixture map `name`, read quietly once and kept.
+inline Charmap& read_map_once(std::unique_ptr<Charmap>& cm, const char* name, bool utf8) {
     if (!cm) {
         testing::internal::CaptureStderr();
-        cm = std::make_unique<Charmap>("", fixture("ISO-8859-1").c_str(), false, true, true, true);
+        cm = std::make_unique<Charmap>("", fixture(name).c_str(), utf8, true, true, true);
         testing::internal::GetCapturedStderr();
     }
     return *cm;
 }
 
+// Single-byte: U+0000-U+007F and U+00C0-U+00C5 (<U00C0> .. <U00C5>).
+inline Charmap& latin_map() {
+    static std::unique_ptr<Charmap> cm;
+    return read_map_once(cm, "ISO-8859-1", false);
+}
+
 // UTF-8: the same characters (two bytes above U+007F) and U+3042-U+3044.
 inline Charmap& utf8_map() {
     static std::unique_ptr<Charmap> cm;
-    if (!cm) {
-        testing::internal::CaptureStderr();
-        cm = std::make_unique<Charmap>("", fixture("UTF-8").c_str(), true, true, true, true);
-        testing::internal::GetCapturedStderr();
-    }
-    return *cm;
+    return read_map_once(cm, "UTF-8", true);
 }
 
 // What compile() gives back: the Def (null when its construction threw),
