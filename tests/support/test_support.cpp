@@ -196,6 +196,16 @@ RunResult compile_locale(const std::vector<std::string>& options, const std::str
     return localedef(args, opts);
 }
 
+std::string bundled_nls() { return std::string(source_dir()) + "/nls"; }
+
+RunResult compile_bundled(const std::string& out, const std::vector<std::string>& options) {
+    const std::string nls = bundled_nls();
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-g", "-m", nls + "/creation_list", "-r", nls + "/charmaps", "-s",
+                             nls + "/src", "-d", out});
+    return localedef(args);
+}
+
 void make_charmap(const std::string& code_set, const std::string& out_path,
                   const std::vector<std::string>& extra) {
     std::vector<std::string> argv = {mkcharmap_path()};
