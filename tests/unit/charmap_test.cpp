@@ -40,10 +40,10 @@ protected:
     }
 
     // What reading `text` printed; fails unless it ended with an error.
-    std::string error_of(const std::string& text) {
+    std::string error_of(const std::string& text, bool forward = true) {
         bool threw = false;
         try {
-            read(text);
+            read(text, "map", forward);
         } catch (const loc_exception&) {
             threw = true;
         }
@@ -162,14 +162,8 @@ TEST_F(CharmapTest, MbCurMaxEncodingLengthAndCodeSetNameAreBounded) {
          "<mb_cur_max> 1"},
     };
     for (const auto& c : cases) {
-        bool threw = false;
-        try {
-            read(c.text, "map", false, true);
-        } catch (const loc_exception&) {
-            threw = true;
-        }
-        EXPECT_TRUE(threw) << c.text;
-        EXPECT_EQ(err, located(c.line, "Error 399", c.msg, c.src, c.column, c.width)) << c.text;
+        const std::string got = error_of(c.text, false);  // sets `path` for located()
+        EXPECT_EQ(got, located(c.line, "Error 399", c.msg, c.src, c.column, c.width)) << c.text;
     }
 }
 

@@ -87,32 +87,23 @@ protected:
                      const std::string& name = "src") {
         vxtest::write_file(dir.file(name), text);
         Compilation c;
-        testing::internal::CaptureStderr();
-        try {
+        const vxtest::StderrOf r = vxtest::stderr_and_error([&] {
             c.def = std::make_unique<Def>(dir.file(name).c_str(), dir.file("out").c_str(), cm,
                                           no_position);
             c.def->process_input();
-        } catch (const loc_exception&) {
-            c.threw = true;
-        }
-        c.err = testing::internal::GetCapturedStderr();
+        });
+        c.err = r.err;
+        c.threw = r.threw;
         return c;
     }
     Compilation compile(const std::string& text) { return compile(text, latin_map()); }
 
     // The LC_COLLATE image of a compiled source; `err` gets the diagnostics.
     std::string image(Def& def, std::string* err = nullptr, bool* threw = nullptr) {
-        testing::internal::CaptureStderr();
         std::string out;
-        bool t = false;
-        try {
-            out = def.build_collate_image();
-        } catch (const loc_exception&) {
-            t = true;
-        }
-        std::string e = testing::internal::GetCapturedStderr();
-        if (err) *err = e;
-        if (threw) *threw = t;
+        const vxtest::StderrOf r = vxtest::stderr_and_error([&] { out = def.build_collate_image(); });
+        if (err) *err = r.err;
+        if (threw) *threw = r.threw;
         return out;
     }
 
