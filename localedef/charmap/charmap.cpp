@@ -81,57 +81,12 @@ void Charmap::read_file() {
             return;
         case tok_nl:
             break;
-        case tok_code_set_name: {
-            Scanner::token_t value = next_token();
-            if (value.token == tok_string) {
-                std::string v = value.name;
-                if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
-                    v = v.substr(1, v.size() - 2);
-                code_set_name = v;
-            } else if (value.token == tok_word) {
-                code_set_name = value.name;
-            } else {
-                issue_diag(312, true, &value, "string expected following <code_set_name>\n");
-            }
-            // The name becomes the codeset database's file name, which a NUL
-            // byte would cut short.
-            if (code_set_name.find('\0') != std::string::npos)
-                issue_diag(312, true, &value, "string expected following <code_set_name>\n");
-            if (code_set_name.size() > max_code_set_name_length)
-                issue_diag(399, true, &value, "<code_set_name> is %lu bytes long, more than %lu bytes\n",
-                           static_cast<unsigned long>(code_set_name.size()),
-                           max_code_set_name_length);
-            cur_tok = value;
-            if (!utf8) open_iconv_to_utf8();
-            ignore_line();
+        case tok_code_set_name:
+            read_code_set_name();
             break;
-        }
-        case tok_mb_cur_max: {
-            Scanner::token_t value = next_token();
-            long n = 0;
-            for (char c : value.name) {
-                if (c < '0' || c > '9') break;
-                n = n * 10 + (c - '0');
-                if (n > INT_MAX) n = INT_MAX;
-            }
-            // A value the one-byte header fields cannot hold, or that no
-            // encoding could meet, would make every database unreadable.
-            const bool none = value.token == tok_nl || value.token == tok_end_tokens;
-            if (n < 1 || n > max_encoding_length)
-                issue_diag(399, true, none ? &cur_tok : &value,
-                           "<mb_cur_max> must be in the range [1, %d], got: %s\n",
-                           max_encoding_length, none ? "" : value.name.c_str());
-            if (longest_encoding > static_cast<std::size_t>(n))
-                issue_diag(399, true, &value,
-                           "<mb_cur_max> %ld is less than the longest encoding before it (%lu "
-                           "bytes)\n",
-                           n, static_cast<unsigned long>(longest_encoding));
-            mb_cur_max = int(n);
-            mb_cur_max_given = true;
-            // With no value the line end is already read: skip nothing more.
-            if (!none) ignore_line();
+        case tok_mb_cur_max:
+            read_mb_cur_max();
             break;
-        }
         case tok_mb_cur_min:
             ignore_line();
             break;
@@ -150,6 +105,57 @@ void Charmap::read_file() {
                        cur_tok.name.c_str());
         }
     }
+}
+
+void Charmap::read_code_set_name() {
+    Scanner::token_t value = next_token();
+    if (value.token == tok_string) {
+        std::string v = value.name;
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+            v = v.substr(1, v.size() - 2);
+        code_set_name = v;
+    } else if (value.token == tok_word) {
+        code_set_name = value.name;
+    } else {
+        issue_diag(312, true, &value, "string expected following <code_set_name>\n");
+    }
+    // The name becomes the codeset database's file name, which a NUL
+    // byte would cut short.
+    if (code_set_name.find('\0') != std::string::npos)
+        issue_diag(312, true, &value, "string expected following <code_set_name>\n");
+    if (code_set_name.size() > max_code_set_name_length)
+        issue_diag(399, true, &value, "<code_set_name> is %lu bytes long, more than %lu bytes\n",
+                   static_cast<unsigned long>(code_set_name.size()),
+                   max_code_set_name_length);
+    cur_tok = value;
+    if (!utf8) open_iconv_to_utf8();
+    ignore_line();
+}
+
+void Charmap::read_mb_cur_max() {
+    Scanner::token_t value = next_token();
+    long n = 0;
+    for (char c : value.name) {
+        if (c < '0' || c > '9') break;
+        n = n * 10 + (c - '0');
+        if (n > INT_MAX) n = INT_MAX;
+    }
+    // A value the one-byte header fields cannot hold, or that no
+    // encoding could meet, would make every database unreadable.
+    const bool none = value.token == tok_nl || value.token == tok_end_tokens;
+    if (n < 1 || n > max_encoding_length)
+        issue_diag(399, true, none ? &cur_tok : &value,
+                   "<mb_cur_max> must be in the range [1, %d], got: %s\n",
+                   max_encoding_length, none ? "" : value.name.c_str());
+    if (longest_encoding > static_cast<std::size_t>(n))
+        issue_diag(399, true, &value,
+                   "<mb_cur_max> %ld is less than the longest encoding before it (%lu "
+                   "bytes)\n",
+                   n, static_cast<unsigned long>(longest_encoding));
+    mb_cur_max = int(n);
+    mb_cur_max_given = true;
+    // With no value the line end is already read: skip nothing more.
+    if (!none) ignore_line();
 }
 
 Charmap::~Charmap() {

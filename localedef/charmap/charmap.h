@@ -93,6 +93,9 @@ public:
 
 private:
     void read_file();
+    // The header lines <code_set_name> and <mb_cur_max>, their keyword read.
+    void read_code_set_name();
+    void read_mb_cur_max();
     void add_to_cmaps(const std::string& name, const std::string& encoding, bool raw);
     // Sorts the tables over the entries added since the last call.
     void build_tables();

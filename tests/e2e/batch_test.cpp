@@ -237,9 +237,8 @@ TEST_F(Batch, JobsMustBeACount) {
 // list, with at least its LC_NUMERIC database.
 TEST(BatchExamples, BundledTreeCompiles) {
     TempDir out;
-    const std::string nls = std::string(vxtest::source_dir()) + "/nls";
-    auto r = run({vxtest::localedef_path(), "-g", "-m", nls + "/creation_list", "-r",
-                  nls + "/charmaps", "-s", nls + "/src", "-d", out.path()});
+    const std::string nls = vxtest::bundled_nls();
+    auto r = vxtest::compile_bundled(out.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("Unable to create locale"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;

@@ -237,9 +237,8 @@ std::vector<std::uint32_t> level_of(const __vx_collate_t* h, std::uint32_t elm, 
 
 TEST(CollateBundled, EveryLocaleHasItsCollation) {
     TempDir out;
-    const std::string nls = std::string(vxtest::source_dir()) + "/nls";
-    RunResult r = run({vxtest::localedef_path(), "-g", "-m", nls + "/creation_list", "-r",
-                       nls + "/charmaps", "-s", nls + "/src", "-d", out.path()});
+    const std::string nls = vxtest::bundled_nls();
+    RunResult r = vxtest::compile_bundled(out.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;
     std::istringstream list(read_file(nls + "/creation_list"));

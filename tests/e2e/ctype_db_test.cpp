@@ -225,10 +225,8 @@ TEST_F(CtypeDb, CopiedFileWithoutTheSectionIsError312) {
 // links to one shared file per copied locale and map.
 TEST(CtypeBundled, EveryLocaleHasItsClassesAndTheCopiesShareFiles) {
     TempDir out;
-    const std::string nls = std::string(vxtest::source_dir()) + "/nls";
     // -w715: de_DE names the euro sign, which ISO-8859-1 lacks.
-    auto r = run({vxtest::localedef_path(), "-w701", "-w715", "-g", "-m", nls + "/creation_list", "-r",
-                  nls + "/charmaps", "-s", nls + "/src", "-d", out.path()});
+    auto r = vxtest::compile_bundled(out.path(), {"-w701", "-w715"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     for (const char* loc : {"C.ISO-8859-1", "C.UTF-8", "de_DE.ISO-8859-1", "de_DE.ISO-8859-15",

@@ -20,9 +20,7 @@ TEST(MessagesDb, MissingNoExpressionIsEmpty) {
     want.u32(35).u32(41).u32(28).u32(0).u32(34).u32(24).u32(0);
     want.wide(L"^[yY]").wide(L"").narrow("^[yY]").narrow("");
     want.narrow("UTF-8").narrow("utf8.cm");
-    EXPECT_EQ(vxtest::read_file(out.file("en_US/LC_MESSAGES")), want.s);
-    vxtest::RunResult ls = vxtest::run({"ls", "-A", out.file("en_US")});
-    EXPECT_EQ(ls.out, "LC_MESSAGES\n");
+    records_test::expect_only_database(out.file("en_US"), "LC_MESSAGES", want.s);
 }
 
 // Rebuilding replaces the file written and keeps one of a category not

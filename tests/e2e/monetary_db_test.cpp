@@ -34,9 +34,7 @@ TEST(MonetaryDb, EuroLocale) {
     want.wide(L"EUR ").wide(std::wstring(1, wchar_t(0x20AC))).wide(L"").wide(L"-");
     want.narrow("EUR ").narrow("\xe2\x82\xac").narrow("").narrow("-");
     want.narrow("UTF-8").narrow("utf8.cm");
-    EXPECT_EQ(vxtest::read_file(out.file("de_DE/LC_MONETARY")), want.s);
-    vxtest::RunResult ls = vxtest::run({"ls", "-A", out.file("de_DE")});
-    EXPECT_EQ(ls.out, "LC_MONETARY\n");
+    records_test::expect_only_database(out.file("de_DE"), "LC_MONETARY", want.s);
 }
 
 // Sign position 0 with a sign: warning 711, the narrow sign becomes "()"

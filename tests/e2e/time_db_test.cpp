@@ -13,6 +13,7 @@
 namespace {
 
 using records_test::Bytes;
+using records_test::compile;
 using records_test::fixture;
 
 // Narrow and wide form of one value.
@@ -74,8 +75,7 @@ std::string expected_time(const std::vector<Text>& names_and_formats,  // 47 val
 TEST(TimeDb, ErasAltDigitsAndShortList) {
     vxtest::TempDir out;
     const std::string src = fixture("time/ja_JP");
-    vxtest::RunResult r = vxtest::run({vxtest::localedef_path(), "--ucs", "-f",
-                                       fixture("time/utf8.cm"), "-i", src, out.file("ja_JP")});
+    vxtest::RunResult r = compile(src, out.file("ja_JP"));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     // the short abday list warns at its end; the warning does not stop output
@@ -119,17 +119,14 @@ TEST(TimeDb, ErasAltDigitsAndShortList) {
                                 {"\xe4\xba\x8c", {wchar_t(0x4E8C)}},
                                 {"\xe4\xb8\x89", {wchar_t(0x4E09)}}};
     ASSERT_EQ(v.size(), 47u);
-    EXPECT_EQ(vxtest::read_file(out.file("ja_JP/LC_TIME")), expected_time(v, eras, digits));
-    vxtest::RunResult ls = vxtest::run({"ls", "-A", out.file("ja_JP")});
-    EXPECT_EQ(ls.out, "LC_TIME\n");
+    records_test::expect_only_database(out.file("ja_JP"), "LC_TIME",
+                                       expected_time(v, eras, digits));
 }
 
 TEST(TimeDb, OnlyDateFormat) {
     vxtest::TempDir out;
     vxtest::write_file(out.file("src"), "LC_TIME\nd_fmt \"%d.%m.%Y\"\nEND LC_TIME\n");
-    vxtest::RunResult r = vxtest::run({vxtest::localedef_path(), "--ucs", "-f",
-                                       fixture("time/utf8.cm"), "-i", out.file("src"),
-                                       out.file("xx")});
+    vxtest::RunResult r = compile(out.file("src"), out.file("xx"));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     std::vector<Text> v(47, ascii(""));
@@ -148,9 +145,7 @@ TEST(TimeDb, EscapeCharacterInFormatsAndEras) {
                        "t_fmt \"%H/:%M /\"x/\"\"\n"
                        "era \"+:1:2019//05//01:+*:R:%EC/d32%Ey\"\n"
                        "END LC_TIME\n");
-    vxtest::RunResult r = vxtest::run({vxtest::localedef_path(), "--ucs", "-f",
-                                       fixture("time/utf8.cm"), "-i", out.file("src"),
-                                       out.file("xx")});
+    vxtest::RunResult r = compile(out.file("src"), out.file("xx"));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
@@ -167,9 +162,7 @@ TEST(TimeDb, EscapeCharacterInFormatsAndEras) {
 TEST(TimeDb, BadEraStopsWithoutDatabase) {
     vxtest::TempDir out;
     vxtest::write_file(out.file("src"), "LC_TIME\nera \"+:1:2000/01/01:+*\"\nEND LC_TIME\n");
-    vxtest::RunResult r = vxtest::run({vxtest::localedef_path(), "--ucs", "-f",
-                                       fixture("time/utf8.cm"), "-i", out.file("src"),
-                                       out.file("xx")});
+    vxtest::RunResult r = compile(out.file("src"), out.file("xx"));
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.err.rfind(out.file("src") + ":2: Error 312: expected ':' in era definition\n", 0),
               0u)

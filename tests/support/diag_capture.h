@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,6 +20,20 @@ class DiagTest : public testing::Test {
 protected:
     void SetUp() override { reset_diag_state(); }
     void TearDown() override { reset_diag_state(); }
+};
+
+// The same, and the C locale for the process around each test (the readers
+// of character maps convert through it).
+class CLocaleDiagTest : public DiagTest {
+protected:
+    void SetUp() override {
+        DiagTest::SetUp();
+        std::setlocale(LC_ALL, "C");
+    }
+    void TearDown() override {
+        DiagTest::TearDown();
+        std::setlocale(LC_ALL, "C");
+    }
 };
 
 // What a call printed on the standard error stream, and whether it ended

@@ -64,21 +64,27 @@ bool file_exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-RunResult run(const std::vector<std::string>& argv, const RunOptions& opts) {
-    int out_pipe[2], err_pipe[2], in_pipe[2];
-    if (pipe(out_pipe) || pipe(err_pipe) || pipe(in_pipe))
-        throw std::system_error(errno, std::generic_category(), "pipe");
+namespace {
 
-    posix_spawn_file_actions_t fa;
+// The three pipes of a child: its standard input, output and error.
+struct Pipes {
+    int in[2], out[2], err[2];
+};
+
+// The spawn's file actions: the pipes on 0, 1 and 2, all else of them closed,
+// and the working directory.
+void child_files(posix_spawn_file_actions_t& fa, const Pipes& p, const RunOptions& opts) {
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in_pipe[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+    posix_spawn_file_actions_adddup2(&fa, p.in[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, p.out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, p.err[1], 2);
+    for (int fd : {p.in[0], p.in[1], p.out[0], p.out[1], p.err[0], p.err[1]})
         posix_spawn_file_actions_addclose(&fa, fd);
     if (!opts.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, opts.cwd.c_str());
+}
 
-    // Environment: ours, minus the unset names, with the set ones replacing.
+// Environment: ours, minus the unset names, with the set ones replacing.
+std::vector<std::string> child_environment(const RunOptions& opts) {
     std::vector<std::string> env;
     auto name_of = [](const std::string& kv) { return kv.substr(0, kv.find('=')); };
     for (char** e = environ; *e; ++e) {
@@ -89,40 +95,30 @@ RunResult run(const std::vector<std::string>& argv, const RunOptions& opts) {
         if (!drop) env.push_back(kv);
     }
     for (const auto& s : opts.set_env) env.push_back(s);
-    std::vector<char*> envp, args;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argv_copy = argv;
-    for (auto& a : argv_copy) args.push_back(a.data());
-    args.push_back(nullptr);
+    return env;
+}
 
-    pid_t pid;
-    int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    close(in_pipe[0]);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    RunResult r;
-    if (rc != 0) {
-        close(in_pipe[1]);
-        close(out_pipe[0]);
-        close(err_pipe[0]);
-        r.status = 127;
-        r.err = std::string("spawn failed: ") + std::strerror(rc);
-        return r;
-    }
+// The strings as a null-terminated array of pointers into them.
+std::vector<char*> pointers_to(std::vector<std::string>& strings) {
+    std::vector<char*> v;
+    for (auto& s : strings) v.push_back(s.data());
+    v.push_back(nullptr);
+    return v;
+}
 
-    // Feed the input and drain both outputs together so that no pipe fills up.
+// Feeds `input` and drains both outputs together so that no pipe fills up;
+// closes the parent's ends.
+void exchange(const Pipes& p, const std::string& input, RunResult& r) {
     size_t in_done = 0;
-    int in_fd = in_pipe[1];
-    if (opts.input.empty()) { close(in_fd); in_fd = -1; }
+    int in_fd = p.in[1];
+    if (input.empty()) { close(in_fd); in_fd = -1; }
     else fcntl(in_fd, F_SETFL, O_NONBLOCK);
     bool out_open = true, err_open = true;
     while (out_open || err_open) {
         pollfd fds[3];
         int n = 0;
-        if (out_open) fds[n++] = {out_pipe[0], POLLIN, 0};
-        if (err_open) fds[n++] = {err_pipe[0], POLLIN, 0};
+        if (out_open) fds[n++] = {p.out[0], POLLIN, 0};
+        if (err_open) fds[n++] = {p.err[0], POLLIN, 0};
         if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
         if (poll(fds, n, -1) < 0) {
             if (errno == EINTR) continue;
@@ -131,14 +127,14 @@ RunResult run(const std::vector<std::string>& argv, const RunOptions& opts) {
         for (int i = 0; i < n; ++i) {
             if (!fds[i].revents) continue;
             if (fds[i].fd == in_fd) {
-                ssize_t w = write(in_fd, opts.input.data() + in_done, opts.input.size() - in_done);
+                ssize_t w = write(in_fd, input.data() + in_done, input.size() - in_done);
                 if (w > 0) in_done += size_t(w);
-                if (w < 0 || in_done == opts.input.size()) { close(in_fd); in_fd = -1; }
+                if (w < 0 || in_done == input.size()) { close(in_fd); in_fd = -1; }
                 continue;
             }
             char buf[65536];
             ssize_t got = read(fds[i].fd, buf, sizeof buf);
-            bool is_out = fds[i].fd == out_pipe[0];
+            bool is_out = fds[i].fd == p.out[0];
             if (got <= 0) {
                 (is_out ? out_open : err_open) = false;
             } else {
@@ -147,8 +143,39 @@ RunResult run(const std::vector<std::string>& argv, const RunOptions& opts) {
         }
     }
     if (in_fd >= 0) close(in_fd);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
+    close(p.out[0]);
+    close(p.err[0]);
+}
+
+}  // namespace
+
+RunResult run(const std::vector<std::string>& argv, const RunOptions& opts) {
+    Pipes p;
+    if (pipe(p.out) || pipe(p.err) || pipe(p.in))
+        throw std::system_error(errno, std::generic_category(), "pipe");
+
+    posix_spawn_file_actions_t fa;
+    child_files(fa, p, opts);
+    std::vector<std::string> env = child_environment(opts);
+    std::vector<std::string> argv_copy = argv;
+    std::vector<char*> envp = pointers_to(env), args = pointers_to(argv_copy);
+
+    pid_t pid;
+    int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    close(p.in[0]);
+    close(p.out[1]);
+    close(p.err[1]);
+    RunResult r;
+    if (rc != 0) {
+        close(p.in[1]);
+        close(p.out[0]);
+        close(p.err[0]);
+        r.status = 127;
+        r.err = std::string("spawn failed: ") + std::strerror(rc);
+        return r;
+    }
+    exchange(p, opts.input, r);
     int st = 0;
     while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
@@ -167,6 +194,16 @@ RunResult compile_locale(const std::vector<std::string>& options, const std::str
     std::vector<std::string> args = options;
     args.insert(args.end(), {"-f", map, "-i", source, out});
     return localedef(args, opts);
+}
+
+std::string bundled_nls() { return std::string(source_dir()) + "/nls"; }
+
+RunResult compile_bundled(const std::string& out, const std::vector<std::string>& options) {
+    const std::string nls = bundled_nls();
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-g", "-m", nls + "/creation_list", "-r", nls + "/charmaps", "-s",
+                             nls + "/src", "-d", out});
+    return localedef(args);
 }
 
 void make_charmap(const std::string& code_set, const std::string& out_path,

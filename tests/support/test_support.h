@@ -56,6 +56,12 @@ RunResult compile_locale(const std::vector<std::string>& options, const std::str
                          const std::string& source, const std::string& out,
                          const RunOptions& opts = {});
 
+// The bundled example data (creation list, maps, sources): <source>/nls.
+std::string bundled_nls();
+// localedef `options...` -g -m <nls>/creation_list -r <nls>/charmaps
+// -s <nls>/src -d `out`: every locale of the bundled creation list.
+RunResult compile_bundled(const std::string& out, const std::vector<std::string>& options = {});
+
 // Writes a character map for `code_set` with the project's generator;
 // extra arguments are passed on. Fails the test when the tool fails.
 void make_charmap(const std::string& code_set, const std::string& out_path,

@@ -10,6 +10,7 @@
 
 #include "localedef/charmap/aliases.h"
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 using testing::internal::CaptureStderr;
@@ -19,16 +20,11 @@ namespace {
 
 using names = std::vector<std::string>;
 
-class Aliases : public testing::Test {
+class Aliases : public vxtest::CLocaleDiagTest {
 protected:
-    void SetUp() override {
-        reset_diag_state();
-        std::setlocale(LC_ALL, "C");
-    }
     void TearDown() override {
         set_locale_listing_program("");
-        reset_diag_state();
-        std::setlocale(LC_ALL, "C");
+        CLocaleDiagTest::TearDown();
     }
 
     // A listing program that prints `body` (shell commands) and exits with `status`.

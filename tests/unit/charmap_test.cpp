@@ -11,6 +11,7 @@
 
 #include "localedef/charmap/charmap.h"
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 using testing::internal::CaptureStderr;
@@ -18,16 +19,8 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-class CharmapTest : public testing::Test {
+class CharmapTest : public vxtest::CLocaleDiagTest {
 protected:
-    void SetUp() override {
-        reset_diag_state();
-        std::setlocale(LC_ALL, "C");
-    }
-    void TearDown() override {
-        reset_diag_state();
-        std::setlocale(LC_ALL, "C");
-    }
 
     // Reads `text` as the file `name`, with UCS-4 values as wide characters.
     std::unique_ptr<Charmap> read(const std::string& text, const std::string& name = "map",
@@ -47,10 +40,10 @@ protected:
     }
 
     // What reading `text` printed; fails unless it ended with an error.
-    std::string error_of(const std::string& text) {
+    std::string error_of(const std::string& text, bool forward = true) {
         bool threw = false;
         try {
-            read(text);
+            read(text, "map", forward);
         } catch (const loc_exception&) {
             threw = true;
         }
@@ -169,14 +162,8 @@ TEST_F(CharmapTest, MbCurMaxEncodingLengthAndCodeSetNameAreBounded) {
          "<mb_cur_max> 1"},
     };
     for (const auto& c : cases) {
-        bool threw = false;
-        try {
-            read(c.text, "map", false, true);
-        } catch (const loc_exception&) {
-            threw = true;
-        }
-        EXPECT_TRUE(threw) << c.text;
-        EXPECT_EQ(err, located(c.line, "Error 399", c.msg, c.src, c.column, c.width)) << c.text;
+        const std::string got = error_of(c.text, false);  // sets `path` for located()
+        EXPECT_EQ(got, located(c.line, "Error 399", c.msg, c.src, c.column, c.width)) << c.text;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "localedef/charmap/aliases.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 using testing::internal::CaptureStderr;
@@ -23,16 +24,8 @@ struct Flags {
     bool ucs = false;
 };
 
-class CharmapValues : public testing::Test {
+class CharmapValues : public vxtest::CLocaleDiagTest {
 protected:
-    void SetUp() override {
-        reset_diag_state();
-        std::setlocale(LC_ALL, "C");
-    }
-    void TearDown() override {
-        reset_diag_state();
-        std::setlocale(LC_ALL, "C");
-    }
 
     // Reads a map of `entries` (reverse tables only, so no portable-set check).
     std::unique_ptr<Charmap> read(const std::string& header, const std::string& entries,

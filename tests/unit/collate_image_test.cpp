@@ -17,11 +17,22 @@ constexpr std::uint32_t T = 0x80000000u;  // next-table flag
 
 std::string wrap(const std::string& body) { return "LC_COLLATE\n" + body + "END LC_COLLATE\n"; }
 
-Image latin_image() {
+Image image_named(const std::string& code_set) {
     Image im;
-    im.codeset = "ISO-8859-1";
-    im.charmap = "ISO-8859-1";
+    im.codeset = code_set;
+    im.charmap = code_set;
     return im;
+}
+
+Image latin_image() { return image_named("ISO-8859-1"); }
+Image utf8_image() { return image_named("UTF-8"); }
+
+// The images here index their wide tables as their narrow ones: both are
+// the narrow tables given.
+std::string encode_alike(Image im) {
+    im.w_tabs = im.n_tabs;
+    im.w_ce = im.n_ce;
+    return encode(im);
 }
 
 TEST_F(CollateTest, ImageOneForwardLevel) {
@@ -33,8 +44,7 @@ TEST_F(CollateTest, ImageOneForwardLevel) {
     im.undefined_optimization = 1;
     im.weight_type = {0};
     im.n_tabs = {ch_tab(0x61, {{0x61, 0}, {0x62, 1}})};
-    im.w_tabs = im.n_tabs;
-    expect_same_image(image(*c.def), encode(im));
+    expect_same_image(image(*c.def), encode_alike(im));
 }
 
 TEST_F(CollateTest, ImageNeedsNoDescription) {
@@ -68,9 +78,8 @@ TEST_F(CollateTest, ImageThreeLevelsOfTypes013) {
     im.undefined_elm_idx = 2;
     im.undefined_optimization = 1;
     im.n_tabs = {ch_tab(0x61, {{0x61, 0}, {0x62, 1}})};
-    im.w_tabs = im.n_tabs;
     std::string got = image(*c.def);
-    expect_same_image(got, encode(im));
+    expect_same_image(got, encode_alike(im));
     // The reader's view of the same bytes.
     const auto* h = reinterpret_cast<const __vx_collate_t*>(got.data());
     EXPECT_STREQ(h->codeset_name(), "ISO-8859-1");
@@ -85,15 +94,13 @@ TEST_F(CollateTest, ImageTwoCharacterElement) {
     ASSERT_FALSE(c.threw) << c.err;
     Image im = latin_image();
     im.n_ce = {CeTab{0x63, 0x63, {1 | T}}, CeTab{0x68, 0x68, {0}}};
-    im.w_ce = im.n_ce;
     im.largest_ce = 2;
     im.weight_type = {0};
     im.elements = {{0, 2}, {0, 3}, {0, 4}, {0, 5}};
     im.undefined_elm_idx = 3;
     im.undefined_optimization = 1;
     im.n_tabs = {ch_tab(0x63, {{0x63, 1}, {0x68, 2}})};
-    im.w_tabs = im.n_tabs;
-    expect_same_image(image(*c.def), encode(im));
+    expect_same_image(image(*c.def), encode_alike(im));
 }
 
 TEST_F(CollateTest, ImageElementsSharingAFirstByte) {
@@ -107,15 +114,13 @@ TEST_F(CollateTest, ImageElementsSharingAFirstByte) {
     // Root: 'a' -> table 1, 'c' -> table 2; strings "ab" (index 1), "ch" (2), "ck" (0).
     im.n_ce = {CeTab{0x61, 0x63, {1 | T, F, 2 | T}}, CeTab{0x62, 0x62, {1}},
                CeTab{0x68, 0x6B, {2, F, F, 0}}};
-    im.w_ce = im.n_ce;
     im.largest_ce = 2;
     im.weight_type = {0};
     im.elements = {{0, 2}, {0, 3}, {0, 4}, {0, 5}};
     im.undefined_elm_idx = 3;
     im.undefined_optimization = 1;
     im.n_tabs = {ch_tab(255, {})};  // no character has an element of its own
-    im.w_tabs = im.n_tabs;
-    expect_same_image(image(*c.def), encode(im));
+    expect_same_image(image(*c.def), encode_alike(im));
 }
 
 TEST_F(CollateTest, ImageStringWeightsArePadded) {
@@ -130,8 +135,7 @@ TEST_F(CollateTest, ImageStringWeightsArePadded) {
     im.undefined_elm_idx = 2;
     im.undefined_optimization = 1;
     im.n_tabs = {ch_tab(0x61, {{0x61, 0}, {0x62, 1}})};
-    im.w_tabs = im.n_tabs;
-    expect_same_image(image(*c.def), encode(im));
+    expect_same_image(image(*c.def), encode_alike(im));
 }
 
 TEST_F(CollateTest, ImageNothingOrderedKeepsOneEntry) {
@@ -143,8 +147,7 @@ TEST_F(CollateTest, ImageNothingOrderedKeepsOneEntry) {
     im.undefined_elm_idx = 0;
     im.undefined_optimization = 1;
     im.n_tabs = {ch_tab(255, {})};
-    im.w_tabs = im.n_tabs;
-    expect_same_image(image(*c.def), encode(im));
+    expect_same_image(image(*c.def), encode_alike(im));
 }
 
 TEST_F(CollateTest, ImageUndefinedWithEllipsisInUtf8) {
@@ -154,9 +157,7 @@ TEST_F(CollateTest, ImageUndefinedWithEllipsisInUtf8) {
     ASSERT_FALSE(c.threw) << c.err;
     // <b> first, then every other character in the map's order, each with
     // its own value and the section's order types (1).
-    Image im;
-    im.codeset = "UTF-8";
-    im.charmap = "UTF-8";
+    Image im = utf8_image();
     im.num_weights = 2;
     im.weight_type = {0, 1};
     im.elements.push_back({1, 2, 2});
@@ -175,8 +176,7 @@ TEST_F(CollateTest, ImageUndefinedWithEllipsisInUtf8) {
     for (int b = 0x82; b <= 0x84; ++b) e381.push_back({b, index.at(0x3042 + b - 0x82)});
     im.n_tabs = {ch_tab(0, root), ch_tab(0x80, c3), ch_tab(0x81, {{0x81, 3 | T}}),
                  ch_tab(0x82, e381)};
-    im.w_tabs = im.n_tabs;
-    expect_same_image(image(*c.def), encode(im));
+    expect_same_image(image(*c.def), encode_alike(im));
 }
 
 TEST_F(CollateTest, ImageUtf8SharedUndefinedLeavesOthersOut) {
@@ -184,9 +184,7 @@ TEST_F(CollateTest, ImageUtf8SharedUndefinedLeavesOthersOut) {
     auto c = compile(wrap("order_start forward\n<U00C1>\n<U3043>\n<a>\nUNDEFINED\norder_end\n"),
                      cm);
     ASSERT_FALSE(c.threw) << c.err;
-    Image im;
-    im.codeset = "UTF-8";
-    im.charmap = "UTF-8";
+    Image im = utf8_image();
     im.weight_type = {0};
     im.elements = {{0, 2}, {0, 3}, {0, 4}, {0, 5}};
     im.undefined_elm_idx = 3;
@@ -194,8 +192,7 @@ TEST_F(CollateTest, ImageUtf8SharedUndefinedLeavesOthersOut) {
     im.n_tabs = {ch_tab(0x61, {{0x61, 2}, {0xC3, 1 | T}, {0xE3, 2 | T}}),
                  ch_tab(0x81, {{0x81, 0}}), ch_tab(0x81, {{0x81, 3 | T}}),
                  ch_tab(0x83, {{0x83, 1}})};
-    im.w_tabs = im.n_tabs;
-    expect_same_image(image(*c.def), encode(im));
+    expect_same_image(image(*c.def), encode_alike(im));
 }
 
 TEST_F(CollateTest, TwoSharedUndefinedLinesGiveError311) {
@@ -221,15 +218,13 @@ TEST_F(CollateTest, ElementExtendingAnotherIsLeftOut) {
     EXPECT_TRUE(c.def->warnings_issued);
     Image im = latin_image();
     im.n_ce = {CeTab{0x63, 0x63, {1 | T}}, CeTab{0x68, 0x68, {1}}};
-    im.w_ce = im.n_ce;
     im.largest_ce = 3;
     im.weight_type = {0};
     im.elements = {{0, 2}, {0, 3}, {0, 4}};
     im.undefined_elm_idx = 2;
     im.undefined_optimization = 1;
     im.n_tabs = {ch_tab(255, {})};
-    im.w_tabs = im.n_tabs;
-    expect_same_image(got, encode(im));
+    expect_same_image(got, encode_alike(im));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 
 namespace collate_test {
@@ -22,26 +23,26 @@ inline std::string fixture(const std::string& name) {
     return std::string(vxtest::source_dir()) + "/tests/fixtures/collate/" + name;
 }
 
-// Single-byte: U+0000-U+007F and U+00C0-U+00C5 (<U00C0> .. <U00C5>).
-inline Charmap& latin_map() {
-    static std::unique_ptr<Charmap> cm;
+// The fixture map `name`, read quietly once and kept.
+inline Charmap& read_map_once(std::unique_ptr<Charmap>& cm, const char* name, bool utf8) {
     if (!cm) {
         testing::internal::CaptureStderr();
-        cm = std::make_unique<Charmap>("", fixture("ISO-8859-1").c_str(), false, true, true, true);
+        cm = std::make_unique<Charmap>("", fixture(name).c_str(), utf8, true, true, true);
         testing::internal::GetCapturedStderr();
     }
     return *cm;
 }
 
+// Single-byte: U+0000-U+007F and U+00C0-U+00C5 (<U00C0> .. <U00C5>).
+inline Charmap& latin_map() {
+    static std::unique_ptr<Charmap> cm;
+    return read_map_once(cm, "ISO-8859-1", false);
+}
+
 // UTF-8: the same characters (two bytes above U+007F) and U+3042-U+3044.
 inline Charmap& utf8_map() {
     static std::unique_ptr<Charmap> cm;
-    if (!cm) {
-        testing::internal::CaptureStderr();
-        cm = std::make_unique<Charmap>("", fixture("UTF-8").c_str(), true, true, true, true);
-        testing::internal::GetCapturedStderr();
-    }
-    return *cm;
+    return read_map_once(cm, "UTF-8", true);
 }
 
 // What compile() gives back: the Def (null when its construction threw),
@@ -77,10 +78,8 @@ inline std::vector<std::string> element_names(const Compilation& c) {
     return names;
 }
 
-class CollateTest : public ::testing::Test {
+class CollateTest : public vxtest::DiagTest {
 protected:
-    void SetUp() override { reset_diag_state(); }
-    void TearDown() override { reset_diag_state(); }
 
     // Compiles `text` (written to dir/name); other files may be written to
     // `dir` first for copy directives.
@@ -88,32 +87,23 @@ protected:
                      const std::string& name = "src") {
         vxtest::write_file(dir.file(name), text);
         Compilation c;
-        testing::internal::CaptureStderr();
-        try {
+        const vxtest::StderrOf r = vxtest::stderr_and_error([&] {
             c.def = std::make_unique<Def>(dir.file(name).c_str(), dir.file("out").c_str(), cm,
                                           no_position);
             c.def->process_input();
-        } catch (const loc_exception&) {
-            c.threw = true;
-        }
-        c.err = testing::internal::GetCapturedStderr();
+        });
+        c.err = r.err;
+        c.threw = r.threw;
         return c;
     }
     Compilation compile(const std::string& text) { return compile(text, latin_map()); }
 
     // The LC_COLLATE image of a compiled source; `err` gets the diagnostics.
     std::string image(Def& def, std::string* err = nullptr, bool* threw = nullptr) {
-        testing::internal::CaptureStderr();
         std::string out;
-        bool t = false;
-        try {
-            out = def.build_collate_image();
-        } catch (const loc_exception&) {
-            t = true;
-        }
-        std::string e = testing::internal::GetCapturedStderr();
-        if (err) *err = e;
-        if (threw) *threw = t;
+        const vxtest::StderrOf r = vxtest::stderr_and_error([&] { out = def.build_collate_image(); });
+        if (err) *err = r.err;
+        if (threw) *threw = r.threw;
         return out;
     }
 
@@ -178,29 +168,42 @@ inline void u32(std::string& s, std::uint32_t v) {
     s.append(reinterpret_cast<const char*>(&v), 4);
 }
 
-inline std::string encode(const Image& im) {
-    std::uint32_t elm_size = 4 + 4u * im.num_weights * im.longest_weight;
-    std::string data;
-    std::uint32_t hdr[23] = {};
-    auto size_of_ce = [](const std::vector<CeTab>& t) {
-        std::uint32_t n = 0;
-        for (auto& x : t) n += 4 * (x.last - x.first + 1);
-        return n;
-    };
-    auto size_of_ch = [](const std::vector<ChTab>& t) {
-        std::uint32_t n = 0;
-        for (auto& x : t) n += 4 * (256 - x.first);
-        return n;
-    };
+// Bytes of an element: its index word and every level's weights.
+inline std::uint32_t element_size(const Image& im) {
+    return 4 + 4u * im.num_weights * im.longest_weight;
+}
+
+inline std::uint32_t size_of_ce(const std::vector<CeTab>& t) {
+    std::uint32_t n = 0;
+    for (auto& x : t) n += 4 * (x.last - x.first + 1);
+    return n;
+}
+
+inline std::uint32_t size_of_ch(const std::vector<ChTab>& t) {
+    std::uint32_t n = 0;
+    for (auto& x : t) n += 4 * (256 - x.first);
+    return n;
+}
+
+// The header words in their order.
+namespace header {
+enum : unsigned {
+    codeset_off, charmap_off, n_ce_tab_off, w_ce_tab_off, coll_off, n_tab_off, n_tab_idx_off,
+    n_tab_first_off, w_tab_off, w_tab_idx_off, w_tab_first_off, n_ce_tab_idx_off,
+    w_ce_tab_idx_off, n_ce_tab_first_off, w_ce_tab_first_off, n_ce_tab_last_off,
+    w_ce_tab_last_off, undefined_elm_idx, elm_size_f, num_elms, num_wchars, reserved,
+    undefined_optimization, count
+};
+}  // namespace header
+
+// The fixed part: the header words (each area follows the one before),
+// the three size bytes and the 257 order types.
+inline std::string encode_header(const Image& im) {
+    using namespace header;
+    const std::uint32_t elm_size = element_size(im);
+    std::uint32_t hdr[count] = {};
     const std::uint32_t L = im.n_tabs.size(), M = im.w_tabs.size(), N = im.n_ce.size(),
                         O = im.w_ce.size();
-    enum {
-        codeset_off, charmap_off, n_ce_tab_off, w_ce_tab_off, coll_off, n_tab_off, n_tab_idx_off,
-        n_tab_first_off, w_tab_off, w_tab_idx_off, w_tab_first_off, n_ce_tab_idx_off,
-        w_ce_tab_idx_off, n_ce_tab_first_off, w_ce_tab_first_off, n_ce_tab_last_off,
-        w_ce_tab_last_off, undefined_elm_idx, elm_size_f, num_elms, num_wchars, reserved,
-        undefined_optimization
-    };
     hdr[n_ce_tab_off] = 0;
     hdr[w_ce_tab_off] = size_of_ce(im.n_ce);
     hdr[coll_off] = hdr[w_ce_tab_off] + size_of_ce(im.w_ce);
@@ -231,14 +234,18 @@ inline std::string encode(const Image& im) {
     for (std::size_t i = 0; i < im.weight_type.size(); ++i) types[i] = im.weight_type[i];
     out += types;
     EXPECT_EQ(out.size(), 352u);
+    return out;
+}
 
+// The table words and the elements, in the order of their offsets.
+inline void encode_tables(const Image& im, std::string& out) {
     for (auto* t : {&im.n_ce, &im.w_ce})
         for (auto& x : *t) {
             EXPECT_EQ(x.words.size(), x.last - x.first + 1);
             for (auto w : x.words) u32(out, w);
         }
     for (auto& e : im.elements) {
-        EXPECT_EQ(e.size() * 4, elm_size);
+        EXPECT_EQ(e.size() * 4, element_size(im));
         for (auto w : e) u32(out, w);
     }
     for (auto* t : {&im.n_tabs, &im.w_tabs})
@@ -246,6 +253,11 @@ inline std::string encode(const Image& im) {
             EXPECT_EQ(x.words.size(), 256 - x.first);
             for (auto w : x.words) u32(out, w);
         }
+}
+
+// Where each table starts (in words), then each table's first and last
+// bytes, then the two names.
+inline void encode_indexes_and_names(const Image& im, std::string& out) {
     for (auto* t : {&im.n_tabs, &im.w_tabs}) {
         std::uint32_t n = 0;
         for (auto& x : *t) {
@@ -270,6 +282,12 @@ inline std::string encode(const Image& im) {
     out.push_back('\0');
     out += im.charmap;
     out.push_back('\0');
+}
+
+inline std::string encode(const Image& im) {
+    std::string out = encode_header(im);
+    encode_tables(im, out);
+    encode_indexes_and_names(im, out);
     return out;
 }
 

@@ -39,14 +39,9 @@ protected:
 
     // Runs process_input; returns the diagnostics printed, and whether it threw.
     std::string run_input(Def& def, bool& threw) {
-        testing::internal::CaptureStderr();
-        threw = false;
-        try {
-            def.process_input();
-        } catch (const loc_exception&) {
-            threw = true;
-        }
-        return testing::internal::GetCapturedStderr();
+        const vxtest::StderrOf r = vxtest::stderr_and_error([&] { def.process_input(); });
+        threw = r.threw;
+        return r.err;
     }
 
     Scanner::token_t tok(const std::string& text) {

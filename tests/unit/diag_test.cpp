@@ -30,16 +30,8 @@ std::string printed(int code, const Scanner::token_t* where, const char* msg, bo
 
 // Runs one error and returns what it printed; fails unless it threw.
 std::string error_output(int code, const Scanner::token_t* where, const char* msg) {
-    CaptureStderr();
-    bool thrown = false;
-    try {
-        issue_diag(code, false, where, "%s", msg);
-    } catch (const loc_exception&) {
-        thrown = true;
-    }
-    std::string out = GetCapturedStderr();
-    EXPECT_TRUE(thrown) << "code " << code;
-    return out;
+    SCOPED_TRACE("code " + std::to_string(code));
+    return vxtest::error_of([&] { issue_diag(code, false, where, "%s", msg); });
 }
 
 }  // namespace
@@ -64,15 +56,11 @@ TEST_F(Diag, CodeAloneSelectsKindAndPrefix) {
         {899, false, "Note 899: syntax\n"},
     };
     for (const auto& c : cases) {
-        CaptureStderr();
-        bool threw = false, result = false;
-        try {
-            result = issue_diag(c.code, !c.error, nullptr, "syntax\n");
-        } catch (const loc_exception&) {
-            threw = true;
-        }
-        EXPECT_EQ(GetCapturedStderr(), c.expected) << c.code;
-        EXPECT_EQ(threw, c.error) << c.code;
+        bool result = false;
+        const vxtest::StderrOf r = vxtest::stderr_and_error(
+            [&] { result = issue_diag(c.code, !c.error, nullptr, "syntax\n"); });
+        EXPECT_EQ(r.err, c.expected) << c.code;
+        EXPECT_EQ(r.threw, c.error) << c.code;
         EXPECT_EQ(result, !c.error) << c.code;
     }
 }

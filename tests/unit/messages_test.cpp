@@ -86,9 +86,7 @@ TEST(Messages, FailedRewriteKeepsEarlierFile) {
     DbWriter::fail_at_write = 3;
     EXPECT_THROW(c.def->write_messages(out), std::ios_base::failure);
     DbWriter::fail_at_write = 0;
-    EXPECT_EQ(vxtest::read_file(out + "/LC_MESSAGES"), first);
-    vxtest::RunResult ls = vxtest::run({"ls", "-A", out});
-    EXPECT_EQ(ls.out, "LC_MESSAGES\n");
+    records_test::expect_only_database(out, "LC_MESSAGES", first);
 }
 
 }  // namespace

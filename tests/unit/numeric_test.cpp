@@ -13,6 +13,7 @@
 #include "localedef/def/db_writer.h"
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"
+#include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
 #include "tests/unit/numeric_expect.h"
 
@@ -57,11 +58,10 @@ std::vector<std::string> entries(const std::string& dir) {
     return names;
 }
 
-class Numeric : public ::testing::Test {
+class Numeric : public vxtest::DiagTest {
 protected:
-    void SetUp() override { reset_diag_state(); }
     void TearDown() override {
-        reset_diag_state();
+        DiagTest::TearDown();
         DbWriter::fail_at_write = 0;
         DbWriter::fail_at_commit = false;
     }

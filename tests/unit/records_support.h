@@ -2,6 +2,8 @@
 // LC_MESSAGES tests, and building expected database bytes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -28,6 +30,15 @@ inline vxtest::RunResult compile(const std::string& src, const std::string& out,
     std::vector<std::string> options = {"--ucs"};
     options.insert(options.end(), extra.begin(), extra.end());
     return vxtest::compile_locale(options, fixture("time/utf8.cm"), src, out);
+}
+
+// The locale directory `locale` holds the one database `category`, of
+// `bytes`, and nothing else (no temporary either).
+inline void expect_only_database(const std::string& locale, const std::string& category,
+                                 const std::string& bytes) {
+    EXPECT_EQ(vxtest::read_file(locale + "/" + category), bytes);
+    vxtest::RunResult ls = vxtest::run({"ls", "-A", locale});
+    EXPECT_EQ(ls.out, category + "\n");
 }
 
 using vxtest::Compiled;

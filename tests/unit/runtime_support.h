@@ -18,10 +18,7 @@ inline const std::string& bundled() {
     if (!dir) {
         dir = std::make_unique<vxtest::TempDir>();
         out = dir->path();
-        const std::string nls = std::string(vxtest::source_dir()) + "/nls";
-        vxtest::RunResult r =
-            vxtest::run({vxtest::localedef_path(), "-g", "-m", nls + "/creation_list", "-r",
-                         nls + "/charmaps", "-s", nls + "/src", "-d", out});
+        vxtest::RunResult r = vxtest::compile_bundled(out);
         EXPECT_EQ(r.status, 0) << r.err;
     }
     return out;

@@ -239,15 +239,9 @@ TEST_F(ScannerTest, SyntaxErrors) {
         const std::string path = put("err", c.input);
         Scanner s;
         s.open(path, '#', '\\');
-        CaptureStderr();
-        bool threw = false;
-        try {
-            scan_all(s);
-        } catch (const loc_exception&) {
-            threw = true;
-        }
-        const std::string err = GetCapturedStderr();
-        EXPECT_TRUE(threw) << c.input;
+        const vxtest::StderrOf r = vxtest::stderr_and_error([&] { scan_all(s); });
+        const std::string& err = r.err;
+        EXPECT_TRUE(r.threw) << c.input;
         const std::string head = path + ":" + std::to_string(c.line) + ": Error 312: " + c.message;
         EXPECT_EQ(err.substr(0, head.size()), head) << c.input;
     }

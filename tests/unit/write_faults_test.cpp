@@ -135,6 +135,122 @@ std::string changed(std::string s) {
     return s;
 }
 
+// A compile whose first rename of a complete database fails (through the
+// writer's test hook), in process and quietly; it must end with the stream
+// failure.
+void expect_commit_failure(const std::string& source, const std::string& map,
+                           const std::string& out) {
+    reset_diag_state();
+    issue_diag(700, false, nullptr, nullptr);
+    DbWriter::fail_at_commit = true;
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(create_locale(source, map, out + "/", "loc", true, false, false, false),
+                 std::ios_base::failure);
+    testing::internal::GetCapturedStderr();
+    DbWriter::fail_at_commit = false;
+}
+
+// The clean builds of a locale and of its earlier version, and the order
+// their databases are written in.
+struct builds_t {
+    std::string source, map;
+    std::string old_dir;  // the earlier build
+    tree_t clean_tree, old_tree;
+    std::vector<std::string> order;
+};
+
+// Compiles `source` cleanly into `dir`: the source, map, tree and writing
+// order of `b`.
+void build_clean(const std::string& source, const std::string& map, const std::string& dir,
+                 builds_t& b) {
+    ASSERT_EQ(compile(source, map, dir, 0).other, "");
+    b.source = source;
+    b.map = map;
+    b.clean_tree = snapshot(dir);
+    b.order = write_order(b.clean_tree);
+}
+
+// The files beside the locale directory: the codeset database, a shared
+// LC_CTYPE file.
+bool beside(const std::string& rel) { return rel.find('/') == std::string::npos; }
+
+// After a failing write into an empty output directory (`got`): the
+// databases present are complete, and they are the first ones in the
+// writing order, at least as many as at the failure before.
+void expect_first_databases_complete(const builds_t& b, const tree_t& got,
+                                     std::size_t& done_before) {
+    EXPECT_EQ(hidden_files(got), std::vector<std::string>());
+    for (const auto& [rel, bytes] : got) {
+        ASSERT_TRUE(b.clean_tree.count(rel)) << rel;
+        EXPECT_EQ(bytes, b.clean_tree.at(rel)) << rel << " is not the complete database";
+    }
+    std::size_t done = 0, present = 0;
+    while (done < b.order.size() && got.count(b.order[done])) ++done;
+    for (const std::string& f : b.order) present += got.count(f);
+    EXPECT_EQ(present, done) << "a database after the failing one";
+    EXPECT_LT(done, b.order.size());
+    EXPECT_GE(done, done_before) << "a later failure lost a database";
+    done_before = done;
+}
+
+// Write k failing over the earlier version of the locale: each database is
+// the old one or the new one, the new ones exactly those written before the
+// failure.
+void expect_rebuild_old_or_new(const builds_t& b, long k) {
+    TempDir rebuild;
+    fs::copy(b.old_dir, rebuild.path(),
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks |
+                 fs::copy_options::overwrite_existing);
+    const run_t rr = compile(b.source, b.map, rebuild.path(), k);
+    const tree_t after = snapshot(rebuild.path());
+    EXPECT_EQ(hidden_files(after), std::vector<std::string>());
+    // The files beside the locale directory exist already and are never
+    // written again.
+    for (const auto& [rel, bytes] : b.old_tree) {
+        if (beside(rel)) {
+            EXPECT_EQ(after.count(rel) ? after.at(rel) : "", bytes) << rel;
+        }
+    }
+    if (!rr.io_failure) {
+        // Without those writes the run needs fewer.
+        EXPECT_EQ(rr.other, "");
+        for (const auto& [rel, bytes] : after) {
+            if (!beside(rel)) {
+                EXPECT_EQ(bytes, b.clean_tree.at(rel)) << rel;
+            }
+        }
+        return;
+    }
+    bool still_new = true;
+    for (const std::string& f : b.order) {
+        if (beside(f)) continue;
+        ASSERT_TRUE(after.count(f)) << f << " disappeared";
+        const bool is_new = after.at(f) == b.clean_tree.at(f);
+        const bool is_old = after.at(f) == b.old_tree.at(f);
+        EXPECT_TRUE(is_new || is_old) << f << " is neither the earlier nor the new database";
+        if (!is_new) still_new = false;
+        else if (!still_new && !is_old) ADD_FAILURE() << f << " written after a failure";
+    }
+}
+
+// A database of the locale directory itself: the codeset database is
+// never rewritten, and the link to a shared LC_CTYPE file is a link, not a
+// database.
+bool locale_database(const tree_t& clean_tree, const std::string& f) {
+    return !beside(f) && !is_link(clean_tree.at(f));
+}
+
+// The commit of order[i] failed: no temporary, the databases before it are
+// the complete new ones, none after it is there.
+void expect_written_up_to(const tree_t& got, const builds_t& b, std::size_t i) {
+    EXPECT_EQ(hidden_files(got), std::vector<std::string>());
+    for (std::size_t j = 0; j < i; ++j)
+        EXPECT_EQ(got.count(b.order[j]) ? got.at(b.order[j]) : "", b.clean_tree.at(b.order[j]))
+            << b.order[j];
+    for (std::size_t j = i + 1; j < b.order.size(); ++j)
+        EXPECT_EQ(got.count(b.order[j]), 0u) << b.order[j];
+}
+
 class WriteFaults : public testing::TestWithParam<int> {
 protected:
     void SetUp() override { reset_charmap_cache(); }
@@ -185,25 +301,30 @@ protected:
 TEST_P(WriteFaults, EveryWriteFailingInTurn) {
     const config_t c = config();
     const auto [source, old_source] = sources(c);
+    builds_t b;
+    b.source = source;
+    b.map = c.map;
 
     TempDir clean_dir;
-    const run_t clean = compile(source, c.map, clean_dir.path(), 0);
+    const run_t clean = compile(b.source, c.map, clean_dir.path(), 0);
     ASSERT_FALSE(clean.io_failure);
     ASSERT_EQ(clean.other, "");
-    const tree_t clean_tree = snapshot(clean_dir.path());
-    const std::vector<std::string> order = write_order(clean_tree);
+    b.clean_tree = snapshot(clean_dir.path());
+    b.order = write_order(b.clean_tree);
     // Every category and the codeset database (and the shared file).
-    ASSERT_EQ(order.size(), 7u + (order[0].find('/') == std::string::npos));
+    ASSERT_EQ(b.order.size(), 7u + (b.order[0].find('/') == std::string::npos));
     ASSERT_GT(clean.writes, 7);
     RecordProperty("writes", std::to_string(clean.writes));
 
     TempDir old_dir;
+    b.old_dir = old_dir.path();
     ASSERT_EQ(compile(old_source, c.map, old_dir.path(), 0).other, "");
-    const tree_t old_tree = snapshot(old_dir.path());
-    ASSERT_EQ(write_order(old_tree), order);
-    for (const std::string& f : order) {
-        if (f.find('/') != std::string::npos && !is_link(old_tree.at(f))) {
-            EXPECT_NE(old_tree.at(f), clean_tree.at(f)) << f << " is the same in both versions";
+    b.old_tree = snapshot(old_dir.path());
+    ASSERT_EQ(write_order(b.old_tree), b.order);
+    for (const std::string& f : b.order) {
+        if (f.find('/') != std::string::npos && !is_link(b.old_tree.at(f))) {
+            EXPECT_NE(b.old_tree.at(f), b.clean_tree.at(f))
+                << f << " is the same in both versions";
         }
     }
 
@@ -212,69 +333,18 @@ TEST_P(WriteFaults, EveryWriteFailingInTurn) {
         SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(clean.writes));
         // Into an empty output directory.
         TempDir fresh;
-        const run_t r = compile(source, c.map, fresh.path(), k);
+        const run_t r = compile(b.source, c.map, fresh.path(), k);
         if (k > clean.writes) {
             // Past the last write: the run is the clean one.
             ASSERT_FALSE(r.io_failure);
-            EXPECT_EQ(snapshot(fresh.path()), clean_tree);
+            EXPECT_EQ(snapshot(fresh.path()), b.clean_tree);
             break;
         }
         ASSERT_TRUE(r.io_failure) << r.other;
         ASSERT_EQ(r.other, "");
-        const tree_t got = snapshot(fresh.path());
-        EXPECT_EQ(hidden_files(got), std::vector<std::string>());
-        // The databases present are complete, and they are the first ones in
-        // the writing order.
-        for (const auto& [rel, bytes] : got) {
-            ASSERT_TRUE(clean_tree.count(rel)) << rel;
-            EXPECT_EQ(bytes, clean_tree.at(rel)) << rel << " is not the complete database";
-        }
-        std::size_t done = 0, present = 0;
-        while (done < order.size() && got.count(order[done])) ++done;
-        for (const std::string& f : order) present += got.count(f);
-        EXPECT_EQ(present, done) << "a database after the failing one";
-        EXPECT_LT(done, order.size());
-        EXPECT_GE(done, done_before) << "a later failure lost a database";
-        done_before = done;
-
-        // Over the earlier version of the locale: each database is the old
-        // one or the new one, the new ones exactly those written before the
-        // failure.
-        TempDir rebuild;
-        fs::copy(old_dir.path(), rebuild.path(),
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks |
-                     fs::copy_options::overwrite_existing);
-        const run_t rr = compile(source, c.map, rebuild.path(), k);
-        const tree_t after = snapshot(rebuild.path());
-        EXPECT_EQ(hidden_files(after), std::vector<std::string>());
-        // The files beside the locale directory (the codeset database, a
-        // shared LC_CTYPE file) exist already and are never written again.
-        auto beside = [](const std::string& rel) { return rel.find('/') == std::string::npos; };
-        for (const auto& [rel, bytes] : old_tree) {
-            if (beside(rel)) {
-                EXPECT_EQ(after.count(rel) ? after.at(rel) : "", bytes) << rel;
-            }
-        }
-        if (!rr.io_failure) {
-            // Without those writes the run needs fewer.
-            EXPECT_EQ(rr.other, "");
-            for (const auto& [rel, bytes] : after) {
-                if (!beside(rel)) {
-                    EXPECT_EQ(bytes, clean_tree.at(rel)) << rel;
-                }
-            }
-            continue;
-        }
-        bool still_new = true;
-        for (const std::string& f : order) {
-            if (beside(f)) continue;
-            ASSERT_TRUE(after.count(f)) << f << " disappeared";
-            const bool is_new = after.at(f) == clean_tree.at(f);
-            const bool is_old = after.at(f) == old_tree.at(f);
-            EXPECT_TRUE(is_new || is_old) << f << " is neither the earlier nor the new database";
-            if (!is_new) still_new = false;
-            else if (!still_new && !is_old) ADD_FAILURE() << f << " written after a failure";
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            expect_first_databases_complete(b, snapshot(fresh.path()), done_before));
+        ASSERT_NO_FATAL_FAILURE(expect_rebuild_old_or_new(b, k));
     }
 }
 
@@ -286,22 +356,13 @@ TEST_P(WriteFaults, CommitFailure) {
     const config_t c = config();
     const auto [source, old_source] = sources(c);
     TempDir clean_dir;
-    ASSERT_EQ(compile(source, c.map, clean_dir.path(), 0).other, "");
-    const tree_t clean_tree = snapshot(clean_dir.path());
-    const std::vector<std::string> order = write_order(clean_tree);
-    ASSERT_GE(order.size(), 7u);
+    builds_t b;
+    ASSERT_NO_FATAL_FAILURE(build_clean(source, c.map, clean_dir.path(), b));
+    ASSERT_GE(b.order.size(), 7u);
     {
         // Into an empty directory: nothing but the locale directory.
         TempDir fresh;
-        reset_diag_state();
-        issue_diag(700, false, nullptr, nullptr);
-        DbWriter::fail_at_commit = true;
-        testing::internal::CaptureStderr();
-        EXPECT_THROW(create_locale(source, c.map, fresh.path() + "/", "loc", true, false, false,
-                                   false),
-                     std::ios_base::failure);
-        testing::internal::GetCapturedStderr();
-        DbWriter::fail_at_commit = false;
+        expect_commit_failure(source, c.map, fresh.path());
         EXPECT_EQ(snapshot(fresh.path()), tree_t());
         EXPECT_TRUE(fs::is_directory(fresh.file("loc")));
     }
@@ -313,40 +374,20 @@ TEST_P(WriteFaults, CommitFailure) {
         TempDir rebuild;
         fs::copy(old_dir.path(), rebuild.path(),
                  fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        reset_diag_state();
-        issue_diag(700, false, nullptr, nullptr);
-        DbWriter::fail_at_commit = true;
-        testing::internal::CaptureStderr();
-        EXPECT_THROW(create_locale(source, c.map, rebuild.path() + "/", "loc", true, false, false,
-                                   false),
-                     std::ios_base::failure);
-        testing::internal::GetCapturedStderr();
-        DbWriter::fail_at_commit = false;
+        expect_commit_failure(source, c.map, rebuild.path());
         const tree_t after = snapshot(rebuild.path());
         EXPECT_EQ(hidden_files(after), std::vector<std::string>());
         EXPECT_EQ(after, old_tree) << "the first database written failed to commit";
     }
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::string& f = order[i];
-        // The codeset database is never rewritten, and the link to a shared
-        // LC_CTYPE file is a link, not a database.
-        if (f.find('/') == std::string::npos) continue;
-        if (is_link(clean_tree.at(f))) continue;
+    for (std::size_t i = 0; i < b.order.size(); ++i) {
+        const std::string& f = b.order[i];
+        if (!locale_database(b.clean_tree, f)) continue;
         SCOPED_TRACE(f);
         TempDir fresh;
         fs::create_directories(fresh.file(f) + "/blocker");
         const run_t r = compile(source, c.map, fresh.path(), 0);
         EXPECT_TRUE(r.io_failure) << r.other;
-        const tree_t got = snapshot(fresh.path());
-        EXPECT_EQ(hidden_files(got), std::vector<std::string>());
-        for (std::size_t j = 0; j < order.size(); ++j) {
-            if (j < i) {
-                EXPECT_EQ(got.count(order[j]) ? got.at(order[j]) : "", clean_tree.at(order[j]))
-                    << order[j];
-            } else if (j > i) {
-                EXPECT_EQ(got.count(order[j]), 0u) << order[j];
-            }
-        }
+        expect_written_up_to(snapshot(fresh.path()), b, i);
         EXPECT_TRUE(fs::is_directory(fresh.file(f) + "/blocker"));
     }
 }
@@ -362,15 +403,8 @@ TEST(WriteFaultsCodeset, CommitFailure) {
     TempDir files, out;
     write_file(files.file("src"), full);
     reset_charmap_cache();
-    reset_diag_state();
-    issue_diag(700, false, nullptr, nullptr);
-    DbWriter::fail_at_commit = true;
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(create_locale(files.file("src"), src_dir + "/nls/charmaps/ISO-8859-1",
-                               out.path() + "/", "loc", true, false, false, false),
-                 std::ios_base::failure);
-    testing::internal::GetCapturedStderr();
-    DbWriter::fail_at_commit = false;
+    expect_commit_failure(files.file("src"), src_dir + "/nls/charmaps/ISO-8859-1",
+                          out.path());
     EXPECT_EQ(snapshot(out.path()), tree_t());
     // And the run after it writes the codeset database and the categories.
     EXPECT_EQ(compile(files.file("src"), src_dir + "/nls/charmaps/ISO-8859-1", out.path(), 0).other,
@@ -390,12 +424,11 @@ TEST_P(WriteFaults, ProgramExitsWithStatus4) {
     const config_t c = config();
     const auto [source, old_source] = sources(c);
     TempDir clean_dir;
-    ASSERT_EQ(compile(source, c.map, clean_dir.path(), 0).other, "");
-    const tree_t clean_tree = snapshot(clean_dir.path());
-    const std::vector<std::string> order = write_order(clean_tree);
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::string& f = order[i];
-        if (f.find('/') == std::string::npos || is_link(clean_tree.at(f))) continue;
+    builds_t b;
+    ASSERT_NO_FATAL_FAILURE(build_clean(source, c.map, clean_dir.path(), b));
+    for (std::size_t i = 0; i < b.order.size(); ++i) {
+        const std::string& f = b.order[i];
+        if (!locale_database(b.clean_tree, f)) continue;
         SCOPED_TRACE(f);
         TempDir out;
         fs::create_directories(out.file(f) + "/blocker");
@@ -403,12 +436,7 @@ TEST_P(WriteFaults, ProgramExitsWithStatus4) {
             {vxtest::localedef_path(), "-w", "-c", "-f", c.map, "-i", source, out.file("loc")});
         EXPECT_EQ(r.status, 4);
         EXPECT_EQ(r.err.rfind("Error: I/O exception: ", 0), 0u) << r.err;
-        const tree_t got = snapshot(out.path());
-        EXPECT_EQ(hidden_files(got), std::vector<std::string>());
-        for (std::size_t j = 0; j < i; ++j)
-            EXPECT_EQ(got.count(order[j]) ? got.at(order[j]) : "", clean_tree.at(order[j]))
-                << order[j];
-        for (std::size_t j = i + 1; j < order.size(); ++j) EXPECT_EQ(got.count(order[j]), 0u);
+        expect_written_up_to(snapshot(out.path()), b, i);
     }
 }
 

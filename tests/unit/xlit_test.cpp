@@ -35,11 +35,15 @@ TEST(Xlit, TwoReplacementsInOrderAndTheFirstStatementWins) {
     EXPECT_EQ(c.def->xlit_map.size(), 2u);
 }
 
-TEST(Xlit, StatementWithNothingKnownLeavesNoEntry) {
-    Compiled c(block("<U00C4> <nope>;\"<gone>\";\"\"\n<U00C4> \"<U0041>\"\n"), latin1_map());
-    c.process();
-    // The first statement left nothing, so the later one is the first.
-    EXPECT_EQ(repl(c, 0xC4), (Strings{"A"}));
+// A statement with nothing known, or an include without a name, leaves no
+// entry: the later statement for the character is then the first.
+TEST(Xlit, StatementLeavingNothingGivesWayToTheNext) {
+    for (const char* first : {"<U00C4> <nope>;\"<gone>\";\"\"\n", "include \"\";word\n"}) {
+        SCOPED_TRACE(first);
+        Compiled c(block(std::string(first) + "<U00C4> \"<U0041>\"\n"), latin1_map());
+        c.process();
+        EXPECT_EQ(repl(c, 0xC4), (Strings{"A"}));
+    }
 }
 
 TEST(Xlit, UnexpectedTokenIsWarning709AndNotRecorded) {
@@ -170,12 +174,6 @@ TEST(Xlit, FilesNamedAgainAreReadOnce) {
         ++readings;
     EXPECT_EQ(readings, 2u * levels);
     EXPECT_EQ(repl(c, 0xC7), (Strings{"a"}));  // the deepest a, read first
-}
-
-TEST(Xlit, IncludeWithoutANameIsSkipped) {
-    Compiled c(block("include \"\";word\n<U00C4> \"<U0041>\"\n"), latin1_map());
-    c.process();
-    EXPECT_EQ(repl(c, 0xC4), (Strings{"A"}));
 }
 
 TEST(Xlit, UnfinishedBlocksAreError312) {
