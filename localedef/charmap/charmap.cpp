@@ -229,10 +229,12 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
                            base);
     // In a UTF-8 map the characters of a range follow by code point: the
     // next encoding may differ in more than its last byte. Past U+10FFFF
-    // there are no characters (and one line could otherwise define 2^31).
+    // there are no characters (and one line could otherwise define 2^31);
+    // the surrogates U+D800..U+DFFF have no UTF-8 form to step through.
     std::uint32_t cp = 0;
     const bool by_code_point = code_set_is_utf8() && utf8_code_point(bytes, cp);
-    if (by_code_point && (cp > 0x10FFFF || end - start > 0x10FFFF - cp))
+    if (by_code_point && (cp > 0x10FFFF || end - start > 0x10FFFF - cp ||
+                          (cp < 0xDFFF && cp + (end - start) >= 0xD800)))
         issue_diag(311, true, &last, "invalid range found in character map file\n");
     unsigned long generated = 0;
     for (unsigned long long n = start + 1;; ++n) {

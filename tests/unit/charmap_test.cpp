@@ -298,6 +298,12 @@ TEST_F(CharmapTest, Utf8RangesStepByCodePoint) {
     const std::string past = "<U0010FFFF>..<U00110000> \\xf4\\x8f\\xbf\\xbf";
     const std::string got = error_of("<code_set_name> UTF-8\nCHARMAP\n" + past + "\nEND CHARMAP\n");
     EXPECT_EQ(got, located(3, "Error 311", "invalid range found in character map file\n", past, 13, 11));
+    // Stepping into the surrogates would write ill-formed UTF-8.
+    for (const std::string into : {"<UD7FF>..<UD800> \\xed\\x9f\\xbf", "<UD7F0>..<UE00F> \\xed\\x9f\\xb0"}) {
+        SCOPED_TRACE(into);
+        const std::string e = error_of("<code_set_name> UTF-8\nCHARMAP\n" + into + "\nEND CHARMAP\n");
+        EXPECT_EQ(e, located(3, "Error 311", "invalid range found in character map file\n", into, 9, 7));
+    }
 
     // The file name alone makes a map UTF-8 too.
     path = dir.file("UTF-8");
