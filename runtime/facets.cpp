@@ -486,7 +486,7 @@ typename time_put_facet<CharT>::iter_type time_put_facet<CharT>::put_pattern(
                 s = put_pattern(s, io, fill, t, pick<CharT>(*inner), depth + 1);
             continue;
         }
-        s = do_put(s, io, fill, t, format, modifier);
+        s = put_one(s, io, fill, t, format, modifier, depth);
     }
     return s;
 }
@@ -495,6 +495,13 @@ template <class CharT>
 typename time_put_facet<CharT>::iter_type time_put_facet<CharT>::do_put(
     iter_type s, std::ios_base& io, CharT fill, const std::tm* t, char format,
     char modifier) const {
+    return put_one(s, io, fill, t, format, modifier, 0);
+}
+
+template <class CharT>
+typename time_put_facet<CharT>::iter_type time_put_facet<CharT>::put_one(
+    iter_type s, std::ios_base& io, CharT fill, const std::tm* t, char format, char modifier,
+    int depth) const {
     const time_values& v = *loc_->time();
     auto text_out = [&](const text& x) {
         for (CharT c : pick<CharT>(x)) *s++ = c;
@@ -518,14 +525,17 @@ typename time_put_facet<CharT>::iter_type time_put_facet<CharT>::do_put(
     case 'p': return text_out(v.am_pm[t->tm_hour >= 12 ? 1 : 0]);
     }
     if (const text* p = pattern_for(v, format, modifier)) {
-        if (!pick<CharT>(*p).empty()) return put_pattern(s, io, fill, t, pick<CharT>(*p), 1);
+        if (depth >= 4) return s;
+        if (!pick<CharT>(*p).empty())
+            return put_pattern(s, io, fill, t, pick<CharT>(*p), depth + 1);
     }
     if (modifier == 'E' && (format == 'C' || format == 'y' || format == 'Y')) {
         if (const era* e = era_of(v, t)) {
             if (format == 'C') return text_out(e->name);
             if (format == 'Y') {
+                if (depth >= 4) return s;
                 if (!pick<CharT>(e->format).empty())
-                    return put_pattern(s, io, fill, t, pick<CharT>(e->format), 1);
+                    return put_pattern(s, io, fill, t, pick<CharT>(e->format), depth + 1);
             } else {
                 const long long year = 1900LL + t->tm_year;
                 const long long n = e->offset + (e->direction == '-' ? e->start_year - year

@@ -163,6 +163,10 @@ protected:
                      char modifier) const override;
 
 private:
+    // `depth`: the formats already entered, so that formats naming each
+    // other (an era format "%EY", d_t_fmt "%c") end.
+    iter_type put_one(iter_type s, std::ios_base& io, CharT fill, const std::tm* t, char format,
+                      char modifier, int depth) const;
     iter_type put_pattern(iter_type s, std::ios_base& io, CharT fill, const std::tm* t,
                           const string_type& pattern, int depth) const;
     locale_ptr loc_;

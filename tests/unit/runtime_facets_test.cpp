@@ -215,6 +215,15 @@ TEST(RuntimeFacets, CtypeNumpunctMoneypunctAndTimeNames) {
         EXPECT_EQ(o.str(), e.out) << e.format << " " << e.year;
     }
 
+    // Formats naming each other end: an era format that is "%EY" again.
+    vxtest::TempDir dir;
+    std::locale self = vxlocale::make_std_locale(runtime_test::compile(
+        dir, "LC_TIME\nera \"+:1:1900/01/01:+*:Era:%EY\"\nEND LC_TIME\n", "ISO-8859-1"));
+    std::ostringstream loop;
+    loop.imbue(self);
+    loop << std::put_time(&t, "%EC [%EY]");
+    EXPECT_EQ(loop.str(), "Era []");
+
     std::wistringstream in(L"Mittwoch Dezember");
     in.imbue(de);
     std::tm got{};
