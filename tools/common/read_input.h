@@ -18,7 +18,12 @@ inline bool read_input(const char* name, std::string& out) {
     }
     std::ifstream in(name, std::ios::binary);
     if (!in) return false;
-    out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A read error (a directory, an I/O fault) throws from the stream buffer.
+    try {
+        out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false;
+    }
     return !in.bad();
 }
 
