@@ -1,14 +1,13 @@
-// The locale launcher: finds the localedef beside it, passes its arguments
-// on verbatim after --locale-mode and hands back the child's exit status.
+// The locale program: the query mode of localedef in a process of its own.
+// Whatever it is asked, it answers as `localedef --locale-mode` does, with
+// its own name in the messages.
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "tests/support/test_support.h"
 
@@ -16,128 +15,6 @@ using vxtest::RunOptions;
 using vxtest::RunResult;
 using vxtest::TempDir;
 
-namespace {
-
-// A stand-in localedef: echoes its program path and arguments, one per line
-// in brackets, then whatever FAKE_ACTION asks for.
-const char* const kFakeLocaledef =
-    "#!/bin/sh\n"
-    "printf '[%s]\\n' \"$0\" \"$@\"\n"
-    "case \"$FAKE_ACTION\" in\n"
-    "  cat) cat ;;\n"
-    "  env) printf 'env=%s\\n' \"$FAKE_VALUE\" ;;\n"
-    "  stderr) echo 'to stderr' >&2 ;;\n"
-    "  kill) kill -TERM $$ ;;\n"
-    "esac\n"
-    "exit ${FAKE_STATUS:-0}\n";
-
-// Copies the launcher into `dir` under `name` and, with `with_fake`,
-// puts the fake localedef beside it under `fake_name`.
-void install(const std::string& dir, const std::string& name, const std::string& fake_name,
-             bool with_fake = true, mode_t fake_mode = 0755) {
-    namespace fs = std::filesystem;
-    fs::copy_file(vxtest::locale_path(), dir + "/" + name);
-    if (with_fake) {
-        vxtest::write_file(dir + "/" + fake_name, kFakeLocaledef);
-        ASSERT_EQ(chmod((dir + "/" + fake_name).c_str(), fake_mode), 0);
-    }
-}
-
-}  // namespace
-
-TEST(LocaleLauncher, PassesArgumentsVerbatimAfterLocaleMode) {
-    TempDir t;
-    install(t.path(), "locale", "localedef");
-    RunResult r = vxtest::run({t.file("locale"), "-a", "a b", "", "*", "$HOME", "-k;x"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "[" + t.file("localedef") +
-                         "]\n[--locale-mode]\n[-a]\n[a b]\n[]\n[*]\n[$HOME]\n[-k;x]\n");
-    EXPECT_EQ(r.err, "");
-}
-
-TEST(LocaleLauncher, NoArgumentsGivesOnlyLocaleMode) {
-    TempDir t;
-    install(t.path(), "locale", "localedef");
-    RunResult r = vxtest::run({t.file("locale")});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "[" + t.file("localedef") + "]\n[--locale-mode]\n");
-}
-
-TEST(LocaleLauncher, ExitStatusIsTheChildsOwn) {
-    TempDir t;
-    install(t.path(), "locale", "localedef");
-    for (int status : {0, 1, 4, 200}) {
-        RunResult r = vxtest::run({t.file("locale"), "x"},
-                                  RunOptions{{}, {"FAKE_STATUS=" + std::to_string(status)}, {}, {}});
-        EXPECT_EQ(r.status, status);
-    }
-}
-
-TEST(LocaleLauncher, StdioAndEnvironmentAreInherited) {
-    TempDir t;
-    install(t.path(), "locale", "localedef");
-    RunResult r = vxtest::run({t.file("locale")},
-                              RunOptions{{}, {"FAKE_ACTION=cat"}, {}, "input line\n"});
-    EXPECT_EQ(r.out, "[" + t.file("localedef") + "]\n[--locale-mode]\ninput line\n");
-
-    r = vxtest::run({t.file("locale")},
-                    RunOptions{{}, {"FAKE_ACTION=env", "FAKE_VALUE=x y"}, {}, {}});
-    EXPECT_EQ(r.out, "[" + t.file("localedef") + "]\n[--locale-mode]\nenv=x y\n");
-
-    r = vxtest::run({t.file("locale")}, RunOptions{{}, {"FAKE_ACTION=stderr"}, {}, {}});
-    EXPECT_EQ(r.err, "to stderr\n");
-}
-
-TEST(LocaleLauncher, SignalGives128PlusItsNumber) {
-    TempDir t;
-    install(t.path(), "locale", "localedef");
-    RunResult r = vxtest::run({t.file("locale")}, RunOptions{{}, {"FAKE_ACTION=kill"}, {}, {}});
-    EXPECT_EQ(r.status, 128 + SIGTERM);
-}
-
-TEST(LocaleLauncher, UnstartableLocaledefGives127Silently) {
-    TempDir t;
-    install(t.path(), "locale", "localedef", /*with_fake=*/false);
-    RunResult r = vxtest::run({t.file("locale"), "-a"});
-    EXPECT_EQ(r.status, 127);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
-
-    TempDir u;
-    install(u.path(), "locale", "localedef", true, 0644);  // not executable
-    r = vxtest::run({u.file("locale"), "-a"});
-    EXPECT_EQ(r.status, 127);
-    EXPECT_EQ(r.out, "");
-}
-
-TEST(LocaleLauncher, RenamedLauncherStillRunsLocaledef) {
-    TempDir t;
-    install(t.path(), "my-locale", "localedef");
-    RunResult r = vxtest::run({t.file("my-locale"), "x"});
-    EXPECT_EQ(r.out, "[" + t.file("localedef") + "]\n[--locale-mode]\n[x]\n");
-}
-
-TEST(LocaleLauncher, BareNameSearchesPath) {
-    TempDir t;
-    install(t.path(), "locale", "localedef");
-    // env looks the launcher up through PATH, so its argv[0] is "locale".
-    RunResult r = vxtest::run({"/usr/bin/env", "PATH=" + t.path(), "locale", "x"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "[" + t.file("localedef") + "]\n[--locale-mode]\n[x]\n");
-}
-
-TEST(LocaleLauncher, BackslashSeparatesWhenNoSlash) {
-    TempDir t;
-    install(t.path(), "sub\\locale", "sub\\localedef");
-    // Started as "sub\locale" from its directory: the program is "sub\localedef".
-    RunOptions o;
-    o.cwd = t.path();
-    RunResult r = vxtest::run({"/usr/bin/env", "PATH=.", "sub\\locale", "y"}, o);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "[sub\\localedef]\n[--locale-mode]\n[y]\n");
-}
-
-// With the real localedef beside it.
 namespace {
 
 RunOptions clean_env(std::vector<std::string> set) {
@@ -149,8 +26,67 @@ RunOptions clean_env(std::vector<std::string> set) {
     return o;
 }
 
+// Every occurrence of `from` in `s` replaced by `to`.
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+    for (std::string::size_type at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// The addresses in a damaged-file message differ from run to run.
+std::string without_addresses(const std::string& s) {
+    return std::regex_replace(s, std::regex("0x[0-9a-f]+"), "0x");
+}
+
 }  // namespace
 
+TEST(LocaleProgram, AnswersAsTheQueryModeOfLocaledef) {
+    TempDir t;
+    std::filesystem::create_directories(t.file("de_DE"));
+    vxtest::write_file(t.file("de_DE/LC_NUMERIC"), "x");  // too short: an error
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"-a"},
+        {"-m"},
+        {"--help"},
+        {"-k", "decimal_point", "LC_MONETARY", "nope"},
+        {"-ck", "LC_TIME"},
+        {"-x"},
+        {"-k"},
+        {"a b", "", "*", "$HOME"},
+    };
+    for (const std::string lang : {"", "LANG=de_DE", "LC_ALL=de_DE"}) {
+        std::vector<std::string> env{"VXSTD_LOCALE_ROOT=" + t.path(), "LC_TIME=a b"};
+        if (!lang.empty()) env.push_back(lang);
+        for (const auto& args : cases) {
+            std::vector<std::string> mine{vxtest::locale_path()};
+            std::vector<std::string> theirs{vxtest::localedef_path(), "--locale-mode"};
+            mine.insert(mine.end(), args.begin(), args.end());
+            theirs.insert(theirs.end(), args.begin(), args.end());
+            RunResult a = vxtest::run(mine, clean_env(env));
+            RunResult b = vxtest::run(theirs, clean_env(env));
+            const std::string what = lang + " " + (args.empty() ? "(none)" : args[0]);
+            EXPECT_EQ(a.status, b.status) << what;
+            EXPECT_EQ(a.out, b.out) << what;
+            EXPECT_EQ(without_addresses(a.err),
+                      without_addresses(replace_all(b.err, vxtest::localedef_path(),
+                                                    vxtest::locale_path())))
+                << what;
+        }
+    }
+}
+
+TEST(LocaleProgram, NeedsNoLocaledefBesideIt) {
+    TempDir t;
+    std::filesystem::copy_file(vxtest::locale_path(), t.file("locale"));
+    const RunOptions env = clean_env({"VXSTD_LOCALE_ROOT=" + t.path()});
+    RunResult r = vxtest::run({t.file("locale"), "-a"}, env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, vxtest::run({vxtest::localedef_path(), "--locale-mode", "-a"}, env).out);
+    EXPECT_EQ(r.err, "");
+}
+
+// The answers themselves.
 TEST(LocaleLauncherReal, NoArgumentsPrintsTheEnvironmentSummary) {
     RunResult r = vxtest::run({vxtest::locale_path()}, clean_env({"LANG=de_DE", "LC_TIME=a b"}));
     EXPECT_EQ(r.status, 0) << r.err;
