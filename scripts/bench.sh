@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds localedef in Release mode and times it on large real-world inputs
-# against the host's /usr/bin/localedef (where installed), in paired runs:
+# against the host's /usr/bin/localedef (where installed), and against the
+# floor (the project's vx_floor: reading and tokenizing the same inputs and
+# writing as many bytes as the compile writes), in paired runs:
 # the two commands in turn, A B A B ..., each run measured as a whole
 # process by /usr/bin/time (wall seconds, peak resident memory). Prints one
 # table: the medians and the median of the pairwise time ratios.
@@ -53,11 +55,12 @@ have_host=0
 build=$repo/build-release
 echo "Building Release in $build ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF >/dev/null &&
-    cmake --build "$build" -j "$(nproc)" --target localedef vx_mkcharmap >/dev/null || {
+    cmake --build "$build" -j "$(nproc)" --target localedef locale vx_mkcharmap vx_floor >/dev/null || {
     echo "bench.sh: the Release build failed" >&2
     exit 1
 }
 vx=$build/localedef
+floor=$build/vx_floor
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vxbench.XXXXXX")
 if [ "$keep" = 1 ]; then
@@ -95,6 +98,33 @@ printf 'LC_COLLATE\ncopy "iso14651_t1_common"\nEND LC_COLLATE\n' >"$work/src/vx_
 # the fallback.
 mkdir -p "$work/root" && ln -s "$work/src" "$work/root/src"
 export VXSTD_SRC_ROOT=$work/root
+
+# inputs_of SOURCE: the map-independent files a compile of SOURCE reads, the
+# source and everything it copies or includes, found next to it.
+inputs_of() {
+    local todo=("$1") seen=" " f n
+    while [ ${#todo[@]} -gt 0 ]; do
+        f=${todo[0]}; todo=("${todo[@]:1}")
+        case $seen in *" $f "*) continue ;; esac
+        seen+="$f "
+        echo "$work/src/$f"
+        for n in $(grep -oE '^[[:space:]]*(copy|include)[[:space:]]+"[^"]+"' "$work/src/$f" |
+                   sed -E 's/.*"([^"]+)"/\1/'); do
+            [ -e "$work/src/$n" ] && todo+=("$n")
+        done
+    done
+}
+
+# floor_cmd MAP SOURCE COMPILE: the floor of COMPILE (a localedef command
+# writing into $out), measured by one run of it first.
+floor_cmd() {
+    local map=$1 src=$2 compile=$3 bytes
+    rm -rf "$work/out-f" && mkdir -p "$work/out-f"
+    (export out=$work/out-f; bash -c "$compile") >/dev/null 2>&1
+    bytes=$(find "$work/out-f" -type f -printf '%s\n' | awk '{s += $1} END {print s + 0}')
+    printf "'%s' --write \"\$out/floor\" %s '%s'" "$floor" "$bytes" "$map"
+    [ -n "$src" ] && inputs_of "$src" | while read -r f; do printf " '%s'" "$f"; done
+}
 
 # ---- measuring ----
 
@@ -158,7 +188,7 @@ bench() {
         failures+=("$name")
     fi
     [ "$status_b" != 0 ] && note="${note:+$note; }host exit $status_b"
-    rows+=("$(printf '%-34s %9s %9s %9s %9s %7s %7s  %s' "$name" "$tb" "$mb_" "$ta" "$ma_" "$rt" "$rm" "$note")")
+    rows+=("$(printf '%-38s %9s %9s %9s %9s %7s %7s  %s' "$name" "$tb" "$mb_" "$ta" "$ma_" "$rt" "$rm" "$note")")
 }
 
 host_or_empty() { [ "$have_host" = 1 ] && printf '%s' "$1"; }
@@ -182,9 +212,37 @@ bench "every code point, POSIX source" "$runs" 1 \
     "'$vx' -c -f '$work/all/UTF-8' -i '$work/src/POSIX' \"\$out/POSIX.UTF-8\"" \
     "$(host_or_empty "'$host_ld' -c -f '$work/all/UTF-8' -i '$work/src/POSIX' \"\$out/POSIX.UTF-8\"")"
 
+# Against the floor: the same compiles beside the least work their inputs
+# and outputs take.
+de_compile="'$vx' -c -f '$work/charmaps/UTF-8' -i '$work/src/de_DE' \"\$out/de_DE.UTF-8\""
+all_compile="'$vx' -c -f '$work/all/UTF-8' -i '$work/src/POSIX' \"\$out/POSIX.UTF-8\""
+if [ -z "$only" ] || [ "$only" = "de_DE, UTF-8 map / floor" ]; then
+    bench "de_DE, UTF-8 map / floor" "$runs" 1 "$de_compile" \
+        "$(floor_cmd "$work/charmaps/UTF-8" de_DE "$de_compile")"
+fi
+if [ -z "$only" ] || [ "$only" = "every code point / floor" ]; then
+    [ -e "$work/all/UTF-8" ] || "$build/vx_mkcharmap" UTF-8 >"$work/all/UTF-8"
+    bench "every code point / floor" "$runs" 1 "$all_compile" \
+        "$(floor_cmd "$work/all/UTF-8" POSIX "$all_compile")"
+fi
+# The map reader by size: a source that asks nothing of the map, so that
+# reading it and writing its conversion tables is the whole compile. Linear
+# reading keeps the seconds per character flat from row to row.
+printf 'LC_NUMERIC\ndecimal_point "<period>"\nthousands_sep ""\ngrouping -1\nEND LC_NUMERIC\n' \
+    >"$work/src/vx_map_only"
+for size in 10000:270F 100000:1869F 1112064:10FFFF; do
+    chars=${size%%:*}; last=${size#*:}
+    name="map of $chars characters / floor"
+    if [ -n "$only" ] && [ "$only" != "$name" ]; then continue; fi
+    "$build/vx_mkcharmap" --range "0-$last" UTF-8 >"$work/all/UTF-8-$chars"
+    map_compile="'$vx' -c -f '$work/all/UTF-8-$chars' -i '$work/src/vx_map_only' \"\$out/m.UTF-8\""
+    bench "$name" "$runs" 1 "$map_compile" \
+        "$(floor_cmd "$work/all/UTF-8-$chars" vx_map_only "$map_compile")"
+done
+
 # The query: both compile the same source once; the host's query tool
 # takes the six categories by name (it has no LC_ALL operand).
-if [ -z "$only" ] || [ "$only" = "locale -k LC_ALL, UTF-8" ]; then
+if [ -z "$only" ] || [ "${only#locale}" != "$only" ]; then
     mkdir -p "$work/q-vx" "$work/q-host"
     "$vx" -c -f "$work/charmaps/UTF-8" -i "$work/src/vx_query" "$work/q-vx/vxq.UTF-8" \
         >/dev/null 2>&1
@@ -198,6 +256,17 @@ host_query=""
 bench "locale -k LC_ALL, UTF-8" "$((runs < 11 ? 11 : runs))" 1 \
     "LC_ALL=vxq.UTF-8 VXSTD_LOCALE_ROOT='$work/q-vx' '$vx' --locale-mode -k LC_ALL" \
     "$host_query"
+
+# The everyday queries, one program start each, against the host's locale
+# on the same source.
+for q in "-k LC_TIME" "-a" ""; do
+    name="locale${q:+ $q}, UTF-8"
+    host_q=""
+    [ -n "$host_query" ] &&
+        host_q="LOCPATH='$work/q-host' LC_ALL=vxq.UTF-8 '$host_locale' $q"
+    bench "$name" "$((runs < 11 ? 11 : runs))" 1 \
+        "LC_ALL=vxq.UTF-8 VXSTD_LOCALE_ROOT='$work/q-vx' '$build/locale' $q" "$host_q"
+done
 
 # Every pair of the host's SUPPORTED list: this project's batch against the
 # host compiling them one after another. One run each, no warm-up.
@@ -222,8 +291,9 @@ fi
 
 echo
 echo "Medians of $runs paired runs (Release build; the batch: one run${pairs_note:-}; the query: at least 11);"
-echo "time in seconds, peak resident memory of the largest process in MiB; ratio = this project / host."
-printf '%-34s %9s %9s %9s %9s %7s %7s  %s\n' "workload" "host s" "host MiB" "vx s" "vx MiB" \
+echo "time in seconds, peak resident memory of the largest process in MiB; ratio = this project / ref."
+echo "ref: the host's program, or the floor where the workload says so."
+printf '%-38s %9s %9s %9s %9s %7s %7s  %s\n' "workload" "ref s" "ref MiB" "vx s" "vx MiB" \
     "time x" "mem x" "note"
 for r in "${rows[@]}"; do echo "$r"; done
 [ "${#failures[@]}" -eq 0 ] || echo "failing workloads: ${failures[*]}"
