@@ -140,6 +140,11 @@ std::string find_charmap(const std::string& name) {
                       true);
 }
 
+bool input_file_exists(const std::string& path) {
+    std::string out;
+    return found_file(path, out);
+}
+
 std::string find_source(const std::string& name) {
     return find_named(
         name, {src_root_dir("src"), installed_dir("src"), host_dir("/usr/share/i18n/locales/")},

@@ -22,6 +22,8 @@ void set_system_data_search(bool on);
 // for a missing NAME. Nothing found gives `name`, which then fails to open
 // under the name the user gave.
 std::string find_charmap(const std::string& name);
+// Whether `path` or, in its place, `path`.gz is a file.
+bool input_file_exists(const std::string& path);
 std::string find_source(const std::string& name);
 
 // A locale operand as the directory that holds the locale (empty or ending
