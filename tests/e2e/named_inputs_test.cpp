@@ -101,10 +101,12 @@ TEST_F(NamedInputs, DiagnosticsNameTheFileAsGiven) {
 
     r = localedef({"-f", "NO-SUCH-MAP", "-i", "plain_XX", dir.file("out/c")});
     EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.err, "Error 500: NO-SUCH-MAP could not be opened for reading\n");
+    EXPECT_EQ(r.err, "Error 500: character map NO-SUCH-MAP could not be opened for reading: No such file or "
+                     "directory\n");
     r = localedef({"-f", "MAP-XX", "-i", "no_such_XX", dir.file("out/d")});
     EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.err, "Error 500: no_such_XX could not be opened for reading\n");
+    EXPECT_EQ(r.err, "Error 500: locale source no_such_XX could not be opened for reading: No such file "
+                     "or directory\n");
 }
 
 // Compiling in the directory that holds an earlier run's codeset database,
@@ -135,12 +137,12 @@ TEST_F(NamedInputs, DamagedCompressedFileIsError500) {
     for (const char* map : {"CUT-XX", "BAD-XX"}) {
         RunResult r = localedef({"-f", map, "-i", "src_XX", dir.file("out/x")});
         EXPECT_EQ(r.status, 4) << map;
-        EXPECT_EQ(r.err.rfind(std::string("Error 500: ") + map + " could not be read: ", 0), 0u)
+        EXPECT_EQ(r.err.rfind(std::string("Error 500: character map ") + map + " could not be read: ", 0), 0u)
             << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     RunResult r = localedef({"-f", "CUT-XX", "-i", "src_XX", dir.file("out/x")});
-    EXPECT_EQ(r.err, "Error 500: CUT-XX could not be read: unexpected end of file\n");
+    EXPECT_EQ(r.err, "Error 500: character map CUT-XX could not be read: unexpected end of file\n");
 }
 
 // The host's maps are shipped compressed and named without the suffix.
