@@ -148,23 +148,25 @@ std::vector<std::string> charmap_dirs() {
 }
 
 // Whether a file reads as a character map: some line of its start is the
-// CHARMAP keyword. Scripts and notes beside the maps are not maps.
+// CHARMAP keyword, and its first bytes hold no NUL (a compiled database).
+// Scripts and notes beside the maps are not maps.
 bool reads_as_charmap(const std::string& path) {
     const std::unique_ptr<std::streambuf> buf = open_text_file(path);
     if (!buf) return false;
     std::istream in(buf.get());
-    constexpr std::size_t max_scan = std::size_t(1) << 20;
+    constexpr std::size_t max_scan = std::size_t(1) << 20, text_probe = 4096;
     std::size_t scanned = 0;
+    bool keyword = false;
     std::string line;
-    while (scanned < max_scan && std::getline(in, line)) {
+    while (scanned < max_scan && !(keyword && scanned >= text_probe) && std::getline(in, line)) {
+        if (scanned < text_probe && line.find('\0') != std::string::npos) return false;
         scanned += line.size() + 1;
-        if (line.find('\0') != std::string::npos) return false;  // a database
         const std::size_t first = line.find_first_not_of(" \t");
         if (first != std::string::npos && line.compare(first, 7, "CHARMAP") == 0 &&
             line.find_first_not_of(" \t\r", first + 7) == std::string::npos)
-            return true;
+            keyword = true;
     }
-    return false;
+    return keyword;
 }
 
 }  // namespace
