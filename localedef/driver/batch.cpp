@@ -51,9 +51,9 @@ bool create_one(const std::string& source, const std::string& charmap,
     return false;
 }
 
-// Error 531 unless `dir` is a directory this run can use: read (-r, -s)
-// or write into (-d). Checked before the first pair, so that a mistyped
-// directory does not fail every pair one by one.
+// Error 531 unless `dir` is a directory this run can use: open files in
+// (-r, -s) or write into (-d). Checked before the first pair, so that a
+// mistyped directory does not fail every pair one by one.
 void check_dir(const std::string& dir, const char* option, const char* what, bool write) {
     struct stat st;
     int err = 0;
@@ -61,7 +61,7 @@ void check_dir(const std::string& dir, const char* option, const char* what, boo
         err = errno;
     else if (!S_ISDIR(st.st_mode))
         err = ENOTDIR;
-    else if (access(dir.c_str(), (write ? W_OK : R_OK) | X_OK) != 0)
+    else if (access(dir.c_str(), write ? W_OK | X_OK : X_OK) != 0)
         err = errno;
     if (err)
         issue_diag(531, true, nullptr, "%s %s (%s) cannot be used: %s\n", what, dir.c_str(),
