@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -282,6 +283,28 @@ TEST(BatchHost, SupportedLinesCompile) {
         EXPECT_TRUE(file_exists(dir.file(std::string("out/de_DE.ISO-8859-1/") + f))) << f;
         EXPECT_TRUE(file_exists(dir.file(std::string("out/de_DE@euro.ISO-8859-15/") + f))) << f;
     }
+}
+
+// The whole of the host's SUPPORTED file, as it is: every pair is created.
+// Minutes and some GB of scratch space, so only when asked (VX_SURVEY=1).
+TEST(BatchHost, WholeSupportedFileCompiles) {
+    const std::string i18n = "/usr/share/i18n";
+    if (!std::getenv("VX_SURVEY")) GTEST_SKIP() << "set VX_SURVEY=1 to compile every pair";
+    if (!file_exists(i18n + "/SUPPORTED")) GTEST_SKIP() << "no host locale data";
+    std::istringstream all(vxtest::read_file(i18n + "/SUPPORTED"));
+    std::size_t pairs = 0;
+    for (std::string line; std::getline(all, line);)
+        if (line.find_first_not_of(" \t") != std::string::npos && line[0] != '#') ++pairs;
+    TempDir dir;
+    mkdir(dir.file("out").c_str(), 0755);
+    auto r = vxtest::localedef({"-w", "-g", "-j", "4", "-m", i18n + "/SUPPORTED", "-r",
+                                i18n + "/charmaps", "-s", i18n + "/locales", "-d", dir.file("out")});
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 4096);
+    EXPECT_EQ(r.err, "");
+    const std::string summary =
+        std::to_string(pairs) + " of " + std::to_string(pairs) + " locales created\n";
+    ASSERT_GE(r.out.size(), summary.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - summary.size()), summary);
 }
 
 TEST_F(Batch, MissingList) {
