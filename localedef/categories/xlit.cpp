@@ -135,7 +135,7 @@ bool Def::open_next_xlit_include(xlit_includes_t& inc) {
                        path.c_str());
         const std::string dir = path.substr(0, path.rfind('/') + 1);
         if (known && inc.finished.count({id, dir})) continue;
-        scanner.open(path, '#', '\\');
+        scanner.open(path, '#', '\\', {}, Scanner::file_kind::include);
         if (known) inc.chain.push_back(id);
         inc.open_files.push_back({known, dir});
         for (next_token(); cur_tok.token != Scanner::tok_translit_start; next_token())

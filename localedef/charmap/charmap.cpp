@@ -58,7 +58,7 @@ Charmap::Charmap(const char* locale, const char* file, bool is_utf8, bool forwar
       reverse_tables(reverse),
       use_ucs(ucs) {
     code_set_name = map_name(path);
-    open(path, '#', '\\', find_charmap(path));
+    open(path, '#', '\\', find_charmap(path), file_kind::charmap);
     // The converter is a plain handle: an error while reading must not leak it.
     try {
         read_file();

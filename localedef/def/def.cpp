@@ -24,7 +24,8 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
     });
     // No source name: the source comes from the standard input.
     if (source_file && *source_file)
-        scanner.open(source_file, '#', '\\', find_source(source_file));
+        scanner.open(source_file, '#', '\\', find_source(source_file),
+                     Scanner::file_kind::source);
     else
         scanner.open_stdin('#', '\\');
     scanner.enable_conditionals();
@@ -133,7 +134,7 @@ void Def::open_copy(section_t& sec, const Scanner::token_t& target) {
     // Take both strings before cur_tok (which `target` may be) is replaced.
     const std::string name = strip_quotes(target.name);
     const std::string path = get_pathname(name, target.file);
-    scanner.open(path, '#', '\\');
+    scanner.open(path, '#', '\\', {}, Scanner::file_kind::copy);
     ++sec.depth;
 
     auto missing = [&]() {

@@ -30,6 +30,7 @@
 #include "localedef/def/shared_files.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/driver/pipeline.h"
+#include "localedef/scanner/diag.h"
 
 namespace {
 
@@ -151,7 +152,11 @@ private:
     // and every earlier item is done; else it waits (blocked).
     start_t start(std::size_t i) {
         const std::string& path = items[i].charmap_path;
+        // The map's messages are those of the item that would read it one
+        // after another, and name its locale.
+        set_diag_locale(items[i].name);
         const Charmap* cm = read_ahead_charmap(path, use_ucs);
+        set_diag_locale(std::string());
         if (cm && read_maps.insert(cm).second) heap_changed = true;
 
         // The codeset database is named after the code set, the shared

@@ -7,15 +7,17 @@
 #include "localedef/scanner/diag.h"
 
 void report_current_exception() {
+    // In a batch the report names the locale, as the diagnostics do.
+    const char* locale = diag_locale_prefix().c_str();
     try {
         throw;
     } catch (const loc_exception&) {
         // already reported
     } catch (const std::ios_base::failure& e) {
-        std::fprintf(stderr, "Error: I/O exception: %s\n", e.what());
+        std::fprintf(stderr, "%sError: I/O exception: %s\n", locale, e.what());
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Error: %s\n", e.what());
+        std::fprintf(stderr, "%sError: %s\n", locale, e.what());
     } catch (...) {
-        std::fputs("Error: unknown exception\n", stderr);
+        std::fprintf(stderr, "%sError: unknown exception\n", locale);
     }
 }

@@ -2,16 +2,22 @@
 // named by copy and include directives.
 #include "localedef/driver/fs_helpers.h"
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <istream>
+#include <memory>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "localedef/scanner/diag.h"
+#include "localedef/scanner/text_file.h"
 
 namespace {
 
@@ -133,11 +139,68 @@ std::string installed_data_dir() {
 
 void set_system_data_search(bool on) { system_search = on; }
 
-std::string find_charmap(const std::string& name) {
-    return find_named(name,
-                      {src_root_dir("charmaps"), installed_dir("charmaps"),
-                       host_dir("/usr/share/i18n/charmaps/")},
-                      true);
+namespace {
+
+// Where a map named without a '/' is looked for, in order.
+std::vector<std::string> charmap_dirs() {
+    return {src_root_dir("charmaps"), installed_dir("charmaps"),
+            host_dir("/usr/share/i18n/charmaps/")};
+}
+
+// Whether a file reads as a character map: some line of its start is the
+// CHARMAP keyword, and its first bytes hold no NUL (a compiled database).
+// Scripts and notes beside the maps are not maps.
+bool reads_as_charmap(const std::string& path) {
+    const std::unique_ptr<std::streambuf> buf = open_text_file(path);
+    if (!buf) return false;
+    std::istream in(buf.get());
+    constexpr std::size_t max_scan = std::size_t(1) << 20, text_probe = 4096;
+    std::size_t scanned = 0;
+    bool keyword = false;
+    std::string line;
+    while (scanned < max_scan && !(keyword && scanned >= text_probe) && std::getline(in, line)) {
+        if (scanned < text_probe && line.find('\0') != std::string::npos) return false;
+        scanned += line.size() + 1;
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line.compare(first, 7, "CHARMAP") == 0 &&
+            line.find_first_not_of(" \t\r", first + 7) == std::string::npos)
+            keyword = true;
+    }
+    return keyword;
+}
+
+}  // namespace
+
+std::string find_charmap(const std::string& name) { return find_named(name, charmap_dirs(), true); }
+
+std::vector<std::string> findable_charmaps() {
+    std::set<std::string> names;
+    for (const std::string& dir : charmap_dirs()) {
+        if (dir.empty()) continue;
+        DIR* d = opendir(dir.c_str());
+        if (!d) continue;
+        while (const dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.empty() || name[0] == '.') continue;
+            const std::string path = dir + name;
+            if (!is_regular_file(path)) continue;
+            if (is_compressed_name(name)) name.erase(name.size() - 3);
+            // -f NAME reads the first file its search finds: that one must
+            // be a map.
+            std::string found;
+            if (name.empty() || names.count(name) || !found_in(charmap_dirs(), name, found) ||
+                found != path || !reads_as_charmap(found))
+                continue;
+            names.insert(name);
+        }
+        closedir(d);
+    }
+    return {names.begin(), names.end()};
+}
+
+bool input_file_exists(const std::string& path) {
+    std::string out;
+    return found_file(path, out);
 }
 
 std::string find_source(const std::string& name) {

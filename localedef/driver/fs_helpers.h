@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 int makedir(const char* path);
 void create_symlink(const std::string& dir, const std::string& target, const std::string& link);
@@ -22,6 +23,12 @@ void set_system_data_search(bool on);
 // for a missing NAME. Nothing found gives `name`, which then fails to open
 // under the name the user gave.
 std::string find_charmap(const std::string& name);
+// The names -f finds through its search (not the current directory), each
+// once, sorted, without ".gz": the files of the map directories that read
+// as character maps.
+std::vector<std::string> findable_charmaps();
+// Whether `path` or, in its place, `path`.gz is a file.
+bool input_file_exists(const std::string& path);
 std::string find_source(const std::string& name);
 
 // A locale operand as the directory that holds the locale (empty or ending

@@ -17,11 +17,9 @@
 
 namespace {
 
-const char help_text[] =
-    "NAME\n"
-    "\tlocaledef - generate a locale environment\n"
-    "\n"
-    "SYNOPSIS\n"
+// The synopsis of the help text; also the usage shown when the locale name
+// is missing.
+const char synopsis_text[] =
     "\tlocaledef [-c][-w[###]][-f charmap_file][-i locale_defintion]\n"
     "\t\t[--ucs][--no_position][--aliases][--notes] locale_name\n"
     "\n"
@@ -29,7 +27,15 @@ const char help_text[] =
     "\t\t[-d output_dir][-r charmap_dir][-s src_dir][-j jobs][--ucs]\n"
     "\t\t[--no_position][--aliases]\n"
     "\n"
-    "\tlocaledef --version\n"
+    "\tlocaledef --version\n";
+
+const char help_head[] =
+    "NAME\n"
+    "\tlocaledef - generate a locale environment\n"
+    "\n"
+    "SYNOPSIS\n";
+
+const char help_text[] =
     "\n"
     "DESCRIPTION\n"
     "\tThe localedef utility sets up the language environment for the\n"
@@ -119,7 +125,24 @@ struct options_t {
     unsigned jobs = 0;  // 0: the number of processors
 };
 
-void print_help() { std::fputs(help_text, stdout); }
+void print_help() {
+    std::fputs(help_head, stdout);
+    std::fputs(synopsis_text, stdout);
+    std::fputs(help_text, stdout);
+}
+
+// Error 403 for a missing locale name, followed by the usage.
+[[noreturn]] void missing_operand() {
+    try {
+        issue_diag(403, true, nullptr, "missing command line argument\n");
+    } catch (const loc_exception&) {
+        std::fputs("Usage:\n", stderr);
+        std::fputs(synopsis_text, stderr);
+        std::fputs("Try 'localedef --help' for more information.\n", stderr);
+        throw;
+    }
+    std::abort();  // not reached: an error always throws
+}
 
 // The value of an option letter: the rest of its argument, else the next
 // argument whatever it looks like. Null when there is neither.
@@ -262,7 +285,7 @@ int localedef_main(int argc, char** argv) {
         if (next + 1 < argc)
             issue_diag(402, true, nullptr, "extra command line arguments after %s\n", opts.name);
     } else if (!opts.batch)
-        issue_diag(403, true, nullptr, "missing command line argument\n");
+        missing_operand();
 
     // Status 4 whenever output that was asked for was not produced.
     if (opts.batch)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "localedef/charmap/aliases.h"
+#include "localedef/driver/fs_helpers.h"
 #include "localedef/driver/version.h"
 #include "localedef/query/keyword_table.h"
 #include "localedef/query/print_charmap.h"
@@ -162,9 +163,9 @@ void print_locales() {
         if (std::strcmp(p, "C") != 0) std::printf("%s\n", p);
 }
 
+// The maps -f finds by name, by that name.
 void print_charmaps() {
-    if (const char* src = std::getenv("VXSTD_SRC_ROOT"))
-        print_directory(std::string(src) + "/charmaps", [](const char*) { return true; });
+    for (const std::string& name : findable_charmaps()) std::printf("%s\n", name.c_str());
 }
 
 // `option` is the option without its first '-'.
@@ -225,8 +226,10 @@ int locale_main(int argc, char** argv) {
 
 int locale_main(QueryContext& context, int argc, char** argv) {
     // The launcher passes its own name as argv[0], so messages name the
-    // program the user ran.
-    const char* prog = argc > 0 && argv[0] ? argv[0] : "locale";
+    // program the user ran, by its base name as any utility does.
+    const char* self = argc > 0 && argv[0] && *argv[0] ? argv[0] : "locale";
+    const char* slash = std::strrchr(self, '/');
+    const char* prog = slash && slash[1] ? slash + 1 : self;
     if (argc <= 1) {
         print_environment();
         return 0;

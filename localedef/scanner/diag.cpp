@@ -24,6 +24,7 @@ struct diag_state_t {
     bool warnings_enabled = true;
     bool notes_enabled = false;
     std::set<int> suppressed_warnings;
+    std::string locale_prefix;  // "NAME: " while a batch compiles NAME
 };
 
 diag_state_t& diag_state() {
@@ -213,11 +214,11 @@ bool emit(int code, const Scanner::token_t* where, const std::string& text) {
     const diag_kind kind = kind_of(code);
 
     // The whole diagnostic goes out in one write.
-    std::string out;
+    std::string out = diag_state().locale_prefix;
     char head[64];
     const bool located = where && !where->file.empty();
     if (located) {
-        out = where->file;
+        out += where->file;
         std::snprintf(head, sizeof head, ":%d: ", static_cast<int>(where->line));
         out += head;
     }
@@ -278,6 +279,12 @@ bool issue_vdiag(int code, const Scanner::token_t* where, const char* fmt, va_li
 void apply_warning_option(long code) {
     if (code >= 700 && code <= 799) issue_diag(static_cast<int>(code), false, nullptr, nullptr);
 }
+
+void set_diag_locale(const std::string& name) {
+    diag_state().locale_prefix = name.empty() ? std::string() : name + ": ";
+}
+
+const std::string& diag_locale_prefix() { return diag_state().locale_prefix; }
 
 void reset_diag_state() {
     diag_state() = diag_state_t{};

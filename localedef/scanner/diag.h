@@ -43,6 +43,12 @@ void set_echo_file(const std::string& shown, const std::string& opened);
 // every warning). Other numbers do nothing: 800 would turn the notes on.
 void apply_warning_option(long code);
 
+// The locale a batch is compiling: while set (not empty), every diagnostic
+// starts with "NAME: ", so that each message of a batch names its locale.
+void set_diag_locale(const std::string& name);
+// "NAME: " of the locale set, or empty.
+const std::string& diag_locale_prefix();
+
 // Back to the process start state (warnings on, notes off, nothing
 // suppressed). Only tests and fuzz harnesses call this.
 void reset_diag_state();

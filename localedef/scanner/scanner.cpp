@@ -143,14 +143,22 @@ const Scanner::keyword_t& Scanner::keyword(std::size_t i) { return keywords[i]; 
 
 namespace {
 
-// Error 500; the exception also names the system's reason, which is what
-// the batch driver reports for the locale.
-[[noreturn]] void cannot_open(const char* file, int err) {
-    try {
-        issue_diag(500, true, nullptr, "%s could not be opened for reading\n", file);
-    } catch (const loc_exception& e) {
-        throw loc_exception(std::string(e.what()) + ": " + std::strerror(err));
+// How messages name a file of this kind: "character map NOPE".
+std::string kind_and_name(Scanner::file_kind kind, const char* file) {
+    switch (kind) {
+    case Scanner::file_kind::charmap: return std::string("character map ") + file;
+    case Scanner::file_kind::source: return std::string("locale source ") + file;
+    case Scanner::file_kind::copy: return std::string("copied source ") + file;
+    case Scanner::file_kind::include: return std::string("include file ") + file;
+    case Scanner::file_kind::file: break;
     }
+    return file;
+}
+
+// Error 500, with the system's reason: the batch driver names it too.
+[[noreturn]] void cannot_open(Scanner::file_kind kind, const char* file, int err) {
+    issue_diag(500, true, nullptr, "%s could not be opened for reading: %s\n",
+               kind_and_name(kind, file).c_str(), std::strerror(err));
     std::abort();  // not reached: an error always throws
 }
 
@@ -158,13 +166,14 @@ namespace {
 
 const char Scanner::stdin_name[] = "<stdin>";
 
-ScannerContext::ScannerContext(const char* file, const char* opened, char comment, char escape)
-    : path(file), comment_char(comment), escape_char(escape) {
+ScannerContext::ScannerContext(const char* file, const char* opened, char comment, char escape,
+                               Scanner::file_kind kind_arg)
+    : path(file), kind(kind_arg), comment_char(comment), escape_char(escape) {
     struct stat st;
-    if (::stat(opened, &st) == 0 && S_ISDIR(st.st_mode)) cannot_open(file, EISDIR);
+    if (::stat(opened, &st) == 0 && S_ISDIR(st.st_mode)) cannot_open(kind, file, EISDIR);
     errno = 0;
     input = open_text_file(opened);
-    if (!input) cannot_open(file, errno ? errno : ENOENT);
+    if (!input) cannot_open(kind, file, errno ? errno : ENOENT);
     stream.rdbuf(input.get());
     if (std::strcmp(file, opened) != 0) set_echo_file(file, opened);
     // A compressed file is never read again for the echo.
@@ -205,13 +214,14 @@ Scanner::~Scanner() {
     for (ScannerContext* c : context_stack) delete c;
 }
 
-void Scanner::open(std::string path, char comment, char escape, const std::string& opened) {
+void Scanner::open(std::string path, char comment, char escape, const std::string& opened,
+                   file_kind kind) {
     std::replace(path.begin(), path.end(), '\\', '/');
     // Made before anything changes, so a file that cannot be opened leaves
     // the current one current.
     ScannerContext* next =
         new ScannerContext(path.c_str(), opened.empty() ? path.c_str() : opened.c_str(), comment,
-                           escape);
+                           escape, kind);
     if (context) context_stack.push_back(context);
     context = next;
     lines = 0;
@@ -273,8 +283,8 @@ void check_input(const ScannerContext& cx) {
     if (!cx.input) return;  // the standard input
     const std::string error = text_file_error(*cx.input);
     if (!error.empty())
-        issue_diag(500, true, nullptr, "%s could not be read: %s\n", cx.path.c_str(),
-                   error.c_str());
+        issue_diag(500, true, nullptr, "%s could not be read: %s\n",
+                   kind_and_name(cx.kind, cx.path.c_str()).c_str(), error.c_str());
 }
 
 // Far above any real source line; without a bound an endless line

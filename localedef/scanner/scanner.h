@@ -136,9 +136,14 @@ public:
     Scanner(const Scanner&) = delete;
     Scanner& operator=(const Scanner&) = delete;
 
+    // What a file is to the compiler, so that a file that cannot be read is
+    // named as such ("character map NOPE could not be opened ...").
+    enum class file_kind { file, charmap, source, copy, include };
+
     // `opened`, when given, is the file to read; tokens and messages still
     // name `path` (the name the user gave, found elsewhere).
-    void open(std::string path, char comment, char escape, const std::string& opened = {});
+    void open(std::string path, char comment, char escape, const std::string& opened = {},
+              file_kind kind = file_kind::file);
     // The standard input as the next file; messages name it stdin_name.
     void open_stdin(char comment, char escape);
     static const char stdin_name[];
@@ -211,7 +216,8 @@ private:
 };
 
 struct ScannerContext {
-    ScannerContext(const char* path, const char* opened, char comment, char escape);
+    ScannerContext(const char* path, const char* opened, char comment, char escape,
+                   Scanner::file_kind kind = Scanner::file_kind::file);
     ScannerContext(char comment, char escape);  // the standard input
     ~ScannerContext();
     ScannerContext(const ScannerContext&) = delete;
@@ -221,6 +227,7 @@ struct ScannerContext {
     std::istream stream{nullptr};
     std::string path;
     source_name shared_path{path};  // what its tokens carry
+    Scanner::file_kind kind = Scanner::file_kind::file;
     char comment_char;
     char escape_char;
     std::uint32_t line_no = 0;

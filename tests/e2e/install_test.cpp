@@ -186,12 +186,15 @@ TEST_F(Install, CompilesTheBundledSet) {
     }
     ASSERT_GE(words.size(), 2u);
     std::string expected;
+    const std::string total = std::to_string(words.size() / 2);
     for (std::size_t i = 0; i + 1 < words.size(); i += 2) {
         const std::string name = words[i].substr(0, words[i].find('.')) + "." +
                                  words[i + 1].substr(0, words[i + 1].find('.'));
-        expected += "creating locale " + name + "\n";
+        expected += "[" + std::to_string(i / 2 + 1) + "/" + total + "] creating locale " + name +
+                    "\n";
         EXPECT_TRUE(fs::is_directory(out.file(name))) << name;
     }
+    expected += total + " of " + total + " locales created\n";
     EXPECT_EQ(r.out, expected);
 }
 

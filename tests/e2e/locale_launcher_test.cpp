@@ -106,20 +106,21 @@ TEST(LocaleLauncherReal, ListsLocalesAndPassesErrorsOn) {
     EXPECT_EQ(r.out, "C\nde_DE\n");
 
     // An operand with a blank reaches localedef whole: it names no keyword.
-    // The messages name the launcher, the program the user ran.
+    // The messages name the launcher, the program the user ran, by its
+    // base name.
     const std::string self = vxtest::locale_path();
     r = vxtest::run({self, "LC_NUMERIC decimal_point"}, clean_env({}));
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Error 503: " + self + ": LC_NUMERIC decimal_point is neither a category nor a "
+    EXPECT_EQ(r.err, "Error 503: locale: LC_NUMERIC decimal_point is neither a category nor a "
                      "keyword\n");
 
     r = vxtest::run({self, "-x"}, clean_env({}));
     EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.err, "Error 504: " + self + ": invalid option -x\n");
+    EXPECT_EQ(r.err, "Error 504: locale: invalid option -x\n");
     r = vxtest::run({self, "-k"}, clean_env({}));
     EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.err, "Error 505: " + self + ": missing argument\n Try '" + self + " --help'\n");
+    EXPECT_EQ(r.err, "Error 505: locale: missing argument\n Try 'locale --help'\n");
     r = vxtest::run({self, "--version"}, clean_env({}));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string("locale (vxlocale) ") + VX_VERSION + "\n");

@@ -67,20 +67,33 @@ TEST(LocaledefCli, HelpListsEveryOption) {
 
 // Command lines that end before any file is read.
 TEST(LocaledefCli, OptionAndOperandChecks) {
+    // No locale name: the error, then the synopsis of the help.
+    const std::string synopsis =
+        "\tlocaledef [-c][-w[###]][-f charmap_file][-i locale_defintion]\n"
+        "\t\t[--ucs][--no_position][--aliases][--notes] locale_name\n"
+        "\n"
+        "\tlocaledef -g [-m creation_list]\n"
+        "\t\t[-d output_dir][-r charmap_dir][-s src_dir][-j jobs][--ucs]\n"
+        "\t\t[--no_position][--aliases]\n"
+        "\n"
+        "\tlocaledef --version\n";
+    ASSERT_NE(help().find("SYNOPSIS\n" + synopsis + "\nDESCRIPTION\n"), std::string::npos);
+    const std::string missing = "Error 403: missing command line argument\nUsage:\n" + synopsis +
+                                "Try 'localedef --help' for more information.\n";
     struct {
         std::vector<std::string> args;
         int status;
         std::string out;
         std::string err;
     } cases[] = {
-        {{}, 4, "", "Error 403: missing command line argument\n"},
+        {{}, 4, "", missing},
         {{"-?", "x", "y"}, 0, help(), ""},
         {{"--help", "x", "y"}, 0, help(), ""},
         {{"-c", "--ucs", "-w", "-?", "--bogus"}, 0, help(), ""},
         {{"-?x"}, 0, help(), ""},
         {{"--ucsx", "name"}, 4, "", "Error 401: invalid option --ucsx\n"},
         {{"--help2"}, 4, "", "Error 401: invalid option --help2\n"},
-        {{"--"}, 4, "", "Error 403: missing command line argument\n"},  // the end of the options
+        {{"--"}, 4, "", missing},  // the end of the options
         {{"-c", "--", "a", "b"}, 4, "", "Error 402: extra command line arguments after a\n"},
         {{"-x", "a", "b"}, 4, "", "Error 401: invalid option -x\n"},
         {{"-"}, 4, "", "Error 401: invalid option -\n"},
@@ -89,11 +102,11 @@ TEST(LocaledefCli, OptionAndOperandChecks) {
         {{"-f", "cm", "-i", "src", "a", "b"}, 4, "", "Error 402: extra command line arguments after a\n"},
         {{"a", "-c"}, 4, "", "Error 402: extra command line arguments after a\n"},
         // a value option takes the next argument whatever it is, or is ignored
-        {{"-f"}, 4, "", "Error 403: missing command line argument\n"},
-        {{"-f", "-x"}, 4, "", "Error 403: missing command line argument\n"},
-        {{"-a", "-?"}, 4, "", "Error 403: missing command line argument\n"},
+        {{"-f"}, 4, "", missing},
+        {{"-f", "-x"}, 4, "", missing},
+        {{"-a", "-?"}, 4, "", missing},
         {{"-c", "-w", "-w702", "--notes", "--ucs", "--no_position", "--aliases"}, 4, "",
-         "Error 403: missing command line argument\n"},
+         missing},
         // batch generation needs the list and all three directories
         {{"-g"}, 4, "", "Error 403: option -m requires a string argument\n"},
         {{"-g", "-r", "cm", "-s", "src", "-d", "out"}, 4, "", "Error 403: option -m requires a string argument\n"},
@@ -397,5 +410,5 @@ TEST(LocaledefCli, LocaleModeIsTheQueryTool) {
 
     auto bad = localedef({"--locale-mode", "-Z"});
     EXPECT_EQ(bad.status, 4);
-    EXPECT_EQ(bad.err, std::string("Error 504: ") + vxtest::localedef_path() + ": invalid option -Z\n");
+    EXPECT_EQ(bad.err, "Error 504: localedef: invalid option -Z\n");
 }

@@ -101,10 +101,12 @@ TEST_F(NamedInputs, DiagnosticsNameTheFileAsGiven) {
 
     r = localedef({"-f", "NO-SUCH-MAP", "-i", "plain_XX", dir.file("out/c")});
     EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.err, "Error 500: NO-SUCH-MAP could not be opened for reading\n");
+    EXPECT_EQ(r.err, "Error 500: character map NO-SUCH-MAP could not be opened for reading: No such file or "
+                     "directory\n");
     r = localedef({"-f", "MAP-XX", "-i", "no_such_XX", dir.file("out/d")});
     EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.err, "Error 500: no_such_XX could not be opened for reading\n");
+    EXPECT_EQ(r.err, "Error 500: locale source no_such_XX could not be opened for reading: No such file "
+                     "or directory\n");
 }
 
 // Compiling in the directory that holds an earlier run's codeset database,
@@ -135,12 +137,12 @@ TEST_F(NamedInputs, DamagedCompressedFileIsError500) {
     for (const char* map : {"CUT-XX", "BAD-XX"}) {
         RunResult r = localedef({"-f", map, "-i", "src_XX", dir.file("out/x")});
         EXPECT_EQ(r.status, 4) << map;
-        EXPECT_EQ(r.err.rfind(std::string("Error 500: ") + map + " could not be read: ", 0), 0u)
+        EXPECT_EQ(r.err.rfind(std::string("Error 500: character map ") + map + " could not be read: ", 0), 0u)
             << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     RunResult r = localedef({"-f", "CUT-XX", "-i", "src_XX", dir.file("out/x")});
-    EXPECT_EQ(r.err, "Error 500: CUT-XX could not be read: unexpected end of file\n");
+    EXPECT_EQ(r.err, "Error 500: character map CUT-XX could not be read: unexpected end of file\n");
 }
 
 // The host's maps are shipped compressed and named without the suffix.
@@ -153,6 +155,89 @@ TEST_F(NamedInputs, HostCharmapByName) {
     EXPECT_EQ(r.err, "");
     const std::string db = read_file(dir.file("out/h/LC_NUMERIC"));
     EXPECT_NE(db.find(std::string("ISO-8859-1\0ISO-8859-1\0", 22)), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Error 500 says what the file is to the compiler and why it cannot be
+// read; the locale is not made.
+TEST_F(NamedInputs, UnreadableFilesSayWhatTheyAreAndWhy) {
+    write_file(dir.file("root/charmaps/MAP-XX"), map_text);
+    write_file(dir.file("work/copier"), "LC_NUMERIC\ncopy \"nosuch_XX\"\nEND LC_NUMERIC\n");
+    write_file(dir.file("work/includer"),
+               "LC_CTYPE\ntranslit_start\ninclude \"nosuch_xlit\";\"\"\ntranslit_end\n"
+               "END LC_CTYPE\n");
+    write_file(dir.file("work/locked"), base);
+    chmod(dir.file("work/locked").c_str(), 0);
+    mkdir(dir.file("work/adir").c_str(), 0755);
+    const std::string enoent = " could not be opened for reading: No such file or directory\n";
+    struct {
+        std::vector<std::string> args;
+        std::string err;  // the end of the standard error
+        bool needs_non_root;
+    } cases[] = {
+        {{"-f", "NOPE", "-i", "src_XX", "out"}, "Error 500: character map NOPE" + enoent, false},
+        {{"-f", "adir", "-i", "src_XX", "out"},
+         "Error 500: character map adir could not be opened for reading: Is a directory\n", false},
+        {{"-f", "MAP-XX", "-i", "NOPE", "out"}, "Error 500: locale source NOPE" + enoent, false},
+        {{"-f", "MAP-XX", "-i", "locked", "out"},
+         "Error 500: locale source locked could not be opened for reading: Permission denied\n",
+         true},
+        {{"-f", "MAP-XX", "-i", "copier", "out"}, "Error 500: copied source nosuch_XX" + enoent,
+         false},
+        {{"-f", "MAP-XX", "-i", "includer", "out"},
+         "Error 500: include file nosuch_xlit" + enoent, false},
+    };
+    for (const auto& c : cases) {
+        if (c.needs_non_root && geteuid() == 0) continue;  // root reads anything
+        RunResult r = localedef(c.args);
+        EXPECT_EQ(r.status, 4) << c.args[3];
+        ASSERT_GE(r.err.size(), c.err.size()) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.size() - c.err.size()), c.err) << r.err;
+        EXPECT_FALSE(vxtest::file_exists(dir.file("work/out/LC_NUMERIC"))) << c.args[3];
+    }
+}
+
+// locale -m lists what -f finds by name, by that name: the maps of the
+// source root, compressed or not, and nothing else there.
+TEST_F(NamedInputs, LocaleListsTheMapsThatDashFFinds) {
+    write_file(dir.file("root/charmaps/MAP-XX"), map_text);
+    write_gz(dir.file("root/charmaps/PACKED-XX.gz"), map_text);
+    write_file(dir.file("root/charmaps/regenerate.sh"), "#!/bin/sh\n# writes the CHARMAP files\n");
+    write_file(dir.file("root/charmaps/.hidden"), map_text);
+    write_file(dir.file("root/charmaps/README"), "");
+    mkdir(dir.file("root/charmaps/subdir").c_str(), 0755);
+    RunOptions o;
+    o.cwd = dir.file("work");
+    o.set_env = {"VXSTD_SRC_ROOT=" + dir.file("root")};
+    RunResult r = run({vxtest::locale_path(), "-m"}, o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> names;
+    for (std::size_t at = 0, nl; (nl = r.out.find('\n', at)) != std::string::npos; at = nl + 1)
+        names.push_back(r.out.substr(at, nl - at));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "listed twice";
+    auto listed = [&](const std::string& n) {
+        return std::find(names.begin(), names.end(), n) != names.end();
+    };
+    EXPECT_TRUE(listed("MAP-XX"));
+    EXPECT_TRUE(listed("PACKED-XX"));
+    for (const char* n : {"regenerate.sh", ".hidden", "README", "subdir", "PACKED-XX.gz"})
+        EXPECT_FALSE(listed(n)) << n;
+    for (const std::string& n : names)
+        EXPECT_FALSE(n.size() > 3 && n.compare(n.size() - 3, 3, ".gz") == 0) << n;
+    // What is listed compiles with -f by that name.
+    write_file(dir.file("root/src/base_XX"), base);
+    RunResult c = localedef({"-f", "PACKED-XX", "-i", "base_XX", dir.file("out/p")});
+    EXPECT_EQ(c.status, 0) << c.err;
+    EXPECT_TRUE(vxtest::file_exists(dir.file("out/p/LC_NUMERIC")));
+    // The host's maps are found by -f, so they are listed too.
+    if (vxtest::file_exists("/usr/share/i18n/charmaps/ISO-8859-15.gz")) {
+        EXPECT_TRUE(listed("ISO-8859-15"));
+    }
 }
 
 }  // namespace

@@ -204,14 +204,16 @@ TEST_F(Pipeline, FailuresBeforeTheSourceCreateNothing) {
     write_file(dir.file("src"), numeric_only);
     auto r = localedef({"-f", dir.file("nomap"), "-i", dir.file("src"), dir.file("out/a")});
     EXPECT_EQ(r.status, 4);
-    EXPECT_NE(r.err.find("Error 500: " + dir.file("nomap") + " could not be opened for reading\n"),
+    EXPECT_NE(r.err.find("Error 500: character map " + dir.file("nomap") +
+                         " could not be opened for reading: No such file or directory\n"),
               std::string::npos)
         << r.err;
     EXPECT_FALSE(file_exists(dir.file("out/a")));
 
     r = localedef({"-f", dir.file("UTF-8"), "-i", dir.file("nosrc"), dir.file("out/b")});
     EXPECT_EQ(r.status, 4);
-    EXPECT_EQ(r.err, "Error 500: " + dir.file("nosrc") + " could not be opened for reading\n");
+    EXPECT_EQ(r.err, "Error 500: locale source " + dir.file("nosrc") +
+                         " could not be opened for reading: No such file or directory\n");
     EXPECT_FALSE(file_exists(dir.file("out/b")));
 }
 

@@ -194,16 +194,15 @@ TEST_F(QueryLocale, CommandLineErrors) {
         std::vector<std::string> args;
         std::string err;
     } cases[] = {
-        {{"--foo"}, "Error 504: " + std::string(vxtest::localedef_path()) +
+        {{"--foo"}, std::string("Error 504: localedef") +
                         ": invalid option --foo\n"},
-        {{"-x"}, "Error 504: " + std::string(vxtest::localedef_path()) + ": invalid option -x\n"},
-        {{"--charmapx"}, "Error 504: " + std::string(vxtest::localedef_path()) +
+        {{"-x"}, std::string("Error 504: localedef") + ": invalid option -x\n"},
+        {{"--charmapx"}, std::string("Error 504: localedef") +
                              ": invalid option --charmapx\n"},
-        {{"-k"}, "Error 505: " + std::string(vxtest::localedef_path()) +
-                     ": missing argument\n Try '" + vxtest::localedef_path() + " --help'\n"},
-        {{"-kx", "grouping"}, "Error 504: " + std::string(vxtest::localedef_path()) +
+        {{"-k"}, "Error 505: localedef: missing argument\n Try 'localedef --help'\n"},
+        {{"-kx", "grouping"}, std::string("Error 504: localedef") +
                                   ": invalid option -x\n"},
-        {{"-cw702q", "grouping"}, "Error 504: " + std::string(vxtest::localedef_path()) +
+        {{"-cw702q", "grouping"}, std::string("Error 504: localedef") +
                                       ": invalid option -q\n"},
     };
     for (const Case& c : cases) {
@@ -217,7 +216,7 @@ TEST_F(QueryLocale, CommandLineErrors) {
 // A name that is neither a category nor a keyword is error 503; the other
 // operands still print and the exit status is 4.
 TEST_F(QueryLocale, UnknownNamesAreReportedAndTheOthersPrinted) {
-    const std::string e503 = std::string("Error 503: ") + vxtest::localedef_path() + ": ";
+    const std::string e503 = "Error 503: localedef: ";
     struct {
         std::vector<std::string> args;
         int status;
@@ -244,7 +243,7 @@ TEST_F(QueryLocale, UnknownNamesAreReportedAndTheOthersPrinted) {
 // A locale named by the environment that is not there draws warning 714
 // naming the variable and its value; the C values follow, exit status 0.
 TEST_F(QueryLocale, UnknownLocaleWarnsAndPrintsTheCValues) {
-    const std::string w714 = std::string("Warning 714: ") + vxtest::localedef_path() + ": locale ";
+    const std::string w714 = "Warning 714: localedef: locale ";
     const std::string tail = ", the C values are printed\n";
     const std::string c_point = "decimal_point=\".\"\n";
     const std::string xx_point = "decimal_point=\"\\xa0\"\n";

@@ -353,7 +353,8 @@ TEST_F(CharmapTest, UnreadableFile) {
     CaptureStderr();
     std::string missing = dir.file("none");
     EXPECT_THROW(Charmap("", missing.c_str(), false, true, true, false), loc_exception);
-    EXPECT_EQ(GetCapturedStderr(), "Error 500: " + missing + " could not be opened for reading\n");
+    EXPECT_EQ(GetCapturedStderr(), "Error 500: character map " + missing +
+                                     " could not be opened for reading: No such file or directory\n");
 }
 
 TEST_F(CharmapTest, SectionNoteCounts) {

@@ -551,7 +551,9 @@ TEST(CtypeCopy, CopyErrors) {
         {"copy xx\n", nullptr, "Error 312: expected string following \"copy\" directive\n"},
         {"copy \"xx\"\n", "LC_TIME\nEND LC_TIME\n", "Error 312: no LC_CTYPE section found in copied file "},
         {"copy \"xx\"\n", "LC_CTYPE\nupper <a>\n", "Error 312: end of file reached inside LC_CTYPE section in "},
-        {"copy \"missing\"\n", nullptr, "could not be opened for reading\n"},
+        {"copy \"missing\"\n", nullptr,
+         "Error 500: copied source missing could not be opened for reading: No such file or "
+         "directory\n"},
     };
     for (const Case& k : cases) {
         Compiled c(section(k.body), latin1_map());

@@ -377,7 +377,8 @@ TEST_F(DefCore, CopiedFileThatCannotBeOpenedIsError500) {
     bool threw;
     std::string err = run_input(*def, threw);
     EXPECT_TRUE(threw);
-    EXPECT_NE(err.find("Error 500: missing could not be opened for reading\n"), std::string::npos)
+    EXPECT_NE(err.find("Error 500: copied source missing could not be opened for reading: No such file or "
+                         "directory\n"), std::string::npos)
         << err;
 }
 

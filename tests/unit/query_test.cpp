@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "localedef/charmap/aliases.h"
+#include "localedef/driver/fs_helpers.h"
 #include "localedef/query/locale_main.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
@@ -623,14 +624,23 @@ TEST_F(Query, ListsLocalesAndCharmaps) {
         put(std::string(d) + "/LC_MESSAGES", "");
     }
     EXPECT_EQ(out({"-a"}), "C\nde_DE\nfr_FR\n");
+    // -m: only the maps of the source root (the search of -f without the
+    // installed and the host's directories).
+    set_system_data_search(false);
     EXPECT_EQ(out({"-m"}), "");
     setenv("VXSTD_SRC_ROOT", root.path().c_str(), 1);
     EXPECT_EQ(out({"-m"}), "");  // no charmaps directory
     mkdir(root.file("charmaps").c_str(), 0777);
-    vxtest::write_file(root.file("charmaps/UTF-8"), "");
-    vxtest::write_file(root.file("charmaps/ISO-8859-1"), "");
-    vxtest::write_file(root.file("charmaps/.git"), "");
+    const std::string map = "<code_set_name> X\n% a comment\n CHARMAP\n<A> /x41\nEND CHARMAP\n";
+    vxtest::write_file(root.file("charmaps/UTF-8"), map);
+    vxtest::write_file(root.file("charmaps/ISO-8859-1"), map);
+    vxtest::write_file(root.file("charmaps/.git"), map);
+    vxtest::write_file(root.file("charmaps/regenerate.sh"), "#!/bin/sh\necho CHARMAPS\n");
+    vxtest::write_file(root.file("charmaps/KOI8-R"), std::string("CHARMAP\n\0\0", 10));  // a database
+    vxtest::write_file(root.file("charmaps/empty"), "");
+    mkdir(root.file("charmaps/CHARMAP-DIR").c_str(), 0777);
     EXPECT_EQ(out({"-m"}), "ISO-8859-1\nUTF-8\n");
+    set_system_data_search(true);
     // A root with a blank and a quote is a plain directory name.
     vxtest::TempDir odd;
     std::string dir = odd.file("a b'$(x)");

@@ -455,21 +455,32 @@ TEST_F(ScannerTest, UnreadableFileIsError500AndKeepsTheCurrentFile) {
     Scanner s;
     s.open(put("ok", "a b\n"), '#', '\\');
     s.next_token();
-    // The exception adds the system's reason to the message.
-    const std::pair<std::string, std::string> cases[] = {
-        {dir.file("missing"), "No such file or directory"},
-        {dir.path(), "Is a directory"},
+    // The message says what the file is and the system's reason; the
+    // exception carries the same line for the batch report.
+    using kind = Scanner::file_kind;
+    const struct {
+        std::string bad;
+        kind k;
+        std::string named, reason;
+    } cases[] = {
+        {dir.file("missing"), kind::file, "", "No such file or directory"},
+        {dir.path(), kind::file, "", "Is a directory"},
+        {dir.file("missing"), kind::charmap, "character map ", "No such file or directory"},
+        {dir.file("missing"), kind::source, "locale source ", "No such file or directory"},
+        {dir.file("missing"), kind::copy, "copied source ", "No such file or directory"},
+        {dir.path(), kind::include, "include file ", "Is a directory"},
     };
-    for (const auto& [bad, reason] : cases) {
+    for (const auto& c : cases) {
         CaptureStderr();
         std::string what = "(not thrown)";
         try {
-            s.open(bad, '#', '\\');
+            s.open(c.bad, '#', '\\', {}, c.k);
         } catch (const loc_exception& e) {
             what = e.what();
         }
-        EXPECT_EQ(GetCapturedStderr(), "Error 500: " + bad + " could not be opened for reading\n");
-        EXPECT_EQ(what, bad + " could not be opened for reading: " + reason);
+        const std::string line = c.named + c.bad + " could not be opened for reading: " + c.reason;
+        EXPECT_EQ(GetCapturedStderr(), "Error 500: " + line + "\n");
+        EXPECT_EQ(what, line);
         EXPECT_EQ(s.depth(), 1u);
     }
     EXPECT_EQ(render(s.next_token()), "word[b]");
