@@ -68,9 +68,9 @@ TEST(LocaleProgram, AnswersAsTheQueryModeOfLocaledef) {
             const std::string what = lang + " " + (args.empty() ? "(none)" : args[0]);
             EXPECT_EQ(a.status, b.status) << what;
             EXPECT_EQ(a.out, b.out) << what;
+            // Messages name the program by its base name.
             EXPECT_EQ(without_addresses(a.err),
-                      without_addresses(replace_all(b.err, vxtest::localedef_path(),
-                                                    vxtest::locale_path())))
+                      without_addresses(replace_all(b.err, "localedef", "locale")))
                 << what;
         }
     }
