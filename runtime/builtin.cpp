@@ -79,9 +79,8 @@ std::string ascii_codeset_image() {
     h.charmap_off = h.codeset_off + sizeof ascii_name;
     h.mb_cur_max = 1;
     const std::uint32_t strings = h.charmap_off + sizeof ascii_name;
-    // The strings area: each encoding and a NUL; the NUL character's is
-    // the empty string.
-    auto encoding_at = [&](std::uint32_t c) { return strings + (c == 0 ? 0 : 2 * c - 1); };
+    // The strings area: each encoding and a NUL, two bytes a character.
+    auto encoding_at = [&](std::uint32_t c) { return strings + 2 * c; };
 
     std::string data;
     for (std::uint32_t b = 0; b < 256; ++b) append(data, b < 128 ? b : __vx_tab_invalid);
@@ -92,8 +91,7 @@ std::string ascii_codeset_image() {
     for (wchar_t c = 0; c < 128; ++c) append(data, __vx_codecvt_t::wchar_elm_t{c, c});
     append_name(data, ascii_name);
     append_name(data, ascii_name);
-    data += '\0';
-    for (unsigned c = 1; c < 128; ++c) (data += char(c)) += '\0';
+    for (unsigned c = 0; c < 128; ++c) (data += char(c)) += '\0';
     std::string out;
     append(out, h);
     return out + data;

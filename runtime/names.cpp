@@ -47,12 +47,16 @@ locale_name_parts split_locale_name(std::string_view name) {
     return p;
 }
 
+std::string locale_name_key(std::string_view name) {
+    const locale_name_parts p = split_locale_name(name);
+    std::string key = p.language;
+    if (name.find('.') != std::string_view::npos) key += "." + normalise_codeset(p.codeset);
+    if (name.find('@') != std::string_view::npos) key += "@" + p.modifier;
+    return key;
+}
+
 bool same_locale_name(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    const locale_name_parts x = split_locale_name(a), y = split_locale_name(b);
-    return x.language == y.language && x.modifier == y.modifier &&
-           normalise_codeset(x.codeset) == normalise_codeset(y.codeset) &&
-           x.codeset.empty() == y.codeset.empty();
+    return a == b || locale_name_key(a) == locale_name_key(b);
 }
 
 std::string find_locale_dir(const std::string& root, const std::string& name) {

@@ -23,6 +23,10 @@ struct locale_name_parts {
 };
 locale_name_parts split_locale_name(std::string_view name);
 
+// The form two names of one locale share: language, normalised code set,
+// modifier ("de_DE.iso885915@euro").
+std::string locale_name_key(std::string_view name);
+
 // Whether two names name the same locale: the same language and modifier,
 // and code sets that are equal once normalised.
 bool same_locale_name(std::string_view a, std::string_view b);

@@ -116,7 +116,7 @@ TEST_F(Install, CompilesAndQueriesALocaleFromTheInstalledTree) {
     r = vxtest::run({bin("locale"), "-a"}, query_env(out.path(), ""));
     EXPECT_EQ(r.status, 0) << r.err;
     // The locale only: not the codeset database beside it.
-    EXPECT_EQ(r.out, "C\nde_DE.ISO-8859-1\n");
+    EXPECT_EQ(r.out, "C\nC.utf8\nPOSIX\nde_DE.ISO-8859-1\n");
     EXPECT_EQ(r.err, "");
 
     r = vxtest::run({bin("locale"), "-k", "decimal_point", "thousands_sep"},
@@ -161,7 +161,7 @@ TEST_F(Install, LauncherFoundThroughPathRunsTheLocaledefBesideIt) {
     RunResult r = vxtest::run({"env", "PATH=" + prefix_ + "/bin:/usr/bin:/bin", "locale", "-a"},
                               query_env(out.path(), ""));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "C\nC.ISO-8859-1\n");
+    EXPECT_EQ(r.out, "C\nC.ISO-8859-1\nC.utf8\nPOSIX\n");
     EXPECT_EQ(r.err, "");
 }
 
