@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "localedef/driver/batch_workers.h"
+#include "localedef/driver/locale_name.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
-
-std::string cut_at_dot(const std::string& s) { return s.substr(0, s.find('.')); }
 
 // Compiles one pair; false (after its report) when the locale was not created.
 bool create_one(const std::string& source, const std::string& charmap,
@@ -61,7 +60,7 @@ bool generate_locales(const char* list, const char*, const char* charmap_dir,
     std::string source, charmap;
     while (in >> source >> charmap)
         pairs.push_back({src_dir + source, cm_dir + charmap,
-                         cut_at_dot(source) + "." + cut_at_dot(charmap)});
+                         generated_locale_name(source, charmap)});
     in.close();
 
     auto announce = [&](std::size_t i) {

@@ -255,3 +255,25 @@ TEST(BatchExamples, BundledTreeCompiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The code set goes before the modifier, as names are written and looked
+// up; the locale is then found under any spelling of its code set.
+TEST_F(Batch, ModifierAfterTheCodeSet) {
+    write_file(dir.file("src/good@euro"), vxtest::read_file(dir.file("src/good.src")));
+    auto r = batch("good@euro ISO-8859-1\ngood@euro UTF-8.cm\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "creating locale good.ISO-8859-1@euro\ncreating locale good.UTF-8@euro\n");
+    EXPECT_TRUE(file_exists(dir.file("out/good.ISO-8859-1@euro/LC_NUMERIC")));
+    EXPECT_TRUE(file_exists(dir.file("out/good.UTF-8@euro/LC_NUMERIC")));
+    for (const char* name : {"good.ISO-8859-1@euro", "good.iso88591@euro", "good.utf8@euro"}) {
+        vxtest::RunOptions o;
+        o.set_env = {"VXSTD_LOCALE_ROOT=" + dir.file("out"), std::string("LC_ALL=") + name};
+        auto q = run({vxtest::locale_path(), "decimal_point"}, o);
+        EXPECT_EQ(q.out, "\",\"\n") << name;
+        EXPECT_EQ(q.err, "") << name;
+    }
+}
+
+}  // namespace
