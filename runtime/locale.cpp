@@ -112,6 +112,8 @@ std::string locale_dir_from_env(const char* category) {
 }
 
 compiled_locale compiled_locale::named(const std::string& name, const std::string& root) {
+    // Not the root itself.
+    if (name.empty()) throw error("no locale name");
     if (name.find('/') != std::string::npos) return compiled_locale(name);
     std::string dir = find_locale_dir(root, name);
     if (!dir.empty()) return compiled_locale(dir);
