@@ -49,6 +49,16 @@ protected:
         return o;
     }
 
+    // The installed localedef with `args`, run in `cwd` with no source
+    // root, so that names are looked up as an installed program does.
+    static RunResult installed_localedef(const TempDir& cwd, std::vector<std::string> args) {
+        RunOptions o;
+        o.cwd = cwd.path();
+        o.unset_env = {"VXSTD_SRC_ROOT"};
+        args.insert(args.begin(), bin("localedef"));
+        return vxtest::run(args, o);
+    }
+
     static std::unique_ptr<TempDir> root_;
     static std::string prefix_;
     static RunResult install_;
@@ -138,11 +148,8 @@ TEST_F(Install, TheInstalledUtf8MapIsComplete) {
     vxtest::write_file(out.file("th_XX"),
                        "LC_TIME\nabday \"<U0E2D><U0E32>.\";\"b\";\"c\";\"d\";\"e\";\"f\";\"g\"\n"
                        "END LC_TIME\n");
-    RunOptions o;
-    o.cwd = out.path();
-    o.unset_env = {"VXSTD_SRC_ROOT"};
-    RunResult r = vxtest::run({bin("localedef"), "-w701", "-f", "UTF-8", "-i", "th_XX",
-                               out.file("th_XX.UTF-8")}, o);
+    RunResult r =
+        installed_localedef(out, {"-w701", "-f", "UTF-8", "-i", "th_XX", out.file("th_XX.UTF-8")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     r = vxtest::run({bin("locale"), "abday"}, query_env(out.path(), "th_XX.utf8"));
@@ -158,11 +165,8 @@ TEST_F(Install, BundledPartsDoNotShadowTheHostsFiles) {
     TempDir out;
     vxtest::write_file(out.file("xl_XX"), "LC_CTYPE\ntranslit_start\ninclude \"translit_combining\";\"\"\n"
                                           "translit_end\nEND LC_CTYPE\n");
-    RunOptions o;
-    o.cwd = out.path();
-    o.unset_env = {"VXSTD_SRC_ROOT"};
-    RunResult r = vxtest::run({bin("localedef"), "-c", "-w", "--notes", "-f", "UTF-8", "-i",
-                               "xl_XX", out.file("xl_XX.UTF-8")}, o);
+    RunResult r = installed_localedef(
+        out, {"-c", "-w", "--notes", "-f", "UTF-8", "-i", "xl_XX", out.file("xl_XX.UTF-8")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("Note 802: reading " + host + "\n"), std::string::npos) << r.err;
 }

@@ -14,42 +14,42 @@ namespace {
 
 using vxlocale::compiled_locale;
 
-TEST(RuntimeBuiltin, CAndPosixAreAscii) {
+TEST(RuntimeBuiltin, CAndPosixAreAsciiCUtf8IsPlainUtf8) {
     vxtest::TempDir empty;
-    for (const char* name : {"C", "POSIX", "C.ANSI_X3.4-1968"}) {
-        SCOPED_TRACE(name);
-        const compiled_locale c = compiled_locale::named(name, empty.path());
+    struct case_t {
+        const char* name;
+        const char* codeset;
+        int mb_cur_max;
+    } cases[] = {
+        {"C", "ANSI_X3.4-1968", 1},       {"POSIX", "ANSI_X3.4-1968", 1},
+        {"C.ANSI_X3.4-1968", "ANSI_X3.4-1968", 1},
+        {"C.UTF-8", "UTF-8", 6},          {"C.utf8", "UTF-8", 6},
+        {"POSIX.UTF8", "UTF-8", 6},
+    };
+    for (const case_t& k : cases) {
+        SCOPED_TRACE(k.name);
+        const compiled_locale c = compiled_locale::named(k.name, empty.path());
         EXPECT_TRUE(c.builtin());
         ASSERT_TRUE(c.ctype());
-        ASSERT_TRUE(c.conv());
-        EXPECT_EQ(c.ctype()->codeset_name(), "ANSI_X3.4-1968");
-        EXPECT_EQ(c.conv()->name(), "ANSI_X3.4-1968");
-        EXPECT_EQ(c.conv()->size(), 128u);
+        EXPECT_EQ(c.ctype()->codeset_name(), k.codeset);
+        EXPECT_EQ(c.ctype()->mb_cur_max(), k.mb_cur_max);
         EXPECT_FALSE(c.collation());  // byte order
         EXPECT_FALSE(c.numeric());    // the C values come from the base locale
         EXPECT_TRUE(c.ctype()->is(vxlocale::class_mask::upper, L'Q'));
+        EXPECT_TRUE(c.ctype()->is(vxlocale::class_mask::digit, L'7'));
         EXPECT_FALSE(c.ctype()->is(vxlocale::class_mask::alpha, 0xE4));
         EXPECT_EQ(c.ctype()->toupper(L'q'), L'Q');
+        EXPECT_EQ(c.ctype()->tolower(L'A'), L'a');
         EXPECT_EQ(c.ctype()->toupper(0xE4), 0xE4);
+        // UTF-8 needs no tables: only C has a codeset.
+        EXPECT_EQ(bool(c.conv()), k.mb_cur_max == 1);
+        if (!c.conv()) continue;
+        EXPECT_EQ(c.conv()->name(), "ANSI_X3.4-1968");
+        EXPECT_EQ(c.conv()->size(), 128u);
         EXPECT_EQ(c.conv()->to_wstring("az~"), L"az~");
         EXPECT_THROW(c.conv()->to_wstring("a\x80"), vxlocale::error);
         std::string out;
         EXPECT_FALSE(c.conv()->from_ucs4(0xE4, out));
-    }
-}
-
-TEST(RuntimeBuiltin, CUtf8HasTheCClassesAndNoTables) {
-    vxtest::TempDir empty;
-    for (const char* name : {"C.UTF-8", "C.utf8", "POSIX.UTF8"}) {
-        SCOPED_TRACE(name);
-        const compiled_locale c = compiled_locale::named(name, empty.path());
-        EXPECT_TRUE(c.builtin());
-        ASSERT_TRUE(c.ctype());
-        EXPECT_EQ(c.ctype()->codeset_name(), "UTF-8");
-        EXPECT_EQ(c.ctype()->mb_cur_max(), 6);
-        EXPECT_FALSE(c.conv());  // plain UTF-8
-        EXPECT_TRUE(c.ctype()->is(vxlocale::class_mask::digit, L'7'));
-        EXPECT_EQ(c.ctype()->tolower(L'A'), L'a');
     }
     // Through the standard library: the classes of C over the base locale.
     std::shared_ptr<const compiled_locale> c =
