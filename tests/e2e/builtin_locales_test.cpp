@@ -105,6 +105,23 @@ TEST(BuiltinLocales, QueryModeWithoutADirectory) {
     EXPECT_EQ(r.out, "C\nC.utf8\nPOSIX\n");
 }
 
+// -h: a built-in locale names the characters when the source tree has a
+// map of its name, and writes them as they are when it has none.
+TEST(BuiltinLocales, SymbolicNamesWhereTheSourceTreeHasTheMap) {
+    vxtest::TempDir t;
+    std::filesystem::create_directories(t.file("src/charmaps"));
+    std::vector<std::string> vars{"LANG=C", "VXSTD_SRC_ROOT=" + t.file("src")};
+    RunResult r = vxtest::run({vxtest::locale_path(), "-h", "-k", "xdigit"}, env(t.path(), vars));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "xdigit=0;1;2;3;4;5;6;7;8;9;A;B;C;D;E;F;a;b;c;d;e;f;\n");
+    vxtest::make_charmap("ANSI_X3.4-1968", t.file("src/charmaps/ANSI_X3.4-1968"));
+    r = vxtest::run({vxtest::locale_path(), "-h", "-k", "xdigit"}, env(t.path(), vars));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, 27), "xdigit=<zero>;<one>;<two>;<");
+}
+
 // The whole LC_CTYPE category of the built-in C is that of a C locale
 // compiled from the bundled source with an ASCII map.
 TEST(BuiltinLocales, QueryModeAnswersAsTheCompiledCLocale) {
