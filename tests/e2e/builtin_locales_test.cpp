@@ -204,12 +204,12 @@ TEST(BuiltinLocales, AgreeWithTheHost) {
         SCOPED_TRACE(name);
         RunOptions host;
         host.set_env = {std::string("LC_ALL=") + name};
-        host.input = in;
         RunResult h = vxtest::run({"/usr/bin/locale", "charmap"}, host);
         if (h.status != 0 || !h.err.empty()) GTEST_SKIP() << "the host has no " << name;
         RunResult ours = vxtest::run({vxtest::locale_path(), "charmap"},
                                      env(empty.path(), {std::string("LC_ALL=") + name}));
         EXPECT_EQ(ours.out, "\"" + h.out.substr(0, h.out.size() - 1) + "\"\n");
+        host.input = in;
         h = vxtest::run({"/usr/bin/sort"}, host);
         ours = vxtest::run({VX_VXSORT}, env(empty.path(), {std::string("LC_ALL=") + name}, in));
         EXPECT_EQ(ours.out, h.out);
