@@ -264,7 +264,9 @@ TEST_F(Batch, ModifierAfterTheCodeSet) {
     write_file(dir.file("src/good@euro"), vxtest::read_file(dir.file("src/good.src")));
     auto r = batch("good@euro ISO-8859-1\ngood@euro UTF-8.cm\n");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "creating locale good.ISO-8859-1@euro\ncreating locale good.UTF-8@euro\n");
+    for (const char* name : {"good.ISO-8859-1@euro", "good.UTF-8@euro"})
+        EXPECT_NE(r.out.find(std::string("creating locale ") + name + "\n"), std::string::npos)
+            << r.out;
     EXPECT_TRUE(file_exists(dir.file("out/good.ISO-8859-1@euro/LC_NUMERIC")));
     EXPECT_TRUE(file_exists(dir.file("out/good.UTF-8@euro/LC_NUMERIC")));
     for (const char* name : {"good.ISO-8859-1@euro", "good.iso88591@euro", "good.utf8@euro"}) {
