@@ -66,9 +66,13 @@ int utf8_decode(const unsigned char* s, std::size_t n, std::uint32_t* value) {
     return len;
 }
 
-codeset::codeset(const std::string& path) {
+codeset::codeset(const std::string& path)
+    : codeset(detail::map_file(path, sizeof(__vx_codecvt_t), false)) {}
+
+codeset::codeset(std::shared_ptr<const database> file) {
     detail::area_t a;
-    const auto h = detail::map_header<__vx_codecvt_t>(path, &file_, &a);
+    const auto h = detail::use_header<__vx_codecvt_t>(std::move(file), &file_, &a);
+    const std::string& path = file_->path();
     data_ = a.base;
     data_size_ = a.size;
     // The areas lie back to back in this order; each table area holds whole

@@ -31,9 +31,13 @@ bool find_pair(const unsigned char* pairs, std::uint32_t n, wchar_t wc, std::uin
 
 }  // namespace
 
-ctype_table::ctype_table(const std::string& path) {
+ctype_table::ctype_table(const std::string& path)
+    : ctype_table(detail::map_file(path, sizeof(__vx_ctype_t), false)) {}
+
+ctype_table::ctype_table(std::shared_ptr<const database> file) {
     detail::area_t a;
-    const auto h = detail::map_header<__vx_ctype_t>(path, &file_, &a);
+    const auto h = detail::use_header<__vx_ctype_t>(std::move(file), &file_, &a);
+    const std::string& path = file_->path();
     head_ = file_->data();
     if (h.wtoupper_off > h.wtolower_off || h.wtolower_off > h.wmask_off ||
         (h.wtolower_off - h.wtoupper_off) % 8 != 0 || (h.wmask_off - h.wtolower_off) % 8 != 0 ||

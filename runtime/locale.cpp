@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "vxlocale/names.h"
+
 namespace vxlocale {
 
 namespace {
@@ -92,15 +94,38 @@ std::string locale_name_from_env(const char* category) {
     return "C";
 }
 
+std::string locale_root_from_env() {
+    const char* root = std::getenv("VXSTD_LOCALE_ROOT");
+    return root ? root : ".";
+}
+
 std::string locale_dir_from_env(const char* category) {
     std::string name = locale_name_from_env(category);
-    if (name.empty() || name == "C" || name == "POSIX") return "";
+    if (name.empty()) return "";
     if (name.find('/') != std::string::npos) return name;
-    const char* root = std::getenv("VXSTD_LOCALE_ROOT");
-    std::string dir = root ? root : ".";
-    dir += '/';
-    dir += name;
-    return dir;
+    const std::string root = locale_root_from_env();
+    std::string dir = find_locale_dir(root, name);
+    if (!dir.empty()) return dir;
+    if (!builtin_locale(name).empty()) return "";
+    // Not there: the name under the root, which then fails to open.
+    return root + "/" + name;
+}
+
+compiled_locale compiled_locale::named(const std::string& name, const std::string& root) {
+    // Not the root itself.
+    if (name.empty()) throw error("no locale name");
+    if (name.find('/') != std::string::npos) return compiled_locale(name);
+    std::string dir = find_locale_dir(root, name);
+    if (!dir.empty()) return compiled_locale(dir);
+    const std::string b = builtin_locale(name);
+    if (b.empty()) return compiled_locale((root.empty() ? std::string(".") : root) + "/" + name);
+    compiled_locale loc;
+    loc.dir_ = b;
+    loc.builtin_ = true;
+    loc.ctype_ = std::make_shared<ctype_table>(builtin_database(b, "LC_CTYPE"));
+    if (auto ascii = builtin_database(b, loc.ctype_->codeset_name()))
+        loc.codeset_ = std::make_shared<codeset>(ascii);
+    return loc;
 }
 
 }  // namespace vxlocale

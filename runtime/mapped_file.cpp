@@ -30,8 +30,20 @@ std::shared_ptr<const database> database::map(const std::string& path) {
     return db;
 }
 
+std::shared_ptr<const database> database::in_memory(const std::string& bytes,
+                                                    const std::string& name) {
+    if (bytes.empty()) return nullptr;
+    std::shared_ptr<database> db(new database());
+    db->memory_.reset(new std::uint64_t[(bytes.size() + 7) / 8]());
+    std::memcpy(db->memory_.get(), bytes.data(), bytes.size());
+    db->data_ = reinterpret_cast<const unsigned char*>(db->memory_.get());
+    db->size_ = bytes.size();
+    db->path_ = name;
+    return db;
+}
+
 database::~database() {
-    if (data_) munmap(const_cast<unsigned char*>(data_), size_);
+    if (data_ && !memory_) munmap(const_cast<unsigned char*>(data_), size_);
 }
 
 }  // namespace vxlocale

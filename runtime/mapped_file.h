@@ -64,4 +64,14 @@ H map_header(const std::string& path, std::shared_ptr<const database>* file, are
     return record_at<H>(**file, 0, area);
 }
 
+// The same for a database at hand (a built-in one).
+template <class H>
+H use_header(std::shared_ptr<const database> db, std::shared_ptr<const database>* file,
+             area_t* area) {
+    if (!db) throw error("no database");
+    if (db->size() < sizeof(H)) damaged(db->path(), "shorter than its header");
+    *file = std::move(db);
+    return record_at<H>(**file, 0, area);
+}
+
 }  // namespace vxlocale::detail

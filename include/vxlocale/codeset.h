@@ -30,6 +30,8 @@ public:
 
     // Maps the codeset database at `path`; throws vxlocale::error.
     explicit codeset(const std::string& path);
+    // The same for a database at hand (a built-in one).
+    explicit codeset(std::shared_ptr<const database> file);
 
     const std::string& name() const { return name_; }
     const std::string& charmap_name() const { return charmap_; }

@@ -26,6 +26,7 @@ enum class_mask : std::uint32_t {
 class ctype_table {
 public:
     explicit ctype_table(const std::string& path);  // throws vxlocale::error
+    explicit ctype_table(std::shared_ptr<const database> file);  // a database at hand
 
     const std::string& codeset_name() const { return codeset_; }
     const std::string& charmap_name() const { return charmap_; }

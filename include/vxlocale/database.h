@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,10 @@ public:
     // Null when `path` is not a readable, non-empty regular file. A FIFO
     // in its place is not waited for.
     static std::shared_ptr<const database> map(const std::string& path);
+    // A database held in memory (the built-in locales), under a name that
+    // messages use as its path.
+    static std::shared_ptr<const database> in_memory(const std::string& bytes,
+                                                     const std::string& name);
 
     const unsigned char* data() const { return data_; }
     std::size_t size() const { return size_; }
@@ -28,6 +33,7 @@ private:
     const unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
     std::string path_;
+    std::unique_ptr<std::uint64_t[]> memory_;  // in_memory: 8-byte aligned copy
 };
 
 }  // namespace vxlocale

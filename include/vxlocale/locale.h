@@ -22,6 +22,19 @@ public:
     // the same), in the directory above `dir`.
     explicit compiled_locale(const std::string& dir);
 
+    // The locale a name stands for: a name with a '/' is its directory;
+    // another name is looked for under `root` (its code set part compared
+    // normalised, find_locale_dir), and when there is no such directory a
+    // built-in name (C, POSIX, C.UTF-8) gives the built-in locale. Throws
+    // vxlocale::error when the name is neither.
+    static compiled_locale named(const std::string& name, const std::string& root);
+
+    // True for the built-in C and C.UTF-8: the classes and case maps of C,
+    // no collation (byte order, which for UTF-8 is code point order), and
+    // the C values for the other categories (their accessors are null). C
+    // has the ASCII codeset; C.UTF-8 none, its conversion is plain UTF-8.
+    bool builtin() const { return builtin_; }
+
     const std::string& path() const { return dir_; }
     // Null when the category (or the codeset database) is absent.
     std::shared_ptr<const codeset> conv() const { return codeset_; }
@@ -33,7 +46,9 @@ public:
     const messages_values* messages() const { return messages_ ? &*messages_ : nullptr; }
 
 private:
+    compiled_locale() = default;
     std::string dir_;
+    bool builtin_ = false;
     std::shared_ptr<const codeset> codeset_;
     std::shared_ptr<const ctype_table> ctype_;
     std::shared_ptr<const collator> collate_;
@@ -47,8 +62,11 @@ private:
 // not empty, else the category's variable when set, else LANG, else "C".
 std::string locale_name_from_env(const char* category);
 // Its directory: a name with a '/' is the directory itself, any other
-// lies under $VXSTD_LOCALE_ROOT (default "."). Empty for "C", "POSIX" and
-// the empty name, which have no databases.
+// lies under $VXSTD_LOCALE_ROOT (default "."), its code set part compared
+// normalised (find_locale_dir). Empty for the empty name and for a built-in
+// name (C, POSIX, C.UTF-8) without a compiled directory of that name.
 std::string locale_dir_from_env(const char* category);
+// $VXSTD_LOCALE_ROOT, or "." when it is not set.
+std::string locale_root_from_env();
 
 }  // namespace vxlocale

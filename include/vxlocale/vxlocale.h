@@ -8,4 +8,5 @@
 #include "vxlocale/error.h"
 #include "vxlocale/facets.h"
 #include "vxlocale/locale.h"
+#include "vxlocale/names.h"
 #include "vxlocale/values.h"

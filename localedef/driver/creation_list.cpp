@@ -5,11 +5,10 @@
 #include <istream>
 
 #include "localedef/driver/fs_helpers.h"
+#include "localedef/driver/locale_name.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
-
-std::string cut_at_dot(const std::string& s) { return s.substr(0, s.find('.')); }
 
 struct word_t {
     std::string text;
@@ -65,7 +64,7 @@ void report_malformed(const std::string& list_name, std::uint32_t line_no, const
 }  // namespace
 
 std::string pair_locale_name(const std::string& source, const std::string& charmap) {
-    return cut_at_dot(source) + "." + cut_at_dot(charmap);
+    return generated_locale_name(source, charmap);
 }
 
 std::vector<creation_pair_t> read_creation_list(std::istream& in, const std::string& list_name,

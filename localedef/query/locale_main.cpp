@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "localedef/query/query.h"
 #include "localedef/query/query_env.h"
 #include "localedef/scanner/diag.h"
+#include "vxlocale/names.h"
 
 namespace {
 
@@ -151,10 +153,20 @@ void print_locales() {
     if (const char* root = std::getenv("VXSTD_LOCALE_ROOT")) {
         const std::string dir = root;
         // Codeset databases, shared LC_CTYPE files and the empty directory
-        // a failed run leaves are no locales.
-        print_directory(dir, [&](const char* name) {
-            return std::strcmp(name, "C") != 0 && holds_a_database(dir + "/" + name);
-        });
+        // a failed run leaves are no locales. A locale that is there under
+        // two spellings of its code set is listed once; the built-in ones
+        // are listed unless a compiled locale of that name stands in.
+        std::vector<std::string> names = {"C.utf8", "POSIX"};
+        if (DIR* d = opendir(dir.c_str())) {
+            while (const dirent* e = readdir(d))
+                if (e->d_name[0] != '.' && holds_a_database(dir + "/" + e->d_name))
+                    names.emplace_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        std::set<std::string> listed = {vxlocale::locale_name_key("C")};
+        for (const std::string& n : names)
+            if (listed.insert(vxlocale::locale_name_key(n)).second) std::printf("%s\n", n.c_str());
         return;
     }
     // The host's listing, run directly (no shell) by the installed-locale

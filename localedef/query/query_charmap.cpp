@@ -2,6 +2,7 @@
 // symbolic names (-h).
 #include <langinfo.h>
 #include <locale.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include "localedef/query/query.h"
 #include "localedef/query/query_env.h"
 #include "localedef/scanner/diag.h"
+#include "vxlocale/database.h"
+#include "vxlocale/names.h"
 
 namespace {
 
@@ -40,6 +43,21 @@ int slot_of(int category) {
 std::string stored_charmap_name(const QueryContext& q, int slot) {
     const category_names_t names = category_names(q)[slot];
     return names.charmap ? std::string(db_string(*names.db, names.charmap)) : std::string();
+}
+
+// Whether the database of the category in `slot` is a built-in one (C,
+// POSIX, C.UTF-8), whose map need not exist as a file.
+bool builtin_db(QueryContext& q, int slot) {
+    const category_names_t names = category_names(q)[slot];
+    const std::string name = locale_name_for(q.env, categories[slot].name, "C");
+    const std::shared_ptr<const vxlocale::database> b =
+        vxlocale::builtin_database(name, categories[slot].name);
+    return b && names.db && b->data() == names.db->base;
+}
+
+bool is_regular_file(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The code set of an installed locale, without touching the process's locale.
@@ -111,6 +129,9 @@ Charmap* category_charmap(QueryContext& q, int category) {
     if (!conv_locale.empty()) setlocale(LC_CTYPE, conv_locale.c_str());
 
     std::string path = std::string(src_root) + "/" + "charmaps" + "/" + wanted;
+    // A built-in locale comes from no map: without one of its name the
+    // values are written as they are.
+    if (builtin_db(q, slot) && !is_regular_file(path)) return nullptr;
     try {
         c.charmap = std::make_unique<Charmap>(conv_locale.c_str(), path.c_str(),
                                               wanted == "utf8.cm", false, true, false);

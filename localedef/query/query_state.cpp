@@ -16,6 +16,7 @@
 #include "localedef/query/query_env.h"
 #include "localedef/scanner/diag.h"
 #include "vxlocale/database.h"
+#include "vxlocale/names.h"
 
 namespace {
 
@@ -92,6 +93,14 @@ bool holds_a_database(const std::string& dir) {
     return false;
 }
 
+// The directory of a locale name: a path as it stands, a plain name under
+// the root with its code set part compared normalised; empty when there
+// is none (a built-in name then stands for its built-in locale).
+std::string locale_dir_of(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    return vxlocale::find_locale_dir(locale_root(), name);
+}
+
 void warn_missing_locales(query_env_t& env, const char* program) {
     bool checked[query_env_t::count] = {};
     for (const char* category : query_categories) {
@@ -99,10 +108,11 @@ void warn_missing_locales(query_env_t& env, const char* program) {
         if (var < 0 || checked[var]) continue;
         checked[var] = true;
         const std::string& name = env.value[var];
-        // An empty name selects no locale; C and POSIX need no files.
-        if (name.empty() || name == "C" || name == "POSIX") continue;
-        const std::string dir = name.find('/') == std::string::npos ? locale_root() + name : name;
-        if (!holds_a_database(dir))
+        // An empty name selects no locale; the built-in ones need no files.
+        if (name.empty()) continue;
+        const std::string dir = locale_dir_of(name);
+        if (dir.empty() && !vxlocale::builtin_locale(name).empty()) continue;
+        if (dir.empty() || !holds_a_database(dir))
             issue_diag(714, false, nullptr,
                        "%s: locale %s named by %s not found, the C values are printed\n",
                        program, name.c_str(), query_env_t::names[var]);
@@ -114,19 +124,22 @@ void warn_missing_locales(query_env_t& env, const char* program) {
 const void* init_struct(QueryContext& q, const std::string& root, const char* category,
                         const char* file, size_t* size) {
     std::string name = locale_name_for(q.env, category, "C");
-    if (name == "C" || name == "POSIX") return nullptr;
 
-    std::string path;
+    std::shared_ptr<const vxlocale::database> db;
     size_t slash = name.rfind('/');
-    if (slash == std::string::npos) {
-        path = file ? root + "/" + file : root + name + "/" + category;
+    if (slash != std::string::npos) {
+        // The codeset database lies beside the locale directory.
+        db = vxlocale::database::map(file ? name.substr(0, slash) + "/" + file
+                                          : name + "/" + category);
+    } else if (std::string dir = vxlocale::find_locale_dir(root, name); !dir.empty()) {
+        // The runtime library's loader: only non-empty regular files, mapped
+        // read-only; a FIFO in their place is not waited for.
+        db = vxlocale::database::map(file ? root + "/" + file : dir + "/" + category);
     } else {
-        path = file ? name.substr(0, slash) + "/" + file : name + "/" + category;
+        // No directory of that name: C, POSIX and C.UTF-8 are built in (the
+        // categories they leave out answer the C values).
+        db = vxlocale::builtin_database(name, file ? file : category);
     }
-
-    // The runtime library's loader: only non-empty regular files, mapped
-    // read-only; a FIFO in their place is not waited for.
-    std::shared_ptr<const vxlocale::database> db = vxlocale::database::map(path);
     if (!db) return nullptr;
     q.mappings.push_back(db);
     if (size) *size = db->size();

@@ -180,6 +180,8 @@ ScannerContext::ScannerContext(const char* file, const char* opened, char commen
     regular = ::stat(opened, &st) == 0 && S_ISREG(st.st_mode) && !is_compressed_name(opened);
     open_contexts().push_back(this);
     issue_diag(802, false, nullptr, "reading %s\n", file);
+    // A name that was looked up: which file it is.
+    if (std::strcmp(file, opened) != 0) issue_diag(812, false, nullptr, "%s is %s\n", file, opened);
 }
 
 ScannerContext::ScannerContext(char comment, char escape)

@@ -188,7 +188,7 @@ TEST_F(Batch, SupportedFormNamesTheSource) {
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.out,
               "[1/4] creating locale de_DE.UTF-8\n"
-              "[2/4] creating locale de_DE@euro.ISO-8859-1\n"
+              "[2/4] creating locale de_DE.ISO-8859-1@euro\n"
               "[3/4] creating locale de_DE.ISO-8859-1\n"
               "[4/4] creating locale fr_FR.UTF-8\n");
     // No source for a name: the failure names the word of the list.
@@ -198,7 +198,7 @@ TEST_F(Batch, SupportedFormNamesTheSource) {
                          "Unable to create locale fr_FR.UTF-8 : " + no_src +
                          "3 of 4 locales created; not created: fr_FR.UTF-8\n");
     const std::string de = vxtest::read_file(dir.file("out/de_DE.ISO-8859-1/LC_NUMERIC"));
-    const std::string euro = vxtest::read_file(dir.file("out/de_DE@euro.ISO-8859-1/LC_NUMERIC"));
+    const std::string euro = vxtest::read_file(dir.file("out/de_DE.ISO-8859-1@euro/LC_NUMERIC"));
     EXPECT_FALSE(de.empty());
     EXPECT_NE(de, euro);
     // The source named by the code set form is the plain one.
@@ -206,9 +206,9 @@ TEST_F(Batch, SupportedFormNamesTheSource) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
               "[1/2] creating locale good.ISO-8859-1\n"
-              "[2/2] creating locale de_DE@euro.ISO-8859-1\n"
+              "[2/2] creating locale de_DE.ISO-8859-1@euro\n"
               "2 of 2 locales created\n");
-    EXPECT_EQ(vxtest::read_file(dir.file("out/de_DE@euro.ISO-8859-1/LC_NUMERIC")), euro);
+    EXPECT_EQ(vxtest::read_file(dir.file("out/de_DE.ISO-8859-1@euro/LC_NUMERIC")), euro);
     EXPECT_EQ(vxtest::read_file(dir.file("out/good.ISO-8859-1/LC_NUMERIC")), de);
 }
 
@@ -276,12 +276,12 @@ TEST(BatchHost, SupportedLinesCompile) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("creating locale de_DE.ISO-8859-1\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("creating locale de_DE@euro.ISO-8859-15\n"), std::string::npos);
+    EXPECT_NE(r.out.find("creating locale de_DE.ISO-8859-15@euro\n"), std::string::npos);
     EXPECT_NE(r.out.find("2 of 2 locales created\n"), std::string::npos);
     for (const char* f : {"LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME",
                           "LC_MESSAGES"}) {
         EXPECT_TRUE(file_exists(dir.file(std::string("out/de_DE.ISO-8859-1/") + f))) << f;
-        EXPECT_TRUE(file_exists(dir.file(std::string("out/de_DE@euro.ISO-8859-15/") + f))) << f;
+        EXPECT_TRUE(file_exists(dir.file(std::string("out/de_DE.ISO-8859-15@euro/") + f))) << f;
     }
 }
 
@@ -425,6 +425,30 @@ TEST(BatchExamples, BundledTreeCompiles) {
         EXPECT_NE(r.out.find("] creating locale " + name + "\n"), std::string::npos) << name;
     }
     EXPECT_GE(pairs, 5u);
+}
+
+}  // namespace
+
+namespace {
+
+// The code set goes before the modifier, as names are written and looked
+// up; the locale is then found under any spelling of its code set.
+TEST_F(Batch, ModifierAfterTheCodeSet) {
+    write_file(dir.file("src/good@euro"), vxtest::read_file(dir.file("src/good.src")));
+    auto r = batch("good@euro ISO-8859-1\ngood@euro UTF-8.cm\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"good.ISO-8859-1@euro", "good.UTF-8@euro"})
+        EXPECT_NE(r.out.find(std::string("creating locale ") + name + "\n"), std::string::npos)
+            << r.out;
+    EXPECT_TRUE(file_exists(dir.file("out/good.ISO-8859-1@euro/LC_NUMERIC")));
+    EXPECT_TRUE(file_exists(dir.file("out/good.UTF-8@euro/LC_NUMERIC")));
+    for (const char* name : {"good.ISO-8859-1@euro", "good.iso88591@euro", "good.utf8@euro"}) {
+        vxtest::RunOptions o;
+        o.set_env = {"VXSTD_LOCALE_ROOT=" + dir.file("out"), std::string("LC_ALL=") + name};
+        auto q = run({vxtest::locale_path(), "decimal_point"}, o);
+        EXPECT_EQ(q.out, "\",\"\n") << name;
+        EXPECT_EQ(q.err, "") << name;
+    }
 }
 
 }  // namespace

@@ -49,6 +49,16 @@ protected:
         return o;
     }
 
+    // The installed localedef with `args`, run in `cwd` with no source
+    // root, so that names are looked up as an installed program does.
+    static RunResult installed_localedef(const TempDir& cwd, std::vector<std::string> args) {
+        RunOptions o;
+        o.cwd = cwd.path();
+        o.unset_env = {"VXSTD_SRC_ROOT"};
+        args.insert(args.begin(), bin("localedef"));
+        return vxtest::run(args, o);
+    }
+
     static std::unique_ptr<TempDir> root_;
     static std::string prefix_;
     static RunResult install_;
@@ -77,12 +87,13 @@ TEST_F(Install, PutsProgramsDataAndManualPagesInPlace) {
                           "lib/cmake/vxlocale/vxlocaleTargets.cmake"})
         EXPECT_TRUE(vxtest::file_exists(prefix_ + "/" + p)) << p;
 
-    // The whole bundled tree, byte for byte.
+    // The whole bundled tree, byte for byte, but for the UTF-8 map.
     const fs::path nls = fs::path(vxtest::source_dir()) / "nls";
     int files = 0;
     for (const auto& e : fs::recursive_directory_iterator(nls)) {
         if (!e.is_regular_file()) continue;
         const std::string rel = fs::relative(e.path(), nls).string();
+        if (rel == "charmaps/UTF-8") continue;
         const std::string installed = share() + "/" + rel;
         ASSERT_TRUE(vxtest::file_exists(installed)) << rel;
         EXPECT_EQ(vxtest::read_file(installed), vxtest::read_file(e.path().string())) << rel;
@@ -116,7 +127,7 @@ TEST_F(Install, CompilesAndQueriesALocaleFromTheInstalledTree) {
     r = vxtest::run({bin("locale"), "-a"}, query_env(out.path(), ""));
     EXPECT_EQ(r.status, 0) << r.err;
     // The locale only: not the codeset database beside it.
-    EXPECT_EQ(r.out, "C\nde_DE.ISO-8859-1\n");
+    EXPECT_EQ(r.out, "C\nC.utf8\nPOSIX\nde_DE.ISO-8859-1\n");
     EXPECT_EQ(r.err, "");
 
     r = vxtest::run({bin("locale"), "-k", "decimal_point", "thousands_sep"},
@@ -124,6 +135,40 @@ TEST_F(Install, CompilesAndQueriesALocaleFromTheInstalledTree) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "decimal_point=\",\"\nthousands_sep=\".\"\n");
     EXPECT_EQ(r.err, "");
+}
+
+// The installed UTF-8 map is complete (the bundled one is a subset for the
+// tests): a plain "-f UTF-8" gives Thai its names, whatever the host has.
+TEST_F(Install, TheInstalledUtf8MapIsComplete) {
+    const std::string map = vxtest::read_file(share() + "/charmaps/UTF-8");
+    RunResult gen = vxtest::run({vxtest::mkcharmap_path(), "--ranges", "UTF-8"});
+    ASSERT_EQ(gen.status, 0) << gen.err;
+    EXPECT_TRUE(map == gen.out);
+    TempDir out;
+    vxtest::write_file(out.file("th_XX"),
+                       "LC_TIME\nabday \"<U0E2D><U0E32>.\";\"b\";\"c\";\"d\";\"e\";\"f\";\"g\"\n"
+                       "END LC_TIME\n");
+    RunResult r =
+        installed_localedef(out, {"-w701", "-f", "UTF-8", "-i", "th_XX", out.file("th_XX.UTF-8")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    r = vxtest::run({bin("locale"), "abday"}, query_env(out.path(), "th_XX.utf8"));
+    EXPECT_EQ(r.out, "\"\\xe0\\xb8\\xad\\xe0\\xb8\\xb2.\";\"b\";\"c\";\"d\";\"e\";\"f\";\"g\"\n");
+}
+
+// The bundled transliteration subset has a name of its own: an include of
+// translit_combining is the host's whole table, never the installed part.
+TEST_F(Install, BundledPartsDoNotShadowTheHostsFiles) {
+    EXPECT_FALSE(vxtest::file_exists(share() + "/src/translit_combining"));
+    const std::string host = "/usr/share/i18n/locales/translit_combining";
+    if (!vxtest::file_exists(host)) GTEST_SKIP() << "no " << host;
+    TempDir out;
+    vxtest::write_file(out.file("xl_XX"), "LC_CTYPE\ntranslit_start\ninclude \"translit_combining\";\"\"\n"
+                                          "translit_end\nEND LC_CTYPE\n");
+    RunResult r = installed_localedef(
+        out, {"-c", "-w", "--notes", "-f", "UTF-8", "-i", "xl_XX", out.file("xl_XX.UTF-8")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("Note 802: reading " + host + "\n"), std::string::npos) << r.err;
 }
 
 // Named without a path, the map and the source are the installed ones
@@ -161,7 +206,7 @@ TEST_F(Install, LauncherFoundThroughPathRunsTheLocaledefBesideIt) {
     RunResult r = vxtest::run({"env", "PATH=" + prefix_ + "/bin:/usr/bin:/bin", "locale", "-a"},
                               query_env(out.path(), ""));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "C\nC.ISO-8859-1\n");
+    EXPECT_EQ(r.out, "C\nC.ISO-8859-1\nC.utf8\nPOSIX\n");
     EXPECT_EQ(r.err, "");
 }
 

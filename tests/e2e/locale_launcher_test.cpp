@@ -103,7 +103,7 @@ TEST(LocaleLauncherReal, ListsLocalesAndPassesErrorsOn) {
     RunResult r = vxtest::run({vxtest::locale_path(), "-a"},
                               clean_env({"VXSTD_LOCALE_ROOT=" + t.path()}));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "C\nde_DE\n");
+    EXPECT_EQ(r.out, "C\nC.utf8\nPOSIX\nde_DE\n");
 
     // An operand with a blank reaches localedef whole: it names no keyword.
     // The messages name the launcher, the program the user ran, by its

@@ -109,6 +109,30 @@ TEST_F(NamedInputs, DiagnosticsNameTheFileAsGiven) {
                      "or directory\n");
 }
 
+// --notes names every file read: a name that was looked up with the file
+// it turned out to be, copied files by their paths.
+TEST_F(NamedInputs, NotesNameEveryFileRead) {
+    write_gz(dir.file("root/charmaps/MAP-XX.gz"), map_text);
+    write_file(dir.file("root/src/src_XX"), numeric);
+    write_file(dir.file("root/src/base_XX"), base);
+    RunResult r = localedef({"--notes", "-f", "MAP-XX", "-i", "src_XX", dir.file("out/n")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> files;
+    for (std::size_t at = 0; (at = r.err.find("Note 8", at)) != std::string::npos; ++at) {
+        const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+        if (line.rfind("Note 802: reading ", 0) == 0 || line.rfind("Note 812: ", 0) == 0)
+            files.push_back(line);
+    }
+    const std::vector<std::string> want = {
+        "Note 802: reading MAP-XX",
+        "Note 812: MAP-XX is " + dir.file("root/charmaps/MAP-XX.gz"),
+        "Note 802: reading src_XX",
+        "Note 812: src_XX is " + dir.file("root/src/src_XX"),
+        "Note 802: reading " + dir.file("root/src/base_XX"),
+    };
+    EXPECT_EQ(files, want) << r.err;
+}
+
 // Compiling in the directory that holds an earlier run's codeset database,
 // a file named like the map: the map is still the one looked up.
 TEST_F(NamedInputs, CodesetDatabaseInTheWorkingDirectoryIsNotTheMap) {

@@ -110,7 +110,8 @@ TEST_F(QueryLocale, UnusableTmpdirChangesNothing) {
 TEST_F(QueryLocale, CLocaleWhateverTheFilesSay) {
     for (const char* env : {"LC_ALL=C", "LC_ALL=POSIX"}) {
         expect_ok(query({"decimal_point", "grouping", "abday", "charmap"}, {"LANG=xx_XX", env}),
-                  "\".\"\n-1\n\"Sun\";\"Mon\";\"Tue\";\"Wed\";\"Thu\";\"Fri\";\"Sat\"\n");
+                  "\".\"\n-1\n\"Sun\";\"Mon\";\"Tue\";\"Wed\";\"Thu\";\"Fri\";\"Sat\"\n"
+                  "\"ANSI_X3.4-1968\"\n");
     }
     // LC_ALL beats the category variable, which beats LANG.
     expect_ok(query({"decimal_point"}, {"LANG=C", "LC_NUMERIC=xx_XX"}), "\"\\xa0\"\n");
@@ -180,8 +181,13 @@ TEST_F(QueryLocale, CharmapOptionPrintsTheCodesetDatabase) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("<escape_char>   \\\n<comment_char>  #\n<code_set_name> ISO-8859-1\n", 0),
               0u);
-    // C has no codeset database: nothing at all.
-    expect_ok(query({"--charmap"}, {"LANG=C"}), "");
+    // C is built in: ASCII.
+    expect_ok(query({"--charmap"}, {"LANG=C"}),
+              "<escape_char>   \\\n<comment_char>  #\n<code_set_name> ANSI_X3.4-1968\n"
+              "<mb_cur_max>    1\nCHARMAP\n"
+              "<U0000>..<U007F>            \\x00   # L'\\x00' (128 characters)\nEND CHARMAP\n"
+              "\n# charmap stats:\n#   1 byte characters: 128 (1 tables, 50% waste)\n"
+              "#   total characters:  128 (1 tables, 50% waste)\n");
 }
 
 TEST_F(QueryLocale, Version) {
@@ -273,7 +279,7 @@ TEST_F(QueryLocale, UnknownLocaleWarnsAndPrintsTheCValues) {
         {{"LANG=POSIX"}, {"-k", "decimal_point"}, c_point, ""},
         {{"LANG="}, {"-k", "decimal_point"}, c_point, ""},  // names no locale
         // listings and the help look at no locale
-        {{"LANG=nope"}, {"-a"}, "C\nxx_XX\n", ""},
+        {{"LANG=nope"}, {"-a"}, "C\nC.utf8\nPOSIX\nxx_XX\n", ""},
     };
     for (const auto& c : cases) {
         RunResult r = query(c.args, c.env);
@@ -308,8 +314,8 @@ TEST_F(QueryLocale, ListsCompiledLocalesOnly) {
     ASSERT_TRUE(vxtest::file_exists(r_ + "/xx_XX.ctype.ISO-8859-1"));
     ASSERT_TRUE(vxtest::file_exists(r_ + "/bad"));
     ASSERT_FALSE(vxtest::file_exists(r_ + "/bad/LC_NUMERIC"));
-    expect_ok(query({"-a"}, {}, r_), "C\ncp\nxx_XX\n");
-    expect_ok(query({"-ka"}, {}, r_), "C\ncp\nxx_XX\n");
+    expect_ok(query({"-a"}, {}, r_), "C\nC.utf8\nPOSIX\ncp\nxx_XX\n");
+    expect_ok(query({"-ka"}, {}, r_), "C\nC.utf8\nPOSIX\ncp\nxx_XX\n");
 }
 
 TEST_F(QueryLocale, EnvironmentSummaryAndListing) {
@@ -327,7 +333,7 @@ TEST_F(QueryLocale, EnvironmentSummaryAndListing) {
         mkdir(listing.file(d).c_str(), 0777);
         vxtest::write_file(listing.file(d) + "/LC_TIME", "");
     }
-    expect_ok(query({"-a"}, {}, listing.path()), "C\nde_DE\nfr_FR\n");
+    expect_ok(query({"-a"}, {}, listing.path()), "C\nC.utf8\nPOSIX\nde_DE\nfr_FR\n");
 }
 
 // A multibyte locale: -h names come from the wide strings.

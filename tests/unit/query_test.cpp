@@ -152,7 +152,7 @@ TEST_F(Query, CLocaleDefaults) {
         {"alt_digits", "\"\"\n"},
         {"yesexpr", "\"^[yY]\"\n"},
         {"noexpr", "\"^[nN]\"\n"},
-        {"charmap", ""},
+        {"charmap", "\"ANSI_X3.4-1968\"\n"},
         {"nosuchkeyword", ""},
     };
     // Databases exist, but C and POSIX never look at them.
@@ -623,7 +623,7 @@ TEST_F(Query, ListsLocalesAndCharmaps) {
         mkdir(root.file(d).c_str(), 0777);
         put(std::string(d) + "/LC_MESSAGES", "");
     }
-    EXPECT_EQ(out({"-a"}), "C\nde_DE\nfr_FR\n");
+    EXPECT_EQ(out({"-a"}), "C\nC.utf8\nPOSIX\nde_DE\nfr_FR\n");
     // -m: only the maps of the source root (the search of -f without the
     // installed and the host's directories).
     set_system_data_search(false);
@@ -648,7 +648,7 @@ TEST_F(Query, ListsLocalesAndCharmaps) {
     mkdir((dir + "/zz").c_str(), 0777);
     vxtest::write_file(dir + "/zz/LC_COLLATE", "");
     setenv("VXSTD_LOCALE_ROOT", dir.c_str(), 1);
-    EXPECT_EQ(out({"-a"}), "C\nzz\n");
+    EXPECT_EQ(out({"-a"}), "C\nC.utf8\nPOSIX\nzz\n");
 }
 
 TEST_F(Query, ListsHostLocalesWithoutALocaleRoot) {

@@ -8,6 +8,7 @@
 
 #include "tools/common/read_input.h"
 #include "vxlocale/locale.h"
+#include "vxlocale/names.h"
 
 namespace {
 
@@ -20,14 +21,13 @@ const char usage[] =
 
 // One side of the conversion: a codeset database, or plain UTF-8 (null).
 std::shared_ptr<const vxlocale::codeset> open_side(const std::string& name) {
-    if (name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8") return nullptr;
-    std::string dir = name;
-    if (name.find('/') == std::string::npos) {
-        const char* root = std::getenv("VXSTD_LOCALE_ROOT");
-        dir = std::string(root ? root : ".") + "/" + name;
-    }
-    vxlocale::compiled_locale loc(dir);
-    if (!loc.conv()) throw vxlocale::error(dir + ": no codeset database");
+    if (name.find('/') == std::string::npos && vxlocale::normalise_codeset(name) == "utf8")
+        return nullptr;
+    vxlocale::compiled_locale loc =
+        vxlocale::compiled_locale::named(name, vxlocale::locale_root_from_env());
+    // The built-in C.UTF-8 converts as plain UTF-8.
+    if (!loc.conv() && loc.builtin()) return nullptr;
+    if (!loc.conv()) throw vxlocale::error(loc.path() + ": no codeset database");
     return loc.conv();
 }
 
