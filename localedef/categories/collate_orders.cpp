@@ -246,10 +246,14 @@ void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weig
             charmap.for_each_name_value([&](wchar_t wc) {
                 if (!missing && !has_element(wc)) missing = true;
             });
+            // The standard places such characters after all others, and
+            // every table written for all of Unicode leaves some out of a
+            // smaller map: worth saying once, no reason to refuse output.
             if (missing)
-                record_warning(704, nullptr,
-                               "some characters in the codeset were not explicitly given a "
-                               "collation value\n");
+                issue_diag(704, false, nullptr,
+                           "some characters in the codeset were not explicitly given a "
+                           "collation value in %s; they sort after all others\n",
+                           locale_label().c_str());
         }
         undefined_offset = next_offset++;
         undefined_value = value++;

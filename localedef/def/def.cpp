@@ -17,6 +17,7 @@ constexpr unsigned max_copy_depth = 64;
 Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_arg,
          bool no_position_arg)
     : output_path(output_path_arg ? output_path_arg : ""),
+      source_path(source_file ? source_file : ""),
       charmap(charmap_arg),
       no_position(no_position_arg) {
     scanner.set_known_name([this](const std::string& name) {
@@ -43,6 +44,19 @@ void Def::record_warning(int code, const Scanner::token_t* where, const char* fm
     const bool printed = issue_vdiag(code, where, fmt, args);
     va_end(args);
     if (printed) warnings_issued = true;
+}
+
+std::string Def::locale_label() const {
+    std::string path = output_path;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty()) path = source_path.empty() ? std::string(Scanner::stdin_name) : source_path;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
+}
+
+void Def::check_output() {
+    check_monetary_signs();
+    if (collate_defined) gen_element_tables();
 }
 
 void Def::process_input() {

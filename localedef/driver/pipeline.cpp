@@ -113,11 +113,13 @@ const Charmap* read_ahead_charmap(const std::string& charmap_path, bool use_ucs)
         return nullptr;
     }
     bool ok = true;
+    begin_diag_scope(m.path);
     try {
         read_into_cache(m, use_ucs);
     } catch (...) {
         ok = false;  // the locale reads it again and reports the failure itself
     }
+    end_diag_scope();
     std::fflush(stderr);
     dup2(saved, 2);
     close(saved);
@@ -152,6 +154,12 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
                    bool use_ucs, bool no_position, bool aliases) {
     const std::string source_stem = stem(source);
     const std::string map_stem = stem(charmap_path);
+    // Repeated warnings are counted per locale; the count of those not
+    // shown closes the locale's messages, also when it fails.
+    struct scope_t {
+        explicit scope_t(const std::string& name) { begin_diag_scope(name); }
+        ~scope_t() { end_diag_scope(); }
+    } scope(name);
 
     // The candidates matter only for the links; their search probes every
     // installed locale.
@@ -197,6 +205,7 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
     malloc_trim(0);
 #endif
 
+    def.check_output();
     if (!force && def.warnings_issued) {
         std::fputs("Warnings occurred - No output produced\n", stderr);
         return false;

@@ -104,18 +104,26 @@ TEST_F(CollateDb, NoPositionOption) {
     expect_same_image(read_file(db()), encode(full_image(4)));
 }
 
-TEST_F(CollateDb, MissingUndefinedWarnsAndNeedsForce) {
+// Characters a table leaves out sort after all others, as the standard
+// prescribes: warning 704 names the locale once and the locale is written
+// (with -c the same bytes); -w704 silences it.
+TEST_F(CollateDb, MissingUndefinedWarnsOnceAndWrites) {
     const std::string src =
         "LC_COLLATE\norder_start forward\n<b>\n<a>\norder_end\nEND LC_COLLATE\n";
     RunResult r = compile(src);
-    EXPECT_EQ(r.status, 4);  // no output: a failure
+    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               "Warning 704: some characters in the codeset were not explicitly given a collation "
-              "value\nWarnings occurred - No output produced\n");
-    EXPECT_FALSE(file_exists(db()));
+              "value in loc; they sort after all others\n");
+    const std::string plain = read_file(db());
 
     r = compile(src, {"-c"});
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(db()), plain);
+    r = compile(src, {"-w704"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(db()), plain);
     Image im;
     im.codeset = im.charmap = "UTF-8";
     im.weight_type = {0};
