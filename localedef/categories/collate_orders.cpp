@@ -201,9 +201,12 @@ void Def::process_collation_definition(bool with_weights, const entry_t& e, unsi
     use.kind = name_use_t::symbol;
     use.value = value;
     if (names_foreign_character(n) || foreign_elements.count(n)) return;
+    // Said, not recorded: the name takes a place no character has, which
+    // is all an entry for nothing can mean (the standard sources have
+    // such entries; refusing them would leave those locales unwritten).
     const Scanner::token_t head = entry_token(e, 0);
-    record_warning(703, &head, "unknown symbol name %s found in LC_COLLATE definition\n",
-                   n.c_str());
+    issue_diag(703, false, &head, "unknown symbol name %s found in LC_COLLATE definition\n",
+               n.c_str());
 }
 
 void Def::preprocess_collation_definitions() {
