@@ -75,6 +75,34 @@ TEST_F(NumberRange, GroupingSizesMustFitTheirByte) {
     }
 }
 
+// The one-byte numbers of LC_MONETARY have their own ranges.
+TEST_F(NumberRange, MonetaryNumbersMustFitTheirRanges) {
+    ASSERT_EQ(vxtest::run({"mkdir", "-p", dir.file("out")}).status, 0);
+    struct {
+        const char* line;
+        const char* error;  // null: stored
+    } cases[] = {
+        {"frac_digits 127", nullptr},
+        {"frac_digits 128", "expected integer in [0, 127], got: 128"},
+        {"int_frac_digits 4294967298", "expected integer in [0, 127], got: 4294967298"},
+        {"p_cs_precedes 2", "expected integer in [0, 1], got: 2"},
+        {"n_sign_posn 5", "expected integer in [0, 4], got: 5"},
+        {"n_sign_posn -1", nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "m" + std::to_string(n++);
+        SCOPED_TRACE(c.line);
+        RunResult r = compile(std::string("LC_MONETARY\n") + c.line + "\nEND LC_MONETARY\n", name);
+        EXPECT_EQ(r.status, c.error ? 4 : 0) << r.err;
+        if (c.error) {
+            EXPECT_EQ(r.err.rfind(dir.file("src") + ":2: Error 399: " + c.error + "\n", 0), 0u)
+                << r.err;
+        }
+        EXPECT_EQ(vxtest::file_exists(dir.file("out/" + name + "/LC_MONETARY")), !c.error);
+    }
+}
+
 TEST_F(NumberRange, EraNumbersMustFitTheirFields) {
     ASSERT_EQ(vxtest::run({"mkdir", "-p", dir.file("out")}).status, 0);
     struct {
