@@ -26,6 +26,10 @@
 #                     more address space than it uses)
 #   --only REGEX      only the pairs whose SUPPORTED line matches (grep -E)
 #   --i18n DIR        the host locale data (default: /usr/share/i18n)
+#   --no-c            compile without -c, as a user would: a pair whose source
+#                     draws a recorded warning is then not written (kind
+#                     "refused", its warnings counted); the warnings left in
+#                     created pairs are the ones that never block output
 #   --no-collate      compile every category but LC_COLLATE (through a source
 #                     that copies each of the others from the pair's source),
 #                     to survey the other categories on their own
@@ -37,8 +41,9 @@
 #   scripts/survey.sh --keep /tmp/before; (change, rebuild)
 #   scripts/survey.sh --keep /tmp/after; scripts/survey.sh --compare /tmp/before /tmp/after
 #
-# Every pair is compiled with -c, so a source that draws warnings is still
-# written; the warnings are counted by number on the pair's line.
+# Every pair is compiled with -c (unless --no-c), so a source that draws
+# warnings is still written; the warnings are counted by number on the
+# pair's line.
 #
 # Tree layout: DIR/<pair>/<pair>/LC_* and DIR/<pair>/<CODESET>. Each pair has a
 # root of its own because the codeset database is shared by the locales of one
@@ -129,7 +134,7 @@ worker_ours() {
     local t0 t1 rc=0
     t0=$(date +%s.%N)
     (limit_memory; exec timeout -k 5 "$VX_TIMEOUT" \
-        "$VX_BUILD/localedef" -c -f "$cmfile" -i "$input" "$root/$name") \
+        "$VX_BUILD/localedef" ${VX_FORCE:+-c} -f "$cmfile" -i "$input" "$root/$name") \
         >/dev/null 2>"$log" || rc=$?
     t1=$(date +%s.%N)
     local secs warn kind detail
@@ -143,6 +148,9 @@ worker_ours() {
         kind=timeout detail="after ${VX_TIMEOUT}s"
     elif [ $rc -gt 128 ]; then
         kind=crashed detail="signal $((rc - 128)): $(last_line "$log")"
+    elif [ $rc -ne 0 ] && ! grep -q 'Error [0-9]' "$log" &&
+         grep -qx 'Warnings occurred - No output produced' "$log"; then
+        kind=refused detail="warnings: $warn"
     elif [ $rc -ne 0 ]; then
         detail=$(grep -m1 'Error [0-9][0-9]*' "$log" | cut -c1-300 || true)
         if [ -n "$detail" ]; then
@@ -234,7 +242,7 @@ esac
 
 # ---------------------------------------------------------------- options
 keep= out= host=/tmp/vx-survey-host values=1 build=$repo/build jobs=6 timeout=300 mem=4096
-only= i18n=/usr/share/i18n no_collate=
+only= i18n=/usr/share/i18n no_collate= force=-c
 while [ $# -gt 0 ]; do
     case $1 in
         --keep) keep=1 out=${2:?}; shift ;;
@@ -247,6 +255,7 @@ while [ $# -gt 0 ]; do
         --only) only=${2:?}; shift ;;
         --i18n) i18n=${2:?}; shift ;;
         --no-collate) no_collate=1 ;;
+        --no-c) force= ;;
         --if-asked) if [ "${VX_SURVEY:-}" != 1 ]; then
                         echo "survey: takes minutes; set VX_SURVEY=1 to run it: skipped"
                         exit 77
@@ -319,8 +328,8 @@ rm -rf "$probe"
 if [ -n "$charmap_dir" ]; then maps="unpacked into $charmap_dir"; else maps="read from $i18n/charmaps/*.gz"; fi
 
 export VX_OUT=$out VX_HOST=$host VX_BUILD=$build VX_I18N=$i18n VX_TIMEOUT=$timeout
-export VX_MEM=$mem VX_CHARMAP_DIR=$charmap_dir VX_NO_COLLATE=$no_collate
-echo "survey: $npairs pairs from $i18n/SUPPORTED, $jobs at a time, ${timeout}s and ${mem} MB each${no_collate:+, without LC_COLLATE}"
+export VX_MEM=$mem VX_CHARMAP_DIR=$charmap_dir VX_NO_COLLATE=$no_collate VX_FORCE=$force
+echo "survey: $npairs pairs from $i18n/SUPPORTED, $jobs at a time, ${timeout}s and ${mem} MB each${no_collate:+, without LC_COLLATE}${force:-, without -c}"
 echo "survey: localedef $build/localedef ($(git -C "$repo" describe --always --dirty 2>/dev/null || echo '?'))"
 echo "survey: character maps $maps"
 

@@ -273,6 +273,8 @@ void process_weights(const entry_t& e);
 std::string build_collate_image();
 __vx_collate_t prepare_collate_image();
 void gen_collate_tables();
+// The element tables alone (gen_collate_tables builds them first).
+void gen_element_tables();
 __vx_collate_t collate_layout() const;
 void put_collate_image(const __vx_collate_t& h, DbChunks& out) const;
 // Without `out`, only checks the indices (error 311).

@@ -201,9 +201,12 @@ void Def::process_collation_definition(bool with_weights, const entry_t& e, unsi
     use.kind = name_use_t::symbol;
     use.value = value;
     if (names_foreign_character(n) || foreign_elements.count(n)) return;
+    // Said, not recorded: the name takes a place no character has, which
+    // is all an entry for nothing can mean (the standard sources have
+    // such entries; refusing them would leave those locales unwritten).
     const Scanner::token_t head = entry_token(e, 0);
-    record_warning(703, &head, "unknown symbol name %s found in LC_COLLATE definition\n",
-                   n.c_str());
+    issue_diag(703, false, &head, "unknown symbol name %s found in LC_COLLATE definition\n",
+               n.c_str());
 }
 
 void Def::preprocess_collation_definitions() {
@@ -246,10 +249,14 @@ void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weig
             charmap.for_each_name_value([&](wchar_t wc) {
                 if (!missing && !has_element(wc)) missing = true;
             });
+            // The standard places such characters after all others, and
+            // every table written for all of Unicode leaves some out of a
+            // smaller map: worth saying once, no reason to refuse output.
             if (missing)
-                record_warning(704, nullptr,
-                               "some characters in the codeset were not explicitly given a "
-                               "collation value\n");
+                issue_diag(704, false, nullptr,
+                           "some characters in the codeset were not explicitly given a "
+                           "collation value in %s; they sort after all others\n",
+                           locale_label().c_str());
         }
         undefined_offset = next_offset++;
         undefined_value = value++;

@@ -172,14 +172,11 @@ void Def::gen_ce_tables(const std::set<std::string>& strings, bool wide) {
     trie.finish();
 }
 
-// The lookup tables: element tables (multi-character elements) and
-// character tables, narrow and wide, each numbered from 0.
-void Def::gen_collate_tables() {
-    n_tabs.clear();
-    w_tabs.clear();
+// Their warnings come before the decision whether to write (the pipeline
+// runs this early; a second run builds the same tables and warns no more).
+void Def::gen_element_tables() {
     n_ce_tabs.clear();
     w_ce_tabs.clear();
-
     std::set<std::string> n_strings, w_strings;
     for (const auto& [bytes, name] : ce_mb_map) {
         auto ce = ce_map.find(name);
@@ -195,6 +192,14 @@ void Def::gen_collate_tables() {
     }
     gen_ce_tables(n_strings, false);
     gen_ce_tables(w_strings, true);
+}
+
+// The lookup tables: element tables (multi-character elements) and
+// character tables, narrow and wide, each numbered from 0.
+void Def::gen_collate_tables() {
+    n_tabs.clear();
+    w_tabs.clear();
+    gen_element_tables();
     std::vector<std::uint32_t> off;
     std::vector<bool> has;
     if (charmap.keys_unique()) offsets_by_entry(charmap, coll_map, off, has);

@@ -99,19 +99,8 @@ void Def::create_format(char* pattern, char sign_posn, char cs_precedes, char se
         for (int i = 0; i < 4; ++i) pattern[i] = 127;
         return;
     }
-    if (sign_posn == 0) {
-        // Parentheses replace the sign.
-        std::string& sign = positive ? mon_positive_sign : mon_negative_sign;
-        if (!sign.empty()) {
-            const char* text =
-                positive ? "invalid combination of positive_sign and p_sign_posn.  Ignoring "
-                           "positive_sign"
-                         : "invalid combination of negative_sign and n_sign_posn.  Ignoring "
-                           "negative_sign";
-            record_warning(711, nullptr, "%s", text);
-        }
-        sign = "()";
-    }
+    // Parentheses replace the sign (check_monetary_signs has said so).
+    if (sign_posn == 0) (positive ? mon_positive_sign : mon_negative_sign) = "()";
 
     const bool cs_first = cs_precedes != 0;
     char p[3];
@@ -161,6 +150,21 @@ void Def::create_format(char* pattern, char sign_posn, char cs_precedes, char se
         else if (p[0] == part_symbol) set(part_symbol, part_value, part_space, p[2]);
         else set(p[0], part_space, part_value, p[2]);
     }
+}
+
+void Def::check_monetary_signs() {
+    if (!monetary_defined) return;
+    const __vx_mon_t& m = mon_ext;
+    // Once per sign, from the source's value: the local pattern's "()" must
+    // not count as a sign given for the international one.
+    if (!mon_positive_sign.empty() && (m.p_sign_posn[0] == 0 || m.p_sign_posn[1] == 0))
+        issue_diag(711, false, nullptr, "%s",
+                   "invalid combination of positive_sign and p_sign_posn.  Ignoring "
+                   "positive_sign");
+    if (!mon_negative_sign.empty() && (m.n_sign_posn[0] == 0 || m.n_sign_posn[1] == 0))
+        issue_diag(711, false, nullptr, "%s",
+                   "invalid combination of negative_sign and n_sign_posn.  Ignoring "
+                   "negative_sign");
 }
 
 void Def::write_monetary(std::string dir) {

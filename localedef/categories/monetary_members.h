@@ -23,5 +23,9 @@
     // Reads the value of a number keyword; error 399 unless it is an
     // integer in [-1, max]. -1 is stored as 127.
     char monetary_number(long max);
+    // Warning 711 for a sign that sign position 0 replaces by "()". Not
+    // recorded: sources commonly give a sign with position 0, and the
+    // parentheses are what they mean. Run before anything is written.
+    void check_monetary_signs();
     void create_format(char* pattern, char sign_posn, char cs_precedes, char sep_by_space,
                        bool positive);

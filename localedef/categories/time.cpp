@@ -23,6 +23,9 @@ std::vector<S> split_fields(const S& text, typename S::value_type sep) {
     }
 }
 
+// Set by read_int when a number did not fit the int range.
+bool int_overflow = false;
+
 // A signed decimal integer at `pos` (blanks, a sign, digits), saturated to
 // the int range. No digits: 0 and false; pos is left where reading stopped.
 bool read_int(const std::string& s, std::size_t& pos, int& value) {
@@ -40,6 +43,7 @@ bool read_int(const std::string& s, std::size_t& pos, int& value) {
         return false;
     }
     if (negative) v = -v;
+    if (v > INT_MAX || v < INT_MIN) int_overflow = true;
     value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
     return true;
 }
@@ -52,6 +56,10 @@ void read_date(const std::string& s, std::int32_t& year, signed char& month, sig
     bool ok = read_int(s, pos, y);
     bool have_month = ok && pos < s.size() && s[pos] == '/' && read_int(s, ++pos, m);
     bool have_day = have_month && pos < s.size() && s[pos] == '/' && read_int(s, ++pos, d);
+    // The month (stored less one) and the day are one signed byte each.
+    if ((have_month && (m - 1 < SCHAR_MIN || m - 1 > SCHAR_MAX)) ||
+        (have_day && (d < SCHAR_MIN || d > SCHAR_MAX)))
+        int_overflow = true;
     year = y;
     month = static_cast<signed char>(have_month ? m - 1 : 0);
     mday = static_cast<signed char>(have_day ? d : 0);
@@ -87,6 +95,7 @@ void Def::parse_era(const Scanner::token_t& token) {
 
     std::size_t pos = 0;
     int offset = 0;
+    int_overflow = false;
     read_int(f[1], pos, offset);
     if (!f[0].empty() && f[0][0] == '-') offset = offset == INT_MIN ? INT_MAX : -offset;
     e.era.offset = offset;
@@ -101,6 +110,11 @@ void Def::parse_era(const Scanner::token_t& token) {
     } else {
         read_date(f[3], e.era.year[1], e.era.month[1], e.era.mday[1]);
     }
+
+    // A number too large for its field would be stored cut or wrapped.
+    if (int_overflow)
+        issue_diag(399, true, &token, "number out of range in era definition: %s\n",
+                   token.name.c_str());
 
     e.name = f[4];
     if (f.size() > 5) e.format = f[5];

@@ -406,6 +406,24 @@ std::string get_C_encoding_locale(const std::string& codeset) {
     return std::string();
 }
 
+std::string find_C_encoding_locale(const std::string& codeset, const std::string& language) {
+    std::vector<std::string> cnames;
+    get_cname_aliases(codeset, cnames);
+    const char* cur = std::setlocale(LC_CTYPE, nullptr);
+    const std::string saved = cur ? cur : "C";
+    std::vector<std::string> langs;
+    if (!language.empty() && language.find('/') == std::string::npos) langs.push_back(language);
+    langs.push_back("C");
+    for (const std::string& l : langs)
+        for (const std::string& cs : cnames) {
+            const std::string name = l + "." + cs;
+            if (std::setlocale(LC_CTYPE, name.c_str()) && codeset_in(nl_langinfo(CODESET), cnames))
+                return name;
+        }
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return std::string();
+}
+
 const char* get_installed_locales(int category) {
     static std::string list;
     list.clear();

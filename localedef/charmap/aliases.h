@@ -25,6 +25,11 @@ bool prefix_match(const std::string& a, const std::string& b);
 void get_same_encoding_C_locale(const std::string& locale, const std::string& codeset,
                                 std::vector<std::string>& out);
 std::string get_C_encoding_locale(const std::string& codeset);
+// A host locale of the code set found by name alone, without the listing
+// (which means starting a program): `language` (such as "de_DE") and "C",
+// each with every alias of the code set. Empty when none can be set;
+// LC_CTYPE is then as before, else it is the locale found.
+std::string find_C_encoding_locale(const std::string& codeset, const std::string& language);
 // Consecutive NUL-terminated names ending with an empty one; valid until
 // the next call. The listing program runs at the first call only; later
 // calls reuse its output (warning 713, when it fails, comes once).

@@ -17,6 +17,7 @@ constexpr unsigned max_copy_depth = 64;
 Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_arg,
          bool no_position_arg)
     : output_path(output_path_arg ? output_path_arg : ""),
+      source_path(source_file ? source_file : ""),
       charmap(charmap_arg),
       no_position(no_position_arg) {
     scanner.set_known_name([this](const std::string& name) {
@@ -44,6 +45,19 @@ void Def::record_warning(int code, const Scanner::token_t* where, const char* fm
     const bool printed = issue_vdiag(code, where, fmt, args);
     va_end(args);
     if (printed) warnings_issued = true;
+}
+
+std::string Def::locale_label() const {
+    std::string path = output_path;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (path.empty()) path = source_path.empty() ? std::string(Scanner::stdin_name) : source_path;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
+}
+
+void Def::check_output() {
+    check_monetary_signs();
+    if (collate_defined) gen_element_tables();
 }
 
 void Def::process_input() {
@@ -172,19 +186,21 @@ std::string strip_quotes(const std::string& text) {
 
 namespace {
 
-// The low 8 bits of the decimal integer at the start of `text`, read as
-// atoi reads it (leading blanks, a sign, digits; none gives 0). Kept to 8
-// bits while reading, so huge values cannot overflow.
-char grouping_byte(const std::string& text) {
+// The decimal integer at the start of `text`, read as atoi reads it
+// (leading blanks, a sign, digits; none gives 0), saturated so that huge
+// values cannot overflow. `digits` tells whether there were any.
+long leading_number(const std::string& text, bool& digits) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    unsigned value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = (value * 10 + unsigned(text[i] - '0')) & 0xFF;
-    if (negative) value = (0x100 - value) & 0xFF;
-    return static_cast<char>(value);
+    long value = 0;
+    digits = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        digits = true;
+        if (value < 1000000) value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
 }
 
 }  // namespace
@@ -196,10 +212,18 @@ void Def::read_text_value(std::string& narrow, std::wstring& wide) {
 }
 
 std::string Def::read_grouping(const section_t& sec) {
+    const std::string keyword = cur_tok.name;
     std::string bytes;
     for (next_token(); cur_tok.token != Scanner::tok_nl; next_token()) {
         if (cur_tok.token == Scanner::tok_end_tokens) section_eof(sec);
-        bytes += grouping_byte(cur_tok.name);
+        // Each size is one byte of a string: 300 would be stored as 44 and
+        // 256 as the NUL that ends it. -1 (no further grouping) is 0xFF.
+        bool digits = false;
+        const long value = leading_number(cur_tok.name, digits);
+        if (digits && (value < -1 || value > 127))
+            issue_diag(399, true, &cur_tok, "%s value must be in the range [-1, 127]: %s\n",
+                       keyword.c_str(), cur_tok.name.c_str());
+        bytes += static_cast<char>(value);
     }
     return bytes;
 }

@@ -31,6 +31,10 @@ public:
 
     void process_input();
 
+    // The checks of the writers that can warn, run before the decision
+    // whether anything is written, so that a recorded warning still counts.
+    void check_output();
+
     // Writers, in the order the pipeline runs them. `dir` is the locale's
     // output directory.
     void write_ctype(std::string dir);
@@ -64,6 +68,10 @@ public:
         __attribute__((format(printf, 4, 5)))
 #endif
         ;
+
+    // The locale's name as diagnostics give it: the output directory's
+    // last part, or the source's name when there is no output path.
+    std::string locale_label() const;
 
     bool ctype_defined = false;
     bool collate_defined = false;
@@ -152,6 +160,7 @@ public:
     Scanner scanner;
     Scanner::token_t cur_tok;  // the current token
     std::string output_path;
+    std::string source_path;  // as given; empty: the standard input
     Charmap& charmap;
     bool no_position;
 

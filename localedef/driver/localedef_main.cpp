@@ -20,7 +20,7 @@ namespace {
 // The synopsis of the help text; also the usage shown when the locale name
 // is missing.
 const char synopsis_text[] =
-    "\tlocaledef [-c][-w[###]][-f charmap_file][-i locale_defintion]\n"
+    "\tlocaledef [-c][-v][-w[###]][-f charmap_file][-i locale_defintion]\n"
     "\t\t[--ucs][--no_position][--aliases][--notes] locale_name\n"
     "\n"
     "\tlocaledef -g [-m creation_list]\n"
@@ -97,6 +97,11 @@ const char help_text[] =
     "\t\tDisable warning number ###.\n"
     "\n"
     "\t--notes\tEnable notes (informational messages).\n"
+    "\n"
+    "\t-v\n"
+    "\t--verbose\n"
+    "\t\tShow every warning: without it, of one warning number only the\n"
+    "\t\tfirst 20 of each locale are shown, then how many more there were.\n"
     "\t-?\n"
     "\t--help\tPrint out this message.\n"
     "\t--version\n"
@@ -199,6 +204,8 @@ bool parse_options(int argc, char** argv, options_t& opts, int& next) {
                 opts.aliases = true;
             else if (!std::strcmp(word, "notes"))
                 issue_diag(800, false, nullptr, nullptr);
+            else if (!std::strcmp(word, "verbose"))
+                show_all_diagnostics();
             else
                 issue_diag(401, true, nullptr, "invalid option %s\n", arg);
             ++i;
@@ -226,6 +233,7 @@ bool parse_options(int argc, char** argv, options_t& opts, int& next) {
                 break;
             }
             case 'c': opts.force = true; break;
+            case 'v': show_all_diagnostics(); break;
             case 'g': opts.batch = true; break;
             case 'w':
                 // -w alone silences every warning; digits name one code.

@@ -46,42 +46,51 @@ std::string stem(const std::string& path) {
     return base.substr(0, base.find('.'));
 }
 
-// How a character map is read: the host locale of its code set (made the
-// process's locale, so that mbtowc gives that locale's wide characters),
-// the file actually read and whether it is read as UTF-8.
+// How a character map is read: the file actually read, whether it is read
+// as UTF-8, and the stem its host locale is looked up by.
 struct map_setup_t {
-    std::string system_locale;
+    std::string stem;
     std::string path;
     bool utf8 = false;
 };
 
-map_setup_t set_up_map(const std::string& charmap_path, bool warn) {
-    const std::string map_stem = stem(charmap_path);
+map_setup_t set_up_map(const std::string& charmap_path) {
     map_setup_t m;
-    m.system_locale = get_C_encoding_locale(map_stem);
-    if (!m.system_locale.empty())
-        std::setlocale(LC_ALL, m.system_locale.c_str());
-    else if (warn)
-        issue_diag(701, false, nullptr, "no compatible locale found\n");
-
+    m.stem = stem(charmap_path);
     m.path = charmap_path.empty() ? std::string("ISO-8859-1") : charmap_path;
 
     std::vector<std::string> utf8_names;
     get_cname_aliases("UTF-8", utf8_names);
     for (const std::string& n : utf8_names)
-        if (ci_compare(map_stem, n) == 0) m.utf8 = true;
+        if (ci_compare(m.stem, n) == 0) m.utf8 = true;
     return m;
 }
 
-void read_into_cache(const map_setup_t& m, bool use_ucs) {
+// Reads the map under a host locale of its code set, made the process's
+// locale so that mbtowc gives that locale's wide characters. The host's C
+// library gives every character its UCS value in every locale, so without
+// one (warning 701, once per map read, not recorded) the values are the
+// same; --ucs asks for them and needs no host locale.
+void read_into_cache(const map_setup_t& m, const std::string& language, bool use_ucs) {
+    std::string system_locale;
+    if (!use_ucs) {
+        system_locale = find_C_encoding_locale(m.stem, language);
+        if (!system_locale.empty())
+            std::setlocale(LC_ALL, system_locale.c_str());
+        else
+            issue_diag(701, false, nullptr,
+                       "no compatible locale found: the wide characters of %s are its UCS "
+                       "values\n",
+                       m.path.c_str());
+    }
     issue_diag(801, false, nullptr, "processing character set description file %s\n",
                m.path.c_str());
-    auto cm = std::make_unique<Charmap>(m.system_locale.c_str(), m.path.c_str(), m.utf8, true,
+    auto cm = std::make_unique<Charmap>(system_locale.c_str(), m.path.c_str(), m.utf8, true,
                                         true, use_ucs);
     charmap_cache().push_back({std::move(cm), std::string()});
 }
 
-Charmap& cached_charmap(const map_setup_t& m, bool use_ucs) {
+Charmap& cached_charmap(const map_setup_t& m, const std::string& language, bool use_ucs) {
     if (cached_map_t* c = find_cached(m.path)) {
         if (!c->pending_report.empty()) {
             std::fputs(c->pending_report.c_str(), stderr);
@@ -89,7 +98,7 @@ Charmap& cached_charmap(const map_setup_t& m, bool use_ucs) {
         }
         return *c->map;
     }
-    read_into_cache(m, use_ucs);
+    read_into_cache(m, language, use_ucs);
     return *charmap_cache().back().map;
 }
 
@@ -100,7 +109,7 @@ Def* kept_def = nullptr;
 }  // namespace
 
 const Charmap* read_ahead_charmap(const std::string& charmap_path, bool use_ucs) {
-    const map_setup_t m = set_up_map(charmap_path, false);
+    const map_setup_t m = set_up_map(charmap_path);
     if (cached_map_t* c = find_cached(m.path)) return c->map.get();
 
     const int fd = unnamed_temp_file();
@@ -113,11 +122,13 @@ const Charmap* read_ahead_charmap(const std::string& charmap_path, bool use_ucs)
         return nullptr;
     }
     bool ok = true;
+    begin_diag_scope(m.path);
     try {
-        read_into_cache(m, use_ucs);
+        read_into_cache(m, std::string(), use_ucs);
     } catch (...) {
         ok = false;  // the locale reads it again and reports the failure itself
     }
+    end_diag_scope();
     std::fflush(stderr);
     dup2(saved, 2);
     close(saved);
@@ -152,14 +163,19 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
                    bool use_ucs, bool no_position, bool aliases) {
     const std::string source_stem = stem(source);
     const std::string map_stem = stem(charmap_path);
+    // Repeated warnings are counted per locale; the count of those not
+    // shown closes the locale's messages, also when it fails.
+    struct scope_t {
+        explicit scope_t(const std::string& name) { begin_diag_scope(name); }
+        ~scope_t() { end_diag_scope(); }
+    } scope(name);
 
     // The candidates matter only for the links; their search probes every
     // installed locale.
     std::vector<std::string> alias_names;
     if (aliases) get_same_encoding_C_locale(source_stem, map_stem, alias_names);
 
-    const map_setup_t setup = set_up_map(charmap_path, true);
-    Charmap& charmap = cached_charmap(setup, use_ucs);
+    Charmap& charmap = cached_charmap(set_up_map(charmap_path), source_stem, use_ucs);
 
     issue_diag(801, false, nullptr, "processing locale definition file %s\n",
                source.empty() ? Scanner::stdin_name : source.c_str());
@@ -197,6 +213,7 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
     malloc_trim(0);
 #endif
 
+    def.check_output();
     if (!force && def.warnings_issued) {
         std::fputs("Warnings occurred - No output produced\n", stderr);
         return false;

@@ -25,6 +25,12 @@ struct diag_state_t {
     bool notes_enabled = false;
     std::set<int> suppressed_warnings;
     std::string locale_prefix;  // "NAME: " while a batch compiles NAME
+    bool show_all = false;  // -v: no cap on repeated warnings
+    // Warnings of each code issued in the current scope (one locale), and
+    // the scope's name for the line that counts those not shown.
+    std::map<int, unsigned long> issued;
+    std::string scope;
+    bool flush_at_exit = false;
 };
 
 diag_state_t& diag_state() {
@@ -245,7 +251,51 @@ bool emit(int code, const Scanner::token_t* where, const std::string& text) {
     return true;
 }
 
+// A source with one fault per line (a whole table of undefined names)
+// would otherwise print gigabytes: past this many of one warning code in
+// one scope only their number is given, at the scope's end.
+constexpr unsigned long repeat_cap = 20;
+
+// True when the warning is counted but not shown.
+bool capped(int code) {
+    diag_state_t& st = diag_state();
+    if (kind_of(code) != diag_kind::warning || st.show_all || st.notes_enabled || code == 717)
+        return false;
+    if (++st.issued[code] <= repeat_cap) return false;
+    if (!st.flush_at_exit) {
+        st.flush_at_exit = true;
+        std::atexit([] { end_diag_scope(); });
+    }
+    return true;
+}
+
 }  // namespace
+
+void begin_diag_scope(const std::string& name) {
+    end_diag_scope();
+    diag_state().scope = name;
+}
+
+void end_diag_scope() {
+    diag_state_t& st = diag_state();
+    std::map<int, unsigned long> issued;
+    issued.swap(st.issued);
+    const std::string scope = st.scope;
+    st.scope.clear();
+    for (const auto& [code, count] : issued) {
+        if (count <= repeat_cap) continue;
+        if (scope.empty())
+            issue_diag(717, false, nullptr,
+                       "%lu more warnings %d not shown (--notes or -v shows them all)\n",
+                       count - repeat_cap, code);
+        else
+            issue_diag(717, false, nullptr,
+                       "%lu more warnings %d for %s not shown (--notes or -v shows them all)\n",
+                       count - repeat_cap, code, scope.c_str());
+    }
+}
+
+void show_all_diagnostics() { diag_state().show_all = true; }
 
 bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, const char* fmt, ...) {
     if (!fmt) {
@@ -264,6 +314,8 @@ bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, cons
     }
 
     if (silenced(code)) return false;
+    // Counted as printed: a capped warning still counts against the output.
+    if (capped(code)) return true;
     va_list args;
     va_start(args, fmt);
     const std::string text = format_message(fmt, args);
@@ -273,6 +325,7 @@ bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, cons
 
 bool issue_vdiag(int code, const Scanner::token_t* where, const char* fmt, va_list args) {
     if (silenced(code)) return false;
+    if (capped(code)) return true;
     return emit(code, where, format_message(fmt, args));
 }
 
@@ -287,6 +340,8 @@ void set_diag_locale(const std::string& name) {
 const std::string& diag_locale_prefix() { return diag_state().locale_prefix; }
 
 void reset_diag_state() {
+    const bool at_exit = diag_state().flush_at_exit;
     diag_state() = diag_state_t{};
+    diag_state().flush_at_exit = at_exit;
     echo_marks().clear();
 }

@@ -49,6 +49,14 @@ void set_diag_locale(const std::string& name);
 // "NAME: " of the locale set, or empty.
 const std::string& diag_locale_prefix();
 
+// Repeated warnings: past 20 of one code between these two calls (one
+// locale) the rest are counted, not shown, and end_diag_scope prints one
+// warning 717 per such code with the number left out and the scope's name.
+// Notes on (--notes) or show_all_diagnostics (-v) show every one.
+void begin_diag_scope(const std::string& name);
+void end_diag_scope();
+void show_all_diagnostics();
+
 // Back to the process start state (warnings on, notes off, nothing
 // suppressed). Only tests and fuzz harnesses call this.
 void reset_diag_state();

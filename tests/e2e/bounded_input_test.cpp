@@ -87,7 +87,7 @@ TEST_F(BoundedInput, SourceFromAPipeOrAFifoCompilesAsFromAFile) {
                path + ":9: Warning 703: unknown symbol name <nosuch> found in LC_COLLATE definition\n" +
                (file ? "\t\t<nosuch>\n\t\t^^^^^^^^\n" : "") +
                "Warning 704: some characters in the codeset were not explicitly given a collation "
-               "value\n";
+               "value in loc; they sort after all others\n";
     };
 
     fs::create_directory(dir.file("out/file"));

@@ -104,18 +104,26 @@ TEST_F(CollateDb, NoPositionOption) {
     expect_same_image(read_file(db()), encode(full_image(4)));
 }
 
-TEST_F(CollateDb, MissingUndefinedWarnsAndNeedsForce) {
+// Characters a table leaves out sort after all others, as the standard
+// prescribes: warning 704 names the locale once and the locale is written
+// (with -c the same bytes); -w704 silences it.
+TEST_F(CollateDb, MissingUndefinedWarnsOnceAndWrites) {
     const std::string src =
         "LC_COLLATE\norder_start forward\n<b>\n<a>\norder_end\nEND LC_COLLATE\n";
     RunResult r = compile(src);
-    EXPECT_EQ(r.status, 4);  // no output: a failure
+    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               "Warning 704: some characters in the codeset were not explicitly given a collation "
-              "value\nWarnings occurred - No output produced\n");
-    EXPECT_FALSE(file_exists(db()));
+              "value in loc; they sort after all others\n");
+    const std::string plain = read_file(db());
 
     r = compile(src, {"-c"});
     EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(db()), plain);
+    r = compile(src, {"-w704"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_file(db()), plain);
     Image im;
     im.codeset = im.charmap = "UTF-8";
     im.weight_type = {0};
@@ -125,6 +133,41 @@ TEST_F(CollateDb, MissingUndefinedWarnsAndNeedsForce) {
     im.n_tabs = {ch_tab(0x61, {{0x61, 1}, {0x62, 0}})};
     im.w_tabs = im.n_tabs;
     expect_same_image(read_file(db()), encode(im));
+}
+
+// A warning the tables draw while they are built (an element its table
+// cannot hold) is known before anything is written: without -c the locale
+// is refused whole, with -c written, the warning printed once either way
+// although the tables are built for the check and again for the file.
+TEST_F(CollateDb, WarningsOfTheTablesComeBeforeTheDecision) {
+    const std::string src =
+        "LC_COLLATE\ncollating-element <ch> from \"<c><h>\"\n"
+        "collating-element <chx> from \"<c><h><x>\"\n"
+        "order_start forward\n<chx>\n<ch>\n<a>\nUNDEFINED\norder_end\nEND LC_COLLATE\n";
+    auto count = [](const std::string& err) {
+        std::size_t n = 0;
+        for (std::size_t at = err.find("Warning 709"); at != std::string::npos;
+             at = err.find("Warning 709", at + 1))
+            ++n;
+        return n;
+    };
+    RunResult r = compile(src);
+    const std::size_t warned = count(r.err);
+    EXPECT_LE(warned, 1u) << r.err;
+    if (warned) {
+        EXPECT_EQ(r.status, 4);
+        const std::string refused = "Warnings occurred - No output produced\n";
+        ASSERT_GE(r.err.size(), refused.size());
+        EXPECT_EQ(r.err.substr(r.err.size() - refused.size()), refused);
+        EXPECT_FALSE(file_exists(db()));
+    } else {
+        EXPECT_EQ(r.status, 0) << r.err;  // an element table that holds both
+        EXPECT_TRUE(file_exists(db()));
+    }
+    r = compile(src, {"-c"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(count(r.err), warned) << r.err;
+    EXPECT_TRUE(file_exists(db()));
 }
 
 TEST_F(CollateDb, AStandardTableCopiedWithAConditionAndReordered) {

@@ -38,7 +38,7 @@ const std::string& help() {
 TEST(LocaledefCli, HelpListsEveryOption) {
     const std::string& help = ::help();
     EXPECT_EQ(help.rfind("NAME\n\tlocaledef - generate a locale environment\n\nSYNOPSIS\n"
-                         "\tlocaledef [-c][-w[###]][-f charmap_file][-i locale_defintion]\n"
+                         "\tlocaledef [-c][-v][-w[###]][-f charmap_file][-i locale_defintion]\n"
                          "\t\t[--ucs][--no_position][--aliases][--notes] locale_name\n\n"
                          "\tlocaledef -g [-m creation_list]\n"
                          "\t\t[-d output_dir][-r charmap_dir][-s src_dir][-j jobs][--ucs]\n"
@@ -51,7 +51,7 @@ TEST(LocaledefCli, HelpListsEveryOption) {
           "\n\t--ucs\t", "\n\t--no_position\n", "\n\t--aliases\n", "\n\t-m creation_list\n",
           "\n\t-r charmap_dir\n", "\n\t-s src_dir\n", "\n\t-d output_dir\n", "\n\t-j jobs\n",
           "\n\t-a value\n",
-          "\n\t-w\t", "\n\t-w###\n", "\n\t--notes\t", "\n\t-?\n", "\n\t--help\t",
+          "\n\t-w\t", "\n\t-w###\n", "\n\t--notes\t", "\n\t-v\n\t--verbose\n", "\n\t-?\n", "\n\t--help\t",
           "\n\t--version\n"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("\t-i locale_definition\n\t\tUse locale_definition as input, instead of "
@@ -69,7 +69,7 @@ TEST(LocaledefCli, HelpListsEveryOption) {
 TEST(LocaledefCli, OptionAndOperandChecks) {
     // No locale name: the error, then the synopsis of the help.
     const std::string synopsis =
-        "\tlocaledef [-c][-w[###]][-f charmap_file][-i locale_defintion]\n"
+        "\tlocaledef [-c][-v][-w[###]][-f charmap_file][-i locale_defintion]\n"
         "\t\t[--ucs][--no_position][--aliases][--notes] locale_name\n"
         "\n"
         "\tlocaledef -g [-m creation_list]\n"
@@ -411,4 +411,47 @@ TEST(LocaledefCli, LocaleModeIsTheQueryTool) {
     auto bad = localedef({"--locale-mode", "-Z"});
     EXPECT_EQ(bad.status, 4);
     EXPECT_EQ(bad.err, "Error 504: localedef: invalid option -Z\n");
+}
+
+// Of one warning number 20 are shown per locale, then one line counts the
+// rest; -v, --verbose and --notes show every one. The count is said also
+// when the locale fails, and -w717 silences it.
+TEST_F(LocaledefRun, RepeatedWarningsAreCappedPerLocale) {
+    std::string list;
+    // 30 warnings 707 (the list's last name draws none today).
+    for (int i = 0; i < 31; ++i) list += (i ? ";" : "") + std::string("A");
+    vxtest::write_file(dir.file("many"), "LC_CTYPE\nupper " + list + "\nEND LC_CTYPE\n");
+    const std::string one =
+        "many:2: Warning 707: non-symbolic character A found in ctype definition.\n";
+    auto count = [&](const std::string& err) {
+        std::size_t n = 0;
+        for (std::size_t at = err.find(one); at != std::string::npos; at = err.find(one, at + 1))
+            ++n;
+        return n;
+    };
+    const std::string more =
+        "Warning 717: 10 more warnings 707 for m1 not shown (--notes or -v shows them all)\n";
+    struct {
+        std::vector<std::string> args;
+        std::size_t shown;
+        bool summary;
+    } cases[] = {
+        {{"-w701", "-c", "-f", "cm", "-i", "many", "out/m1"}, 20, true},
+        {{"-w701", "-cv", "-f", "cm", "-i", "many", "out/m2"}, 30, false},
+        {{"-w701", "-c", "--verbose", "-f", "cm", "-i", "many", "out/m3"}, 30, false},
+        {{"-w701", "-c", "--notes", "-f", "cm", "-i", "many", "out/m4"}, 30, false},
+        {{"-w701", "-w717", "-c", "-f", "cm", "-i", "many", "out/m5"}, 20, false},
+    };
+    for (const auto& c : cases) {
+        auto r = run(c.args);
+        EXPECT_EQ(r.status, 0) << joined(c.args) << r.err;
+        EXPECT_EQ(count(r.err), c.shown) << joined(c.args);
+        EXPECT_EQ(r.err.find("Warning 717") != std::string::npos, c.summary) << r.err;
+    }
+    // The count closes the locale's messages, after the refusal too.
+    auto r = run({"-w701", "-f", "cm", "-i", "many", "out/m1"});
+    EXPECT_EQ(r.status, 4);
+    const std::string tail = "Warnings occurred - No output produced\n" + more;
+    ASSERT_GE(r.err.size(), tail.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
 }

@@ -66,7 +66,11 @@ TEST_F(Pipeline, CleanSourceWritesInOrderWithNotes) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     // No host locale of code set ISO-8859-1 on this system: warning 701 first.
-    EXPECT_EQ(r.err.substr(0, 40), "Warning 701: no compatible locale found\n");
+    EXPECT_EQ(r.err.rfind("Warning 701: no compatible locale found: the wide characters of " +
+                              dir.file("ISO-8859-1") + " are its UCS values\n",
+                          0),
+              0u)
+        << r.err;
     EXPECT_EQ(lines_with(r.err, "Note 801: processing "),
               (std::vector<std::string>{
                   "Note 801: processing character set description file " + dir.file("ISO-8859-1"),
@@ -223,11 +227,53 @@ TEST_F(Pipeline, NoCharmapOptionReadsIso88591InTheCurrentDirectory) {
     opts.cwd = dir.path();
     auto r = localedef({"-i", "src", "out/loc"}, opts);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "Warning 701: no compatible locale found\n");
+    EXPECT_EQ(r.err,
+              "Warning 701: no compatible locale found: the wide characters of ISO-8859-1 are its "
+              "UCS values\n");
     std::string f = read_file(dir.file("out/loc/LC_NUMERIC"));
     const std::string tail = std::string("ISO-8859-1") + '\0' + "ISO-8859-1" + '\0';
     ASSERT_GE(f.size(), tail.size());
     EXPECT_EQ(f.substr(f.size() - tail.size()), tail);
+}
+
+// The host's C library gives every character its UCS value in every
+// locale, so a map read without a host locale of its code set (warning
+// 701, once) gives the bytes of one read under such a locale: here the
+// same UTF-8 map as "UTF-8" (the host has C.UTF-8) and as "UTX-8".
+TEST_F(Pipeline, NoHostLocaleGivesTheSameDatabases) {
+    vxtest::make_charmap("UTF-8", dir.file("UTF-8"), {"--range", "0-7FF"});
+    write_file(dir.file("UTX-8"), read_file(dir.file("UTF-8")));
+    write_file(dir.file("src"),
+               "LC_CTYPE\nupper <U00C9>;<U0394>\nlower <U00E9>;<U03B4>\n"
+               "toupper (<U00E9>,<U00C9>);(<U03B4>,<U0394>)\nEND LC_CTYPE\n"
+               "LC_NUMERIC\ndecimal_point \"<U066B>\"\nthousands_sep \"<U00A0>\"\n"
+               "grouping 3\nEND LC_NUMERIC\n"
+               "LC_TIME\nabday \"<U0394>\";\"b\";\"c\";\"d\";\"e\";\"f\";\"g\"\nEND LC_TIME\n"
+               "LC_COLLATE\norder_start forward\n<U00E9>\n<U0041>\nUNDEFINED\norder_end\n"
+               "END LC_COLLATE\n");
+    mkdir(dir.file("a").c_str(), 0755);
+    mkdir(dir.file("b").c_str(), 0755);
+    auto host = localedef({"-f", dir.file("UTF-8"), "-i", dir.file("src"), dir.file("a/loc")});
+    ASSERT_EQ(host.status, 0) << host.err;
+    EXPECT_EQ(host.err, "");
+    auto none = localedef({"-f", dir.file("UTX-8"), "-i", dir.file("src"), dir.file("b/loc")});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.err, "Warning 701: no compatible locale found: the wide characters of " +
+                            dir.file("UTX-8") + " are its UCS values\n");
+    // Only the map's name, stored at the end of each database, differs.
+    auto renamed = [](std::string bytes) {
+        for (std::size_t at = bytes.find("UTX-8"); at != std::string::npos;
+             at = bytes.find("UTX-8", at))
+            bytes.replace(at, 5, "UTF-8");
+        return bytes;
+    };
+    for (const char* db : {"loc/LC_CTYPE", "loc/LC_NUMERIC", "loc/LC_TIME", "loc/LC_COLLATE",
+                           "UTF-8"}) {  // the last: the codeset database
+        SCOPED_TRACE(db);
+        const std::string want = read_file(dir.file(std::string("a/") + db));
+        ASSERT_FALSE(want.empty());
+        EXPECT_TRUE(renamed(read_file(dir.file(std::string("b/") + db))) == want);
+    }
 }
 
 TEST_F(Pipeline, RebuildReplacesWrittenFilesAndKeepsOthers) {

@@ -256,6 +256,27 @@ TEST_F(Survey, ReportsEveryPairAndKeepsItsTree) {
     EXPECT_EQ(cmp.status, 0) << cmp.out;
 }
 
+// Without -c a pair whose source draws a recorded warning is refused (and
+// leaves no tree); the others are created as with -c.
+TEST_F(Survey, WithoutForceReportsRefusedPairs) {
+    if (!have("gzip")) GTEST_SKIP() << "no gzip";
+    auto r = survey({"--no-c", "--keep", dir.file("out"), "--only", "good|warn"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find(", without -c\n"), std::string::npos) << r.out;
+    EXPECT_EQ(pair_lines(r.out),
+              "created good ISO-8859-1 | warnings: 701x1\n"
+              "created good.UTF-8 UTF-8 | \n"
+              "refused warn@mod UTF-8 | warnings: 707x1\n")
+        << r.out;
+    EXPECT_NE(r.out.find("\nsummary: 3 pairs: 2 created, 1 failed, 0 crashed, 0 timed out\n"
+                         "      1 refused\n"
+                         "failures by diagnostic:\n"
+                         "      1 warnings: 707x1\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(vxtest::file_exists(dir.file("out/warn@mod")));
+}
+
 TEST_F(Survey, TellsCrashesAndTimeoutsFromFailures) {
     if (!have("gzip")) GTEST_SKIP() << "no gzip";
     // A localedef that dies by a signal or hangs on two of the sources and

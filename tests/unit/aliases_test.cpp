@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstring>
+#include <langinfo.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -202,6 +203,22 @@ TEST_F(Aliases, FailingListingWarns) {
     get_same_encoding_C_locale("C", "UTF-8", same);
     EXPECT_TRUE(same.empty());
     GetCapturedStderr();
+}
+
+// A compile finds the host locale of its code set by name, without the
+// listing: no program is started, so a missing one says nothing.
+TEST_F(Aliases, CodeSetLocaleFoundWithoutTheListing) {
+    set_locale_listing_program(dir.file("missing"));
+    CaptureStderr();
+    EXPECT_EQ(find_C_encoding_locale("UTF-8", "nosuch_XX"), "C.UTF-8");
+    EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8");
+    std::setlocale(LC_CTYPE, "C");
+    EXPECT_EQ(find_C_encoding_locale("utf8", ""), "C.UTF-8");
+    std::setlocale(LC_CTYPE, "C");
+    EXPECT_EQ(find_C_encoding_locale("ISO-8859-15", "de_DE"), "");  // none on this host
+    EXPECT_EQ(find_C_encoding_locale("", ""), "");
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");  // left as it was
+    EXPECT_EQ(GetCapturedStderr(), "");
 }
 
 TEST_F(Aliases, ListingRunsOncePerProcess) {

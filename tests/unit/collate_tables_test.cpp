@@ -80,7 +80,7 @@ TEST_F(CollateTablesTest, BareTopLevelNamesTable) {
          "order_start forward\n<zz> <a>\n<a>\nUNDEFINED\norder_end\n",
          {{{L'a', 3}}, {{"<zz>", 2}}, {}, "SRC:3: Warning 703: unknown symbol name <zz> found in "
                                           "LC_COLLATE definition\n\t\t<zz> <a>\n\t\t^^^^\n",
-          true}},
+          false}},  // said, not recorded: the name takes a place nothing has
     };
     run_cases(cases);
     // A bare element name is the element's definition.
@@ -132,7 +132,7 @@ TEST_F(CollateTablesTest, TablesForALargerMapTable) {
           "\t\t                            ^^^^^^^^^^^^^\n"
           "SRC:4: Warning 703: unknown symbol name <zz> found in LC_COLLATE definition\n"
           "\t\t<zz>\n\t\t^^^^\n",
-          true}},
+          false}},
         {"'..' as the weight of a range line is each character's own value",
          "order_start forward\n<U00C0> <U00C0>\n.. ..\n<U00C3> <U00C3>\nUNDEFINED\norder_end\n",
          {{{0xC1, 3}, {0xC3, 6}}, {}, {{0xC1, 3}, {0xC2, 4}, {0xC3, 6}}, "", false}},

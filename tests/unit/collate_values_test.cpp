@@ -177,14 +177,14 @@ TEST_F(CollateTest, BrokenRangesStop) {
 }
 
 TEST_F(CollateTest, UndefinedAbsentAloneAndInTheMiddle) {
-    // Absent: warning 704 once, recorded; one shared element after all others.
+    // Absent: warning 704 once, not recorded; one shared element after all others.
     auto a = compile(wrap("order_start forward;backward;forward\n<a>\n<b>\norder_end\n"));
     ASSERT_FALSE(a.threw) << a.err;
     EXPECT_EQ(a.err.find("Warning 704"), a.err.rfind("Warning 704"));
     EXPECT_NE(a.err.find("Warning 704: some characters in the codeset were not explicitly given a "
-                         "collation value\n"),
+                         "collation value in "),
               std::string::npos);
-    EXPECT_TRUE(a.def->warnings_issued);
+    EXPECT_FALSE(a.def->warnings_issued);
     EXPECT_EQ(a.def->undefined_optimization, 1u);
     EXPECT_EQ(a.def->undefined_offset, 2u);
     EXPECT_EQ(a.def->undefined_value, 4u);
@@ -272,7 +272,7 @@ TEST_F(CollateTest, UnknownNameWarnsAndBecomesASymbol) {
               std::string::npos)
         << c.err;
     EXPECT_EQ(c.err.find("Warning 703"), c.err.rfind("Warning 703"));
-    EXPECT_TRUE(c.def->warnings_issued);
+    EXPECT_FALSE(c.def->warnings_issued);  // the symbol is what the entry can mean
     EXPECT_EQ(level(c, ch(c, L'a').weights, 0), std::vector<std::uint32_t>{2});
 }
 

@@ -23,6 +23,7 @@ std::string section(const std::string& body) {
 std::string compile_and_write(Compiled& c) {
     c.process();
     std::string out = c.out_dir();
+    c.def->check_output();  // as the pipeline runs it, before any writer
     c.def->write_monetary(out);
     return vxtest::read_file(out + "/LC_MONETARY");
 }
@@ -51,7 +52,7 @@ TEST(Monetary, FullSectionByteForByte) {
     EXPECT_EQ(err,
               "Warning 711: invalid combination of negative_sign and n_sign_posn.  Ignoring "
               "negative_sign");
-    EXPECT_TRUE(c.def->warnings_issued);
+    EXPECT_FALSE(c.def->warnings_issued);  // what the source means: not recorded
 
     Bytes want;
     // __vx_punct_t and its data; grouping ends at 23, one pad byte.
@@ -168,18 +169,17 @@ TEST(Monetary, CreateFormatPatterns) {
     GetCapturedStderr();
 }
 
-// Parentheses: a sign given with sign position 0 is replaced (warning 711);
-// an empty one silently. The international pattern then sees "()".
+// Parentheses: a sign given with sign position 0 is replaced (warning 711,
+// once per sign, also when both patterns have position 0); an empty one
+// silently: the "()" the local pattern leaves is no sign of the source's.
 TEST(Monetary, ParenthesesReplaceSign) {
     Compiled c(section("positive_sign \"\"\np_sign_posn 0\nint_p_sign_posn 0\n"
-                       "negative_sign \"<hyphen>\"\nint_n_sign_posn 0\n"),
+                       "negative_sign \"<hyphen>\"\nn_sign_posn 0\nint_n_sign_posn 0\n"),
                latin1);
     CaptureStderr();
     std::string file = compile_and_write(c);
     std::string err = GetCapturedStderr();
     EXPECT_EQ(err,
-              "Warning 711: invalid combination of positive_sign and p_sign_posn.  Ignoring "
-              "positive_sign"
               "Warning 711: invalid combination of negative_sign and n_sign_posn.  Ignoring "
               "negative_sign");
     EXPECT_EQ(c.def->mon_positive_sign, "()");

@@ -88,8 +88,7 @@ TEST_F(Numeric, GroupingTable) {
         {"grouping\n", ""},
         {"grouping 0;3 4\n", std::string("\0\x03\x04", 3)},
         {"grouping +2x abc\n", std::string("\x02\0", 2)},
-        {"grouping 300\n", "\x2c"},  // the low 8 bits, no range check
-        {"grouping 4294967297\n", "\x01"},  // beyond 32 bits: still the low 8 bits
+        {"grouping 127;-1\n", "\x7f\xff"},  // 300, 4294967297: error 399 (e2e)
         {"grouping 1\ngrouping 4;2\n", "\x04\x02"},  // a later statement replaces
     };
     for (const auto& c : cases) {
