@@ -80,8 +80,8 @@ public:
             skip_spaces();
             return true;
         }
-        if (beg_ == end_ || *beg_ != k.literal) return false;
-        ++beg_;
+        if (done() || cur() != k.literal) return false;
+        next();
         return true;
     }
 
@@ -152,25 +152,36 @@ private:
     }
 
     void skip_spaces() {
-        while (beg_ != end_ && is_space(*beg_)) ++beg_;
+        while (!done() && is_space(cur())) next();
+    }
+
+    // The input: what a longer name read past a match comes first.
+    bool done() const { return back_.empty() && beg_ == end_; }
+    CharT cur() const { return back_.empty() ? *beg_ : back_.back(); }
+    void next() {
+        if (back_.empty()) ++beg_;
+        else back_.pop_back();
     }
 
     // The longest of `names` (in any case) that the input spells, or -1.
-    // An input iterator cannot go back: characters read past the best match
-    // while a longer name was still possible stay read.
+    // What was read past it while a longer name was possible is read again
+    // by the next conversion of this call (an input iterator cannot go
+    // back, so a call that ends there loses it).
     int match(const std::vector<const string_type*>& names) {
         std::vector<char> alive(names.size());
         for (std::size_t k = 0; k < names.size(); ++k) alive[k] = !names[k]->empty();
         int best = -1;
-        for (std::size_t pos = 0; beg_ != end_; ++pos) {
-            const CharT c = fold(*beg_);
+        string_type read;
+        for (std::size_t pos = 0; !done(); ++pos) {
+            const CharT c = fold(cur());
             bool any = false, longer = false;
             for (std::size_t k = 0; k < names.size(); ++k) {
                 if (alive[k] && pos < names[k]->size() && fold((*names[k])[pos]) == c) any = true;
                 else alive[k] = false;
             }
             if (!any) break;
-            ++beg_;
+            read.push_back(cur());
+            next();
             for (std::size_t k = 0; k < names.size(); ++k) {
                 if (!alive[k]) continue;
                 if (names[k]->size() == pos + 1 && (best < 0 || names[best]->size() < pos + 1))
@@ -179,6 +190,8 @@ private:
             }
             if (!longer) break;
         }
+        const std::size_t used = best < 0 ? 0 : names[best]->size();
+        for (std::size_t k = read.size(); k > used; --k) back_.push_back(read[k - 1]);
         return best;
     }
 
@@ -187,7 +200,7 @@ private:
     // A decimal number of up to `digits` digits after blanks, with a sign
     // where `sign`; with %O an alternative digit first.
     bool number(long long& n, int digits, char modifier, bool sign = false) {
-        if (modifier == 'O' && !v_.alt_digits.empty() && beg_ != end_ && !digit(*beg_)) {
+        if (modifier == 'O' && !v_.alt_digits.empty() && !done() && !digit(cur())) {
             std::vector<const string_type*> alts;
             for (const text& a : v_.alt_digits) alts.push_back(&pick<CharT>(a));
             const int k = match(alts);
@@ -197,13 +210,13 @@ private:
         }
         skip_spaces();
         bool neg = false;
-        if (sign && beg_ != end_ && (*beg_ == CharT('-') || *beg_ == CharT('+'))) {
-            neg = *beg_ == CharT('-');
-            ++beg_;
+        if (sign && !done() && (cur() == CharT('-') || cur() == CharT('+'))) {
+            neg = cur() == CharT('-');
+            next();
         }
         int count = 0;
         n = 0;
-        for (; count < digits && beg_ != end_ && digit(*beg_); ++count, ++beg_) n = n * 10 + (*beg_ - CharT('0'));
+        for (; count < digits && !done() && digit(cur()); ++count, next()) n = n * 10 + (cur() - CharT('0'));
         if (neg) n = -n;
         return count > 0;
     }
@@ -276,8 +289,8 @@ private:
 
     // Whether the input's next character can begin what the token reads.
     bool could_start(const token<CharT>& k) const {
-        if (beg_ == end_) return false;
-        const CharT c = *beg_;
+        if (done()) return false;
+        const CharT c = cur();
         if (!k.conv) return is_space(k.literal) ? true : c == k.literal;
         if (std::strchr("CdeHIjklmMSyYuwUWVgG", k.conv)) {
             if (digit(c) || is_space(c) || c == CharT('-')) return true;
@@ -305,7 +318,7 @@ private:
             return true;
         case 'p':
         case 'P': {
-            if (pick<CharT>(v_.am_pm[0]).empty() && pick<CharT>(v_.am_pm[1]).empty()) return true;
+            // Without AM/PM strings the hour of %I cannot be told: no match.
             int k;
             if (!names(v_.am_pm, 2, nullptr, 0, k)) return false;
             pm_ = k;
@@ -388,24 +401,24 @@ private:
         }
         case 'z': {
             skip_spaces();
-            if (beg_ == end_ || (*beg_ != CharT('+') && *beg_ != CharT('-'))) return false;
-            const bool neg = *beg_ == CharT('-');
-            ++beg_;
+            if (done() || (cur() != CharT('+') && cur() != CharT('-'))) return false;
+            const bool neg = cur() == CharT('-');
+            next();
             long long hh, mm = 0;
             if (!number(hh, 2, 0)) return false;
-            if (beg_ != end_ && *beg_ == CharT(':')) ++beg_;
-            if (beg_ != end_ && digit(*beg_) && !number(mm, 2, 0)) return false;
+            if (!done() && cur() == CharT(':')) next();
+            if (!done() && digit(cur()) && !number(mm, 2, 0)) return false;
             t_.tm_gmtoff = (neg ? -1 : 1) * (hh * 3600 + mm * 60);
             return true;
         }
         case 'Z':
-            while (beg_ != end_ && !is_space(*beg_)) ++beg_;
+            while (!done() && !is_space(cur())) next();
             return true;
         case 'n':
         case 't': skip_spaces(); return true;
         case '%':
-            if (beg_ == end_ || *beg_ != CharT('%')) return false;
-            ++beg_;
+            if (done() || cur() != CharT('%')) return false;
+            next();
             return true;
         }
         return false;
@@ -416,6 +429,7 @@ private:
     const ctype_table* ct_;
     It& beg_;
     It end_;
+    string_type back_;  // last first
     std::tm& t_;
     long long century_ = LLONG_MIN, yy_ = -1, era_year_ = 0;
     bool have_year_ = false, have_mon_ = false, have_mday_ = false, have_era_year_ = false;
