@@ -62,7 +62,7 @@ public:
             if (s.width > max_width) s.width = max_width;
             if (p < end && (*p == CharT('E') || *p == CharT('O'))) s.modifier = static_cast<char>(*p++);
             if (p == end) {
-                out.append(spec, end);
+                put_text(s, string_type(spec, end), false, out);
                 break;
             }
             const CharT c = *p++;
@@ -82,8 +82,8 @@ private:
     // upper case (day and month names) or lower case (AM/PM, time zone).
     void put_text(const spec_t& s, string_type x, bool names, string_type& out,
               bool swap_lowers = false) const {
-        if (s.upper || (s.swap && names && !swap_lowers)) change_case(x, true);
-        else if (s.swap && swap_lowers) change_case(x, false);
+        if (s.swap && swap_lowers) change_case(x, false);
+        else if (s.upper || (s.swap && names)) change_case(x, true);
         if (static_cast<int>(x.size()) < s.width)
             out.append(s.width - x.size(), CharT(s.pad == '0' ? '0' : ' '));
         out += x;
@@ -172,8 +172,12 @@ private:
         case 'p':
         case 'P': {
             string_type x = pick<CharT>(v_.am_pm[t_.tm_hour >= 12 ? 1 : 0]);
-            if (s.conv == 'P') change_case(x, false);
-            put_text(s, x, true, out, true);
+            if (s.conv == 'P') {
+                change_case(x, false);
+                put_text(spec_t{s.pad, 0, 0, false, false, s.width}, x, false, out);
+            } else {
+                put_text(s, x, true, out, true);
+            }
             return true;
         }
         case 'c':

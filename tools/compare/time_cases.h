@@ -52,7 +52,9 @@ static const char* const vx_flag_formats[] = {
     "%-d", "%_d", "%0e", "%-e", "%-m", "%_H", "%-I", "%-j", "%3u", "%5j", "%_5Y",
     "%4Y", "%-y", "%10A", "%-10a", "%010b", "%^a", "%^A", "%^b", "%^B", "%#a", "%#B",
     "%^p", "%#p", "%^c", "%^x", "%20x", "%-Ey", "%_Ey", "%5Ey", "%5Od", "%-Oe",
-    "%10EY", "%q", "%5q", "%Ea", "%OY", 0};
+    "%10EY", "%q", "%5q", "%Ea", "%OY", "%^P", "%#P", "%#Z", "%-l", "%0l", "%_y", "%^EC",
+    "%#EC", "%^Ex", "%-OH", "%_OM", "%012Ec", "%-3d", "%_3e", "%^#b", "%#^p", "%-_5d",
+    "%_-5d", "%0_4m", "%5%", "%3n", "%^r", "%E", "%", "%-", "%5", 0};
 static const char* const vx_old_formats[] = {
     "%Y", "%C", "%y", "%G", "%g", "%V", "%U", "%W", "%j", "%u", "%Oy", "%OC",
     "%x", "%c", "%EY", "%Ey", "%EC", 0};
@@ -79,6 +81,8 @@ static const struct vx_time_check vx_time_checks[] = {
     {"before-1900", vx_old_dates, VX_N(vx_old_dates), vx_old_formats, 0, 0},
     {"wcsftime", vx_common_dates, VX_N(vx_common_dates), vx_plain_formats, 0, 1},
     {"wcsftime-E-O", vx_era_dates, VX_N(vx_era_dates), vx_era_formats, 0, 1},
+    {"wcsftime-O", vx_common_dates, VX_N(vx_common_dates), vx_alt_formats, 0, 1},
+    {"wcsftime-flags", vx_common_dates, VX_N(vx_common_dates), vx_flag_formats, 0, 1},
     {"parse", vx_common_dates, VX_N(vx_common_dates), vx_parse_formats, 1, 0},
     {"parse-eras", vx_era_dates, VX_ERA_DATES_FROM_1, vx_parse_formats, 1, 0},
     {"parse-wide", vx_common_dates, VX_N(vx_common_dates), vx_parse_formats, 1, 1},

@@ -15,14 +15,16 @@
 
 namespace {
 
-// Through the standard interface where it can take the format; flags
-// and widths only through put_format.
+// Through the standard interface where it can take the format; flags,
+// widths and a format that ends in the middle of a conversion (which
+// std::time_put::put reads itself) through put_format.
 template <class CharT>
 std::basic_string<CharT> put(const std::locale& loc, const std::tm& t, const char* fmt) {
     std::basic_string<CharT> f(fmt, fmt + std::strlen(fmt));
     std::basic_ostringstream<CharT> o;
     o.imbue(loc);
-    if (std::strpbrk(fmt, "-_0^#123456789")) {
+    const char last = *fmt ? fmt[std::strlen(fmt) - 1] : 0;
+    if (std::strpbrk(fmt, "-_0^#123456789") || last == '%' || last == 'E' || last == 'O') {
         const auto& tp = dynamic_cast<const vxlocale::time_put_facet<CharT>&>(
             std::use_facet<std::time_put<CharT>>(loc));
         tp.put_format(std::ostreambuf_iterator<CharT>(o), &t, f.data(), f.data() + f.size());
