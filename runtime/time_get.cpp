@@ -115,7 +115,8 @@ private:
     }
 
     // Among the eras of the name read (or all), the first in which the
-    // era year falls.
+    // era year falls; without a name, the current era first where the
+    // number fits it as well.
     const era* pick_era() const {
         std::vector<const era*> cands;
         for (const era& e : v_.eras) {
@@ -126,6 +127,17 @@ private:
         if (cands.empty()) return nullptr;
         if (!have_era_year_) return cands.front();
         const int mon = have_mon_ ? t_.tm_mon + 1 : 1, mday = have_mday_ ? t_.tm_mday : 1;
+        if (era_name_.empty()) {
+            const std::time_t now = std::time(nullptr);
+            std::tm today{};
+            if (gmtime_r(&now, &today)) {
+                const era* cur = detail::era_of(v_, detail::tm_year_of(today), today.tm_mon + 1,
+                                                today.tm_mday);
+                if (cur && std::find(cands.begin(), cands.end(), cur) != cands.end() &&
+                    detail::era_of(v_, detail::year_in_era(*cur, era_year_), mon, mday) == cur)
+                    return cur;
+            }
+        }
         for (const era* e : cands) {
             const long long y = detail::year_in_era(*e, era_year_);
             if (detail::era_of(v_, y, mon, mday) == e) return e;
