@@ -43,8 +43,7 @@ std::vector<token<CharT>> tokens_of(const std::basic_string<CharT>& f) {
             continue;
         }
         ++i;
-        while (i < f.size() && std::strchr("_-0^#", static_cast<char>(f[i] < 0x80 ? f[i] : 'x')) &&
-               f[i] != 0)
+        while (i < f.size() && f[i] > 0 && f[i] < 0x80 && std::strchr("_-0^#", static_cast<char>(f[i])))
             ++i;
         while (i < f.size() && f[i] >= CharT('0') && f[i] <= CharT('9')) ++i;
         if (i < f.size() && (f[i] == CharT('E') || f[i] == CharT('O'))) t.modifier = static_cast<char>(f[i++]);
@@ -407,7 +406,7 @@ private:
         case 'g': return ranged(n, 2, m, 0, 99);
         case 'G': return number(n, 4, 0, true);
         case 's': {
-            if (!number(n, 19, 0, true)) return false;
+            if (!number(n, 18, 0, true)) return false;
             const std::time_t secs = static_cast<std::time_t>(n);
             return localtime_r(&secs, &t_) != nullptr;
         }

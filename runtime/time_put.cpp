@@ -249,11 +249,12 @@ private:
             return true;
         }
         case 'z': {
-            const long off = t_.tm_gmtoff;
-            const long a = off < 0 ? -off : off;
+            const long long off = t_.tm_gmtoff;
+            const unsigned long long a = off < 0 ? 0ULL - static_cast<unsigned long long>(off)
+                                                 : static_cast<unsigned long long>(off);
             string_type x(1, CharT(off < 0 ? '-' : '+'));
             spec_t plain;
-            number(plain, a / 3600 * 100 + a / 60 % 60, 4, '0', x, false);
+            number(plain, static_cast<long long>(a / 3600 * 100 + a / 60 % 60), 4, '0', x, false);
             put_text(s, x, false, out);
             return true;
         }
