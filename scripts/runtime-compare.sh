@@ -38,27 +38,13 @@ set -euo pipefail
 
 self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 repo=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=survey-common.sh
+. "$repo/scripts/survey-common.sh"
 
 # family  host program  our program
 families='
 time compare_time_host compare_time_vx
 '
-
-usage() {
-    if [ "${1:-}" = help ]; then
-        sed -n '2,/^set -euo/p' "$self" | sed '$d; s/^# \{0,1\}//'
-        exit 0
-    fi
-    sed -n '2,/^set -euo/p' "$self" | sed '$d; s/^# \{0,1\}//' >&2
-    exit 2
-}
-
-source_of() {
-    case $1 in
-        *.*@*) echo "${1%%.*}@${1##*@}" ;;
-        *) echo "${1%%.*}" ;;
-    esac
-}
 
 # One pair: ours compiled where needed (the categories but LC_COLLATE),
 # then every family on both.
