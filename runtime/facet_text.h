@@ -18,4 +18,12 @@ inline const std::wstring& pick<wchar_t>(const text& t) {
     return t.wide;
 }
 
+// An ASCII text as either string type.
+template <class CharT>
+std::basic_string<CharT> widen(const char* s) {
+    std::basic_string<CharT> r;
+    for (; *s; ++s) r.push_back(static_cast<CharT>(*s));
+    return r;
+}
+
 }  // namespace vxlocale::detail

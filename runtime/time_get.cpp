@@ -11,15 +11,9 @@
 namespace vxlocale {
 
 using detail::pick;
+using detail::widen;
 
 namespace {
-
-template <class CharT>
-std::basic_string<CharT> widen(const char* s) {
-    std::basic_string<CharT> r;
-    for (; *s; ++s) r.push_back(static_cast<CharT>(*s));
-    return r;
-}
 
 // One conversion of a format: its letter and modifier; flags and widths
 // are read over.

@@ -10,6 +10,7 @@
 namespace vxlocale {
 
 using detail::pick;
+using detail::widen;
 
 namespace {
 
@@ -25,13 +26,6 @@ const char* const posix_t_fmt_ampm = "%I:%M:%S %p";
 // others print the whole specification as it stands, as strftime does.
 bool takes_e(char c) { return std::strchr("cCxXyYpPntRTrzZsu%", c) != nullptr; }
 bool refuses_o(char c) { return std::strchr("aAcDFxXY", c) != nullptr; }
-
-template <class CharT>
-std::basic_string<CharT> widen(const char* s) {
-    std::basic_string<CharT> r;
-    for (; *s; ++s) r.push_back(static_cast<CharT>(*s));
-    return r;
-}
 
 long long floor_div(long long a, long long b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
 long long floor_mod(long long a, long long b) { return a - floor_div(a, b) * b; }
