@@ -1,7 +1,9 @@
 // time_get: reads what time_put writes, with the locale's own formats.
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "facet_text.h"

@@ -1,7 +1,9 @@
 // time_put: the strftime conversions with the locale's names, formats,
 // eras and alternative digits, flags and field widths included.
-#include <climits>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <ctime>
 
 #include "facet_text.h"
 #include "time_calendar.h"
