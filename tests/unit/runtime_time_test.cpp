@@ -192,6 +192,10 @@ TEST(RuntimeTime, ReadsWithTheLocalesOwnFormats) {
         // Names in any case, full or abbreviated.
         {&fixture::eras, "%c", "tUESDAY 5 march 2024 14:07:09", "2024-3-5 14:7:9"},
         {&fixture::eras, "%r", "02:07:09 PM", "?-?-? 14:7:9"},
+        // std::get_time hands %I and %p over one by one: still the hour.
+        {&fixture::eras, "%I:%M %p", "02:07 pm", "?-?-? 14:7:?"},
+        {&fixture::eras, "%I:%M %p", "12:07 am", "?-?-? 0:7:?"},
+        {&fixture::eras, "%I:%M %p", "12:07 pm", "?-?-? 12:7:?"},
         // Eras: the name, the number and the era's own format.
         {&fixture::eras, "%EY", "New 06", "2024-?-? ?:?:?"},
         {&fixture::eras, "%EY", "New First", "2019-?-? ?:?:?"},
