@@ -177,8 +177,10 @@ if [ -s "$work/skipped" ]; then
 fi
 if [ -s "$work/failed" ]; then
     echo
-    echo "runtime-compare: a program failed on: $(tr '\n' ' ' <"$work/failed")(logs kept in $work/log)"
-    trap - EXIT
+    echo "runtime-compare: a program failed on: $(tr '\n' ' ' <"$work/failed")"
+    while read -r name fam; do
+        cat "$work/log/$name.$fam.host" "$work/log/$name.$fam.ours" 2>/dev/null | head -3 | sed 's/^/    /'
+    done <"$work/failed"
     rc=1
 fi
 if grep -q '^mismatch' "$work/results"; then

@@ -64,12 +64,15 @@ TEST(RuntimeCompareScript, CountsPerCheckAndShowsTheDifferences) {
                          "    dd_DD.UTF-8: no host build\n");
     EXPECT_EQ(r.err, "");
 
-    // A program that fails on a locale is reported with exit status 1.
-    write_program(build + "/compare_time_vx", "exit 3\n");
+    // A program that fails on a locale is reported, with what it said, and
+    // exit status 1.
+    write_program(build + "/compare_time_vx", "echo 'cannot read it' >&2; exit 3\n");
     r = run({script(), "--build", build, "--i18n", i18n, "--ours", dir.file("ours"), "--host",
              dir.file("host"), "--only", "aa_AA"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("a program failed on: aa_AA.UTF-8 time"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("a program failed on: aa_AA.UTF-8 time \n    cannot read it\n"),
+              std::string::npos)
+        << r.out;
 
     EXPECT_EQ(run({script(), "--jobs", "0"}).status, 2);
     EXPECT_EQ(run({script(), "--bogus"}).status, 2);
