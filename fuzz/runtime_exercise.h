@@ -3,7 +3,10 @@
 // may be damaged. Only vxlocale::error is expected to come out.
 #pragma once
 
+#include <climits>
+#include <ctime>
 #include <locale>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,43 @@
 #include "vxlocale/locale.h"
 
 namespace vxfuzz {
+
+// The locale's formats written for ordinary and absurd dates, and read
+// back.
+inline void exercise_time(const vxlocale::locale_ptr& loc) {
+    vxlocale::time_put_facet<char> put(loc, 1);
+    vxlocale::time_get_facet<char> get(loc, 1);
+    vxlocale::time_put_facet<wchar_t> wput(loc, 1);
+    static const char* const formats[] = {"%c", "%x", "%X", "%r", "%Ec", "%Ex", "%EX", "%EY %EC %Ey",
+                                          "%OC%Oy %Od %OH %OV", "%^#10a %-d %_5e %012z %5q %"};
+    std::tm dates[3] = {};
+    dates[0].tm_year = 124;
+    dates[0].tm_mday = 5;
+    dates[1].tm_year = -1900 - 543;
+    dates[1].tm_mon = 11;
+    dates[1].tm_mday = 31;
+    dates[2].tm_year = INT_MAX;
+    dates[2].tm_mon = 99;
+    dates[2].tm_mday = INT_MIN;
+    dates[2].tm_wday = -3;
+    dates[2].tm_yday = INT_MAX;
+    dates[2].tm_hour = INT_MIN;
+    dates[2].tm_gmtoff = LONG_MIN;
+    for (const std::tm& t : dates) {
+        for (const char* f : formats) {
+            const std::size_t n = std::char_traits<char>::length(f);
+            std::ostringstream o;
+            put.put_format(std::ostreambuf_iterator<char>(o), &t, f, f + n);
+            std::istringstream in(o.str());
+            std::ios_base::iostate err = std::ios_base::goodbit;
+            std::tm r{};
+            get.get_format(std::istreambuf_iterator<char>(in), {}, err, &r, f, f + n);
+            const std::wstring wf(f, f + n);
+            std::wostringstream w;
+            wput.put_format(std::ostreambuf_iterator<wchar_t>(w), &t, wf.data(), wf.data() + n);
+        }
+    }
+}
 
 inline void exercise_runtime(const std::string& dir) {
     try {
@@ -71,7 +111,7 @@ inline void exercise_runtime(const std::string& dir) {
             for (const std::wstring& w : wide) coll->sort_key(w);
         }
         std::locale std_loc = vxlocale::make_std_locale(loc);
-        (void)std_loc;
+        if (loc->time()) exercise_time(loc);
     } catch (const vxlocale::error&) {
     }
 }

@@ -59,16 +59,8 @@ set -euo pipefail
 
 self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 repo=$(cd "$(dirname "$0")/.." && pwd)
-
-# The comment above as help: on stdout for --help, else on stderr with exit 2.
-usage() {
-    if [ "${1:-}" = help ]; then
-        sed -n '2,/^set -euo/p' "$self" | sed '$d; s/^# \{0,1\}//'
-        exit 0
-    fi
-    sed -n '2,/^set -euo/p' "$self" | sed '$d; s/^# \{0,1\}//' >&2
-    exit 2
-}
+# shellcheck source=survey-common.sh
+. "$repo/scripts/survey-common.sh"
 
 # ---------------------------------------------------------------- compare mode
 compare_trees() {
@@ -105,14 +97,6 @@ compare_trees() {
 }
 
 # ---------------------------------------------------------------- workers
-# The source of a pair's locale name: the name without its codeset, keeping
-# an @modifier (sr_RS@latin, and xx_YY@mod of xx_YY.UTF-8@mod).
-source_of() {
-    case $1 in
-        *.*@*) echo "${1%%.*}@${1##*@}" ;;
-        *) echo "${1%%.*}" ;;
-    esac
-}
 
 # One pair with our localedef: writes $out/.survey/status/<pair> as
 # "<kind> <seconds> <detail>" and the stderr of the run beside it.

@@ -122,7 +122,9 @@ private:
     pattern pos_format_, neg_format_;
 };
 
-// Day and month names (%a %A %b %B %h) read by the locale's tables.
+// Reads dates and times with the locale's own formats (d_fmt, t_fmt,
+// d_t_fmt, t_fmt_ampm and the era formats), names in any case, eras and
+// alternative digits: what time_put_facet writes reads back.
 template <class CharT>
 class time_get_facet : public std::time_get<CharT> {
 public:
@@ -130,27 +132,39 @@ public:
     using string_type = std::basic_string<CharT>;
     explicit time_get_facet(locale_ptr loc, std::size_t refs = 0);
 
+    // A whole strptime format (flags and widths are allowed and read as
+    // the plain conversion); std::time_get::get hands single conversions
+    // to do_get.
+    iter_type get_format(iter_type beg, iter_type end, std::ios_base::iostate& err, std::tm* t,
+                         const CharT* fmt, const CharT* fmt_end) const;
+
 protected:
     std::time_base::dateorder do_date_order() const override;
+    iter_type do_get_time(iter_type beg, iter_type end, std::ios_base& io,
+                          std::ios_base::iostate& err, std::tm* t) const override;
+    iter_type do_get_date(iter_type beg, iter_type end, std::ios_base& io,
+                          std::ios_base::iostate& err, std::tm* t) const override;
     iter_type do_get_weekday(iter_type beg, iter_type end, std::ios_base& io,
                              std::ios_base::iostate& err, std::tm* t) const override;
     iter_type do_get_monthname(iter_type beg, iter_type end, std::ios_base& io,
                                std::ios_base::iostate& err, std::tm* t) const override;
+    iter_type do_get_year(iter_type beg, iter_type end, std::ios_base& io,
+                          std::ios_base::iostate& err, std::tm* t) const override;
     iter_type do_get(iter_type beg, iter_type end, std::ios_base& io,
                      std::ios_base::iostate& err, std::tm* t, char format,
                      char modifier) const override;
 
 private:
-    iter_type match(iter_type beg, iter_type end, const string_type* names, int count,
-                    int modulo, std::ios_base::iostate& err, int* field) const;
+    iter_type get_spec(iter_type beg, iter_type end, std::ios_base::iostate& err, std::tm* t,
+                       char format, char modifier) const;
     locale_ptr loc_;
-    string_type names_[2][24];  // [0] days: 7 full, 7 abbreviated; [1] months: 12, 12
     std::time_base::dateorder order_;
 };
 
-// Names, AM/PM, the date and time formats, eras (%EC, %Ey, %EY and the
-// era formats of %Ec, %Ex, %EX) and alternative digits (%O) written by the
-// locale's tables; other conversions as the base facet.
+// Every strftime conversion with the locale's names, formats, eras (%EC,
+// %Ey, %EY, %Ec, %Ex, %EX) and alternative digits (%O); put_format takes
+// a whole format with flags (-, _, 0, ^, #) and field widths, which
+// std::time_put::put cannot hand to do_put.
 template <class CharT>
 class time_put_facet : public std::time_put<CharT> {
 public:
@@ -158,17 +172,14 @@ public:
     using string_type = std::basic_string<CharT>;
     explicit time_put_facet(locale_ptr loc, std::size_t refs = 0);
 
+    iter_type put_format(iter_type s, const std::tm* t, const CharT* fmt,
+                         const CharT* fmt_end) const;
+
 protected:
     iter_type do_put(iter_type s, std::ios_base& io, CharT fill, const std::tm* t, char format,
                      char modifier) const override;
 
 private:
-    // `depth`: the formats already entered, so that formats naming each
-    // other (an era format "%EY", d_t_fmt "%c") end.
-    iter_type put_one(iter_type s, std::ios_base& io, CharT fill, const std::tm* t, char format,
-                      char modifier, int depth) const;
-    iter_type put_pattern(iter_type s, std::ios_base& io, CharT fill, const std::tm* t,
-                          const string_type& pattern, int depth) const;
     locale_ptr loc_;
 };
 

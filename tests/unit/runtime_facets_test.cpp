@@ -201,8 +201,8 @@ TEST(RuntimeFacets, CtypeNumpunctMoneypunctAndTimeNames) {
         int year, mon, mday;
         const char* format;
         const char* out;
-    } eras[] = {{2024, 3, 5, "%EY", "令和6年"},   {2019, 6, 1, "%EY", "令和元年"},
-                {1990, 5, 5, "%EC %Ey", "平成 2"}, {1989, 1, 7, "%EC", "昭和"},
+    } eras[] = {{2024, 3, 5, "%EY", "令和06年"},  {2019, 6, 1, "%EY", "令和元年"},
+                {1990, 5, 5, "%EC %Ey", "平成 02"}, {1989, 1, 7, "%EC", "昭和"},
                 {1989, 1, 8, "%Ex", "平成元年01月08日"}};
     for (const era_case_t& e : eras) {
         std::tm d{};
