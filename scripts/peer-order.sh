@@ -92,6 +92,11 @@ def read(n):
 ucs = re.compile(r"<U([0-9A-Fa-f]{4,8})>")
 own = read(base)
 chars = {chr(int(h, 16)) for h in ucs.findall(own)}
+# Text written directly in strings counts too (not comments: % lines).
+for line in own.splitlines():
+    if not line.lstrip().startswith("%"):
+        for q in re.findall(r'"([^"]*)"', line):
+            chars |= set(ucs.sub("", q)) - set("%")
 elements = []
 defined = set()  # characters the table orders: heads of its lines
 head = re.compile(r"^<U([0-9A-Fa-f]{4,8})>", re.M)
@@ -110,7 +115,7 @@ while todo:
         chars |= {chr(int(h, 16)) for h in ucs.findall(body)}
     defined |= {chr(int(h, 16)) for h in head.findall(body)}
     for ce in re.findall(r"^collating-element\s+\S+\s+from\s+\"([^\"]*)\"", body, re.M):
-        s = "".join(chr(int(h, 16)) for h in ucs.findall(ce))
+        s = ucs.sub(lambda m: chr(int(m.group(1), 16)), ce)
         if s:
             elements.append(s)
     todo += re.findall(r"^\s*(?:copy|include)\s+\"([^\"]+)\"", body, re.M)
@@ -120,7 +125,7 @@ def script(c):
     except ValueError:
         return None
 letters = {c for c in chars if unicodedata.category(c).startswith("L")}
-scripts = {script(c) for c in letters} - {None}
+scripts = ({script(c) for c in letters} | {"LATIN"}) - {None}
 # Whole blocks of the locale's scripts (small ones), Latin only as given.
 alphabet = set(letters) | set("abcxyzABCXYZ0123456789.,-'!?()")
 for c in letters:
