@@ -1,4 +1,6 @@
 // LC_COLLATE collation values: order types, ranges, UNDEFINED, and weights.
+#include <cstring>
+
 #include "tests/unit/collate_test_support.h"
 
 namespace {
@@ -262,6 +264,38 @@ TEST_F(CollateTest, UndefinedWithEllipsisAndANameDefinedTwice) {
     EXPECT_EQ(err, "");
     // The first table, and one for each lead byte: 0xC3 and 0xC4.
     EXPECT_EQ(c.def->n_tabs.size(), 3u);
+}
+
+// A weight naming a character that UNDEFINED (with or without "...")
+// covers and a later entry defines means that entry's value, not the
+// UNDEFINED line's interim one.
+TEST_F(CollateTest, ForwardWeightAcrossUndefinedTakesTheFinalValue) {
+    for (const char* undefined : {"UNDEFINED ...;...", "UNDEFINED", "UNDEFINED IGNORE;..."}) {
+        SCOPED_TRACE(undefined);
+        auto c = compile(wrap(std::string("order_start forward;forward\n") + undefined +
+                              "\n<a> <b>;<a>\n<b> <b>\norder_end\n"));
+        ASSERT_FALSE(c.threw) << c.err;
+        const std::uint32_t b = ch(c, L'b').coll_value;
+        EXPECT_EQ(b, ch(c, L'a').coll_value + 1);
+        EXPECT_EQ(level(c, ch(c, L'a').weights, 0), std::vector<std::uint32_t>{b});
+        EXPECT_EQ(level(c, ch(c, L'b').weights, 0), std::vector<std::uint32_t>{b});
+    }
+}
+
+// Without an order block there are no levels, whether or not a symbol is
+// placed at the top level.
+TEST_F(CollateTest, NoOrderBlockHasNoLevels) {
+    for (const char* body : {"collating-symbol <S0>\n", "collating-symbol <S0>\n<S0>\n"}) {
+        SCOPED_TRACE(body);
+        auto c = compile(wrap(body));
+        ASSERT_FALSE(c.threw) << c.err;
+        EXPECT_EQ(c.def->num_weights, 0u);
+        const std::string got = image(*c.def);
+        std::uint32_t elm_size;
+        std::memcpy(&elm_size, got.data() + 72, 4);
+        EXPECT_EQ(elm_size, 4u);
+        EXPECT_EQ(static_cast<unsigned char>(got.at(93)), 0u);  // num_weights
+    }
 }
 
 TEST_F(CollateTest, UnknownNameWarnsAndBecomesASymbol) {
