@@ -114,6 +114,8 @@ while todo:
     if n != base and not n.startswith("iso14651"):
         chars |= {chr(int(h, 16)) for h in ucs.findall(body)}
     defined |= {chr(int(h, 16)) for h in head.findall(body)}
+    if re.search(r"^codepoint_collation", body, re.M):
+        defined |= {chr(v) for v in range(0x21, 0x250)} | {"\u0301", "\u0308"}
     for ce in re.findall(r"^collating-element\s+\S+\s+from\s+\"([^\"]*)\"", body, re.M):
         s = ucs.sub(lambda m: chr(int(m.group(1), 16)), ce)
         if s:
@@ -196,7 +198,10 @@ printf '%-22s %6s %6s  %s\n' locale words moved result
 for name in "${names[@]}"; do
     total=$((total + 1))
     w=$work/words/$name
-    python3 "$work/words.py" "$src" "$(src_of "$name")" "$words" > "$w"
+    if ! python3 "$work/words.py" "$src" "$(src_of "$name")" "$words" > "$w" 2> "$w.err"; then
+        printf '%-22s %6s %6s  %s\n' "$name" - - "no word list: $(tail -1 "$w.err")"
+        continue
+    fi
     n=$(wc -l < "$w")
     if [ ! -f "$work/vx/$name/LC_COLLATE" ]; then
         printf '%-22s %6s %6s  %s\n' "$name" "$n" - \

@@ -261,6 +261,11 @@ bool Def::insert_entries(const Scanner::token_t& reference, std::vector<entry_t>
         // take their values in the one sequence of values there, between
         // that symbol and the next.
         const std::uint32_t pos = coll_entries[where.it].next;
+        // Moved to the top level, they take the order types of the order
+        // block read last, not those of their old place (the host orders
+        // dz_BT's tsheg, moved out of the backward <SPECIAL> block, forward).
+        if (!where.section && !section_by_id.empty())
+            for (auto& e : entries) e.home = section_by_id.back()->id + 1;
         for (auto& e : entries) add_entry(where.section, pos, e);
         return true;
     }

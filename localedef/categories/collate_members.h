@@ -82,8 +82,8 @@ struct entry_t {
     std::uint32_t weights = 0;  // number of weight tokens
     std::uint32_t prev = UINT32_MAX, next = UINT32_MAX;  // links in its list
     std::uint32_t list = 0;     // the section holding it (id + 1); 0: the top level
-    // A definition moved to the top level keeps the order types of the
-    // section it came from (id + 1); 0: those of the first section.
+    // A definition moved to the top level takes the order types of the
+    // section read last (id + 1); 0: those of the first section.
     std::uint32_t home = 0;
 };
 using entry_list_t = node_list<entry_t>;
