@@ -81,7 +81,19 @@ C
 # The word list of one locale, from its source and what it copies.
 cat > "$work/words.py" <<'PY'
 import os, random, re, sys, unicodedata
-src, name, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+src, name, count, charmap = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+# The host's compiler reads a range line of the UTF-8 map by counting up
+# the last byte of its first encoding, so the characters of a range whose
+# last byte would pass 0xBF get encodings no text has (CJK Extension E):
+# its tables lack them. They are left out here, and counted.
+misread = set()
+rng = re.compile(r"^<U([0-9A-Fa-f]+)>\.\.<U([0-9A-Fa-f]+)>\s+((?:/x[0-9a-fA-F]{2})+)")
+for line in open(charmap, encoding="utf-8", errors="replace"):
+    m = rng.match(line)
+    if m:
+        lo, hi = int(m.group(1), 16), int(m.group(2), 16)
+        last = int(m.group(3)[-2:], 16)
+        misread |= {chr(v) for v in range(lo, hi + 1) if last + (v - lo) > 0xBF}
 base = name.split(".")[0]
 def read(n):
     p = os.path.join(src, "locales", n)
@@ -143,6 +155,8 @@ marks = {c for c in chars | alphabet if unicodedata.category(c).startswith("M")}
 marks |= {"\u0300", "\u0301", "\u0303", "\u0308"}
 alphabet |= marks
 elements = [e for e in elements if all(script(c) in scripts or c in chars for c in e)]
+left_out = {c for c in defined if c in misread} & (set(alphabet) | set("".join(elements)))
+defined -= misread
 elements = [e for e in elements if all(c in defined for c in e)]
 marks = {c for c in marks if c in defined}
 alphabet = sorted(c for c in alphabet if c in defined)
@@ -169,6 +183,8 @@ for _ in range(count):
 for w in sorted(out):
     if "\n" not in w:
         sys.stdout.write(w + "\n")
+if left_out:
+    sys.stderr.write("%d characters the host's map misreads left out\n" % len(left_out))
 PY
 
 mapfile -t names < <(awk '$2 == "UTF-8" { print $1 }' "$src/SUPPORTED" | { if [ -n "$only" ]; then grep -E "$only" || true; else cat; fi; })
@@ -198,10 +214,12 @@ printf '%-22s %6s %6s  %s\n' locale words moved result
 for name in "${names[@]}"; do
     total=$((total + 1))
     w=$work/words/$name
-    if ! python3 "$work/words.py" "$src" "$(src_of "$name")" "$words" > "$w" 2> "$w.err"; then
+    if ! python3 "$work/words.py" "$src" "$(src_of "$name")" "$words" "$work/UTF-8" > "$w" 2> "$w.err"; then
         printf '%-22s %6s %6s  %s\n' "$name" - - "no word list: $(tail -1 "$w.err")"
         continue
     fi
+    note=$(tail -1 "$w.err")
+    note=${note:+ ($note)}
     n=$(wc -l < "$w")
     if [ ! -f "$work/vx/$name/LC_COLLATE" ]; then
         printf '%-22s %6s %6s  %s\n' "$name" "$n" - \
@@ -215,11 +233,11 @@ for name in "${names[@]}"; do
     VXSTD_LOCALE_ROOT=$work/vx LC_ALL=$name "$build/vxsort" "$w" > "$work/out/$name.vx"
     if cmp -s "$work/out/$name.host" "$work/out/$name.vx"; then
         same=$((same + 1))
-        printf '%-22s %6s %6s  %s\n' "$name" "$n" 0 identical
+        printf '%-22s %6s %6s  %s\n' "$name" "$n" 0 "identical$note"
         continue
     fi
     moved=$(diff "$work/out/$name.host" "$work/out/$name.vx" | grep -c '^<' || true)
-    printf '%-22s %6s %6s  %s\n' "$name" "$n" "$moved" differs
+    printf '%-22s %6s %6s  %s\n' "$name" "$n" "$moved" "differs$note"
     diff "$work/out/$name.host" "$work/out/$name.vx" | grep '^[<>]' | head -n "$show" |
         while IFS= read -r l; do
             printf '    %s  [%s]\n' "$l" "$(printf '%s' "${l:2}" | od -An -tx1 | tr -s ' ' | head -c 60)"
