@@ -298,6 +298,38 @@ TEST_F(CollateTest, NoOrderBlockHasNoLevels) {
     }
 }
 
+// Definitions moved after a top-level symbol take the order types of the
+// order block read last, wherever they were defined before (as the host
+// orders dz_BT's tsheg, moved out of the backward <SPECIAL> block).
+TEST_F(CollateTest, MovedToTheTopLevelTheyTakeTheLastBlocksOrder) {
+    struct Case {
+        const char *first, *last;
+        bool in_first;
+        unsigned packed;
+    } cases[] = {
+        {"forward;backward", "forward;forward", true, 0},
+        {"forward;backward", "forward;forward", false, 0},
+        {"forward;forward", "forward;backward", true, 1},
+        {"forward;forward", "forward;backward", false, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.first) + " " + k.last + (k.in_first ? " first" : " last"));
+        const std::string cd = "<c> <P2>;<W1>\n<d> <P2>;<W2>\n";
+        auto c = compile(wrap("collating-symbol <W1>\ncollating-symbol <W2>\n"
+                              "collating-symbol <P1>\ncollating-symbol <P2>\n"
+                              "collating-symbol <P3>\n<W1>\n<W2>\n<P1>\n<P2>\n"
+                              "order_start <one>;" + std::string(k.first) + "\n<a> <P1>;<W1>\n" +
+                              (k.in_first ? cd : "") + "order_end\norder_start <two>;" + k.last +
+                              "\n<b> <P1>;<W2>\n" + (k.in_first ? "" : cd) +
+                              "UNDEFINED\norder_end\nreorder-after <P2>\n<P3>\n<c> <P1>;<W2>\n"
+                              "<d> <P1>;<W1>\nreorder-end\n"));
+        ASSERT_FALSE(c.threw) << c.err;
+        EXPECT_EQ(ch(c, L'c').order, k.packed);
+        EXPECT_EQ(ch(c, L'd').order, k.packed);
+        EXPECT_EQ(ch(c, L'a').order, std::string(k.first) == "forward;backward" ? 1u : 0u);
+    }
+}
+
 TEST_F(CollateTest, UnknownNameWarnsAndBecomesASymbol) {
     auto c = compile(wrap("order_start forward;forward\n<new>\n<a> <new>;<a>\nUNDEFINED\n"
                           "order_end\n"));
