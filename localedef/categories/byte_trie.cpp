@@ -56,14 +56,17 @@ void byte_trie_t::set(std::size_t depth, unsigned char b, std::uint32_t v) {
 // chain does not have yet. Sorted keys meet their prefixes in the order of
 // a depth first walk, so numbering them as they come numbers them so.
 void byte_trie_t::make_tables(std::string_view key, std::size_t limit) {
-    for (std::size_t d = depth_; d + 1 < limit; ++d) {
-        const std::size_t number = count_;
-        set(d, static_cast<unsigned char>(key[d]),
-            __vx_tab_continue | static_cast<std::uint32_t>(root_ + number));
-        chain_key_[depth_] = key[d];
-        ++depth_;
-        open(number);
-    }
+    while (depth_ + 1 < limit) descend(key[depth_]);
+}
+
+// Entry b of the deepest table leads to a new table, now the deepest.
+void byte_trie_t::descend(char b) {
+    const std::size_t number = count_;
+    set(depth_, static_cast<unsigned char>(b),
+        __vx_tab_continue | static_cast<std::uint32_t>(root_ + number));
+    chain_key_[depth_] = b;
+    ++depth_;
+    open(number);
 }
 
 // Leaves whose table the chain has now.
@@ -85,12 +88,7 @@ bool byte_trie_t::extend_blocker(std::string_view key) {
         return false;
     for (const waiting_t& w : waiting_)
         if (w.key.size() == blocker_len_) return false;  // not placed yet
-    const std::size_t number = count_;
-    set(d, static_cast<unsigned char>(key[d]),
-        __vx_tab_continue | static_cast<std::uint32_t>(root_ + number));
-    chain_key_[d] = key[d];
-    ++depth_;
-    open(number);
+    descend(key[d]);
     if (blocker_leaf_) set(depth_, 0, __vx_tab_ends | blocker_value_);
     blocker_len_ = std::string::npos;
     return true;

@@ -123,6 +123,7 @@ private:
     void close_top();
     void set(std::size_t depth, unsigned char b, std::uint32_t v);
     void make_tables(std::string_view key, std::size_t limit);
+    void descend(char b);
     void place_waiting();
     bool extend_blocker(std::string_view key);
 
