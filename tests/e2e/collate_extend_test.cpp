@@ -97,6 +97,14 @@ TEST(CollateExtend, EncodingsThatBeginWithACharacter) {
     EXPECT_EQ(s.status, 0) << s.err;
     EXPECT_EQ(s.out, "A\na\n\xc1\x41\n\xc1\x61\n\xc1\n");
 
+    // The accent's own element stands at entry 0x00 below its byte.
+    RunResult k = vxtest::localedef({"--locale-mode", "-k", "LC_COLLATE"}, in_root(dir, "acc", ""));
+    EXPECT_EQ(k.status, 0) << k.err;
+    EXPECT_NE(k.out.find("\\d97  \\x03;\n\\d193  \\x06;\n\\d193;\\d65  \\x04;\n"
+                         "\\d193;\\d97  \\x05;\nUNDEFINED \\x08;\n"),
+              std::string::npos)
+        << k.out;
+
     RunResult m = vxtest::localedef({"--locale-mode", "--charmap"}, in_root(dir, "acc", ""));
     EXPECT_EQ(m.status, 0) << m.err;
     EXPECT_NE(m.out.find("<U0300>                     \\xc1   # L'\\x300'\n"
