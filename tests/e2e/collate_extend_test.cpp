@@ -137,6 +137,14 @@ TEST(CollateExtend, AFileIsCopiedOncePerSection) {
     EXPECT_EQ(t.err, "");
     RunResult s = run({VX_VXSORT}, in_root(dir, "twice.loc", "c\nd\nb\na\n"));
     EXPECT_EQ(s.out, "a\nd\nb\nc\n");
+    std::vector<std::string> notes = quiet;
+    notes.push_back("--notes");
+    RunResult n = vxtest::compile_locale(notes, map, dir.file("twice"), dir.file("twice.notes"));
+    EXPECT_EQ(n.status, 0);
+    EXPECT_NE(n.err.find(dir.file("tail") + ":2: Note 801: \"base\" already copied into this "
+                                            "LC_COLLATE section, skipped\n"),
+              std::string::npos)
+        << n.err;
 
     RunResult a = vxtest::compile_locale(quiet, map, dir.file("again"), dir.file("again.loc"));
     EXPECT_EQ(a.status, 4);
