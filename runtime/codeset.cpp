@@ -118,20 +118,44 @@ bool codeset::walk(std::uint32_t area, std::uint32_t tables, const unsigned char
 
 int codeset::decode(const char* s, std::size_t n, std::uint32_t* rank) const {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
-    std::uint32_t t = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (t >= n_to_w_tabs_) return -1;
+    auto entry = [&](std::uint32_t t, unsigned b) {
         std::uint32_t e;
-        std::memcpy(&e, data_ + n_to_w_ + std::size_t(t) * tab_bytes + 4 * std::size_t(p[i]), 4);
-        if (e == __vx_tab_invalid) return -1;
+        std::memcpy(&e, data_ + n_to_w_ + std::size_t(t) * tab_bytes + 4 * std::size_t(b), 4);
+        return e;
+    };
+    // The longest encoding wins: a character whose encoding begins others
+    // stands in entry 0x00 of the table they continue in.
+    std::uint32_t t = 0;
+    int shorter = -1;
+    std::uint32_t shorter_rank = 0;
+    auto fall_back = [&](int otherwise) {
+        if (shorter < 0) return otherwise;
+        *rank = shorter_rank;
+        return shorter;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        if (t >= n_to_w_tabs_) return fall_back(-1);
+        std::uint32_t e = entry(t, p[i]);
+        if (e == __vx_tab_invalid || (i > 0 && p[i] == 0 && (e & __vx_tab_ends)))
+            return fall_back(-1);
         if (!(e & __vx_tab_continue)) {
-            if (e >= chars_) return -1;
+            if (e >= chars_) return fall_back(-1);
             *rank = e;
             return static_cast<int>(i + 1);
         }
         t = e & ~__vx_tab_continue;
+        if (t < n_to_w_tabs_) {
+            const std::uint32_t end = entry(t, 0);
+            if (end != __vx_tab_invalid && !(end & __vx_tab_continue) && (end & __vx_tab_ends) &&
+                (end & ~__vx_tab_ends) < chars_) {
+                shorter = static_cast<int>(i + 1);
+                shorter_rank = end & ~__vx_tab_ends;
+            }
+        }
     }
-    return 0;
+    // Input that ends inside a longer encoding: incomplete, unless it is a
+    // character itself.
+    return fall_back(0);
 }
 
 wchar_t codeset::wide_at(std::uint32_t rank) const {

@@ -122,24 +122,42 @@ bool collator::entry(const family_t& f, std::uint32_t table, unsigned b, std::ui
     return true;
 }
 
-// Follows s through a family from its root: true with the leaf and the
-// bytes it took; false with *used = the bytes looked at.
+// Follows s through a family from its root, taking the longest key: true
+// with the leaf and the bytes it took; false with *used = the bytes looked
+// at.
 bool collator::walk(const family_t& f, const unsigned char* s, std::size_t n, std::size_t* used,
                     std::uint32_t* elm, bool* prefix_seen) const {
     std::uint32_t t = 0;
+    bool shorter = false;  // a key that ends where a table began
+    std::uint32_t shorter_elm = 0;
+    std::size_t shorter_used = 0;
+    auto fall_back = [&] {
+        if (!shorter) return false;
+        *used = shorter_used;
+        *elm = shorter_elm < num_elms_ ? shorter_elm : no_element;
+        return true;
+    };
     for (std::size_t j = 0; j < n; ++j) {
         std::uint32_t e;
         *used = j + 1;
-        if (!entry(f, t, s[j], &e) || e == __vx_tab_invalid) return false;
+        if (!entry(f, t, s[j], &e) || e == __vx_tab_invalid) return fall_back();
         if (e & __vx_tab_continue) {
             t = e & ~__vx_tab_continue;
             if (prefix_seen) *prefix_seen = true;
+            std::uint32_t end;
+            if (entry(f, t, 0, &end) && end != __vx_tab_invalid && !(end & __vx_tab_continue) &&
+                (end & __vx_tab_ends)) {
+                shorter = true;
+                shorter_elm = end & ~__vx_tab_ends;
+                shorter_used = j + 1;
+            }
             continue;
         }
+        if (j > 0 && s[j] == 0 && (e & __vx_tab_ends)) return fall_back();
         *elm = e < num_elms_ ? e : no_element;
         return true;
     }
-    return false;
+    return fall_back();
 }
 
 std::vector<std::uint32_t> collator::elements(std::string_view str) const {

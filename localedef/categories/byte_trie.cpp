@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-byte_trie_t::byte_trie_t(trie_tables_t* tables, unsigned root) : tabs_(tables), root_(root) {
+byte_trie_t::byte_trie_t(trie_tables_t* tables, unsigned root, bool extend)
+    : tabs_(tables), root_(root), extend_(extend) {
     if (tabs_) tabs_->clear();
     open(0);
 }
@@ -55,14 +56,17 @@ void byte_trie_t::set(std::size_t depth, unsigned char b, std::uint32_t v) {
 // chain does not have yet. Sorted keys meet their prefixes in the order of
 // a depth first walk, so numbering them as they come numbers them so.
 void byte_trie_t::make_tables(std::string_view key, std::size_t limit) {
-    for (std::size_t d = depth_; d + 1 < limit; ++d) {
-        const std::size_t number = count_;
-        set(d, static_cast<unsigned char>(key[d]),
-            __vx_tab_continue | static_cast<std::uint32_t>(root_ + number));
-        chain_key_[depth_] = key[d];
-        ++depth_;
-        open(number);
-    }
+    while (depth_ + 1 < limit) descend(key[depth_]);
+}
+
+// Entry b of the deepest table leads to a new table, now the deepest.
+void byte_trie_t::descend(char b) {
+    const std::size_t number = count_;
+    set(depth_, static_cast<unsigned char>(b),
+        __vx_tab_continue | static_cast<std::uint32_t>(root_ + number));
+    chain_key_[depth_] = b;
+    ++depth_;
+    open(number);
 }
 
 // Leaves whose table the chain has now.
@@ -74,6 +78,20 @@ void byte_trie_t::place_waiting() {
         return true;
     };
     waiting_.erase(std::remove_if(waiting_.begin(), waiting_.end(), placed), waiting_.end());
+}
+
+// `key` continues the blocker, whose entry is the last one set at the top
+// of the chain: that entry becomes a table, entry 0x00 the blocker's leaf.
+bool byte_trie_t::extend_blocker(std::string_view key) {
+    const std::size_t d = blocker_len_ - 1;
+    if (!extend_ || key.size() <= blocker_len_ || key[blocker_len_] == '\0' || depth_ != d)
+        return false;
+    for (const waiting_t& w : waiting_)
+        if (w.key.size() == blocker_len_) return false;  // not placed yet
+    descend(key[d]);
+    if (blocker_leaf_) set(depth_, 0, __vx_tab_ends | blocker_value_);
+    blocker_len_ = std::string::npos;
+    return true;
 }
 
 bool byte_trie_t::add(std::string_view key, std::uint32_t value, unsigned what) {
@@ -108,11 +126,18 @@ bool byte_trie_t::add(std::string_view key, std::uint32_t value, unsigned what) 
     if (what & path) {
         make_tables(key, blocked ? blocker_len_ : n);
         if (!waiting_.empty()) place_waiting();
+        if (blocked && extend_blocker(key)) {
+            blocked = false;
+            make_tables(key, n);
+            if (!waiting_.empty()) place_waiting();
+        }
     }
     if (blocked) return false;
     if (what & (leaf | stop)) {
         for (std::size_t i = 0; i < n; ++i) blocker_[i] = k[i];
         blocker_len_ = n;
+        blocker_leaf_ = (what & leaf) != 0;
+        blocker_value_ = value;
     }
     if (what & leaf) {
         if (n - 1 <= depth_) {

@@ -83,15 +83,18 @@ private:
 //  - `path`: tables for the key's proper prefixes.
 // A key that begins with an earlier leaf or stop key (or equals one) is
 // passed over: nothing is found through it, though as a path it still
-// makes the tables above that key. A leaf whose table is only made by a
-// later path key waits for it. finish() completes the tables.
+// makes the tables above that key. With `extend`, a longer key instead
+// turns the earlier key's entry into a table of its own whose entry 0x00
+// is __vx_tab_ends | the earlier leaf (none for a stop), unless its next
+// byte is 0x00 itself. A leaf whose table is only made by a later path key
+// waits for it. finish() completes the tables.
 class byte_trie_t {
 public:
     static constexpr unsigned leaf = 1, stop = 2, path = 4;
 
     // Table number `root` + i becomes tables[i]; without tables, they are
     // only counted.
-    explicit byte_trie_t(trie_tables_t* tables, unsigned root = 0);
+    explicit byte_trie_t(trie_tables_t* tables, unsigned root = 0, bool extend = false);
 
     // False when the key is passed over (see blocker()).
     bool add(std::string_view key, std::uint32_t value, unsigned what = leaf | path);
@@ -120,10 +123,13 @@ private:
     void close_top();
     void set(std::size_t depth, unsigned char b, std::uint32_t v);
     void make_tables(std::string_view key, std::size_t limit);
+    void descend(char b);
     void place_waiting();
+    bool extend_blocker(std::string_view key);
 
     trie_tables_t* tabs_;
     unsigned root_;
+    bool extend_;
     unsigned long count_ = 0;
     unsigned long leaves_ = 0;
     // open_[d]: the table for the first d bytes of the chain's key (depth_
@@ -135,5 +141,7 @@ private:
     std::string chain_key_;
     std::string blocker_;
     std::size_t blocker_len_ = std::string::npos;
+    bool blocker_leaf_ = false;  // the blocker is a leaf (not a stop)
+    std::uint32_t blocker_value_ = 0;
     std::vector<waiting_t> waiting_;
 };

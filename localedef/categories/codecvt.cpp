@@ -118,7 +118,9 @@ void write_tables(DbWriter& out, const trie_tables_t& tabs, std::uint32_t add) {
 
 byte_trie_t Def::build_codeset_trie(codeset_trie_t which, trie_tables_t* tables) {
     const auto& mb = charmap.get_mb_cmap();
-    byte_trie_t trie(tables);
+    // Encodings may begin with another character's encoding (ISO 6937's
+    // non-spacing accents); the other keys are UTF-8, which never does.
+    byte_trie_t trie(tables, 0, which == codeset_trie_t::multibyte);
     if (which == codeset_trie_t::multibyte) {
         // The map's encodings are in byte order already.
         std::uint32_t rank = 0;

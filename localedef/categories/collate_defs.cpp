@@ -1,9 +1,11 @@
 // LC_COLLATE: reading the section body into symbols, elements and order
 // blocks, and applying reorder-after / reorder-section-after while reading.
+#include <filesystem>
 #include <iterator>
 #include <set>
 
 #include "localedef/def/def.h"
+#include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -98,7 +100,7 @@ void Def::preprocess_collate() {
         case Scanner::tok_copy:
             // The copied body is read by this same loop, so that what
             // follows the copy line may reorder it.
-            section_copy(sec);
+            collate_copy(sec);
             break;
         case Scanner::tok_end_tokens:
             collate_eof();
@@ -106,6 +108,28 @@ void Def::preprocess_collate() {
             break;
         }
     }
+}
+
+// A file is read once per section: a second copy of it (directly, or in
+// a file copied later, as om_ET copies two locales that both copy the
+// common table) would define every character again over the reordering
+// done since. The later copy line is skipped, with a word.
+void Def::collate_copy(section_t& sec) {
+    const Scanner::token_t target = read_copy_target();
+    const std::string path = get_pathname(strip_quotes(target.name), target.file);
+    std::error_code ec;
+    std::filesystem::path canon = std::filesystem::weakly_canonical(path, ec);
+    const std::string key = ec ? path : canon.string();
+    if (collate_copied.insert(key).second) {
+        open_copy(sec, target);
+        return;
+    }
+    if (sec.depth == 0)
+        record_warning(723, &target, "%s already copied into this LC_COLLATE section, skipped\n",
+                       target.name.c_str());
+    else
+        issue_diag(801, false, &target, "%s already copied into this LC_COLLATE section, skipped\n",
+                   target.name.c_str());
 }
 
 // First section of that name, in list order.
@@ -237,6 +261,11 @@ bool Def::insert_entries(const Scanner::token_t& reference, std::vector<entry_t>
         // take their values in the one sequence of values there, between
         // that symbol and the next.
         const std::uint32_t pos = coll_entries[where.it].next;
+        // Moved to the top level, they take the order types of the order
+        // block read last, not those of their old place (the host orders
+        // dz_BT's tsheg, moved out of the backward <SPECIAL> block, forward).
+        if (!where.section && !section_by_id.empty())
+            for (auto& e : entries) e.home = section_by_id.back()->id + 1;
         for (auto& e : entries) add_entry(where.section, pos, e);
         return true;
     }

@@ -82,8 +82,8 @@ struct entry_t {
     std::uint32_t weights = 0;  // number of weight tokens
     std::uint32_t prev = UINT32_MAX, next = UINT32_MAX;  // links in its list
     std::uint32_t list = 0;     // the section holding it (id + 1); 0: the top level
-    // A definition moved to the top level keeps the order types of the
-    // section it came from (id + 1); 0: those of the first section.
+    // A definition moved to the top level takes the order types of the
+    // section read last (id + 1); 0: those of the first section.
     std::uint32_t home = 0;
 };
 using entry_list_t = node_list<entry_t>;
@@ -128,6 +128,8 @@ struct element_owner_t {
 // All of it is dropped by release_collate_description once the values are
 // assigned.
 std::vector<Scanner::token_t> scripts;
+// Files this section has copied, resolved: each is read once.
+std::set<std::string> collate_copied;
 std::vector<std::uint32_t> collating_symbols;  // their tokens in coll_tokens
 // The tokens of every entry, and the entries (erased ones are reused).
 token_pool_t coll_tokens;
@@ -229,6 +231,7 @@ std::set<std::string> ce_prefix_warned;  // elements left out of the element tab
 // ---- Reading the section -------------------------------------------------
 
 void preprocess_collate();
+void collate_copy(section_t& sec);
 void preprocess_order();
 void preprocess_reorder();
 void preprocess_reorder_section();

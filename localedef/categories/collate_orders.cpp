@@ -225,7 +225,11 @@ void Def::preprocess_collation_definitions() {
 void Def::add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value,
                       const std::vector<bool>& own, bool undefined) {
     collate_info_t& rec = coll_map[wc];
-    rec.coll_value = value;
+    // A character an entry further down defines again keeps the value the
+    // pre-assignment pass gave it there: a weight naming it in between means
+    // its final place, not this interim element.
+    if (!undefined || rec.coll_value == 0xFFFFFFFFu || rec.coll_value <= value)
+        rec.coll_value = value;
     // Characters given their own element at UNDEFINED take that line's order
     // types, as the shared element does.
     if (undefined) rec.order = undefined_order;
@@ -350,8 +354,9 @@ void Def::assign_list(collate_section_t* s, unsigned& value, bool main) {
             collate_section_t* home = e.home                ? section_by_id[e.home - 1]
                                       : sections.empty()    ? &none
                                                             : &sections.front();
+            // Without any order block there are no levels: nothing to pack.
             if (home != order_of) {
-                b = process_order_stmt(*home);
+                b = home == &none ? 0 : process_order_stmt(*home);
                 order_of = home;
             }
         }

@@ -58,7 +58,8 @@ struct wide_key_t {
 // entry (a map whose keys are unique; empty otherwise).
 void Def::gen_char_tables(bool wide, const std::vector<std::uint32_t>& off,
                           const std::vector<bool>& has) {
-    byte_trie_t trie(wide ? &w_tabs : &n_tabs);
+    // UTF-8 keys never begin with one another; encodings of a map may.
+    byte_trie_t trie(wide ? &w_tabs : &n_tabs, 0, !wide);
     if (wide)
         add_wide_char_keys(trie, off);
     else
@@ -147,14 +148,15 @@ void Def::add_wide_char_keys(byte_trie_t& trie, const std::vector<std::uint32_t>
         trie.add({buf, encode_utf8(static_cast<std::uint32_t>(k.wc), buf)}, k.value, k.what);
 }
 
-// The element tables: an element whose expansion begins with that of
-// another has no way into the table.
+// The element tables: an element whose expansion continues that of
+// another gets a table below it (entry 0x00 the shorter one); only one
+// that continues it with a byte 0x00 has no way into the table.
 void Def::gen_ce_tables(const std::set<std::string>& strings, bool wide) {
     const auto& owners = wide ? ce_utf8_map : ce_mb_map;
     auto& tabs = wide ? w_ce_tabs : n_ce_tabs;
     tabs.clear();
     if (strings.empty()) return;
-    byte_trie_t trie(&tabs);
+    byte_trie_t trie(&tabs, 0, true);
     // The set sorts with bytes compared unsigned, as the builder needs.
     for (const std::string& str : strings) {
         auto o = owners.find(str);

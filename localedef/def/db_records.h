@@ -18,6 +18,12 @@ static_assert(sizeof(wchar_t) == 4, "the databases store 32-bit wchar_t");
 // tries.
 inline constexpr std::uint32_t __vx_tab_invalid = 0xFFFFFFFFu;
 inline constexpr std::uint32_t __vx_tab_continue = 0x80000000u;
+// Entry 0x00 of a table reached by __vx_tab_continue may hold
+// __vx_tab_ends | leaf: the bytes that lead to the table are a key of their
+// own as well as the start of longer ones (a collating element that another
+// extends, a one-byte character that begins two-byte ones). Readers take the
+// longest match; such an entry is never the lookup of an input byte 0x00.
+inline constexpr std::uint32_t __vx_tab_ends = 0x40000000u;
 
 namespace vx_detail {
 // The data area of a record starts right after it.

@@ -52,6 +52,13 @@ public:
                 write_range(r, prefix);
                 continue;
             }
+            if (b == 0 && depth > 1 && (e & __vx_tab_ends)) {
+                // The character whose encoding is the prefix itself.
+                write_prefix_char(character(e & ~__vx_tab_ends), prefix);
+                ++stats.chars[depth - 1];
+                ++stats.chars[0];
+                continue;
+            }
             ++stats.chars[depth];
             ++stats.chars[0];
             const __vx_codecvt_t::wchar_elm_t& c = character(e);
@@ -100,6 +107,13 @@ private:
         uintptr_t p = reinterpret_cast<uintptr_t>(st.data()) + st.wchar_off +
                       uintptr_t(i) * sizeof(elm);
         return *db_array(db, reinterpret_cast<const elm*>(p), 1);
+    }
+
+    static void write_prefix_char(const __vx_codecvt_t::wchar_elm_t& c, const std::string& enc) {
+        const uint32_t ucs = static_cast<uint32_t>(c.ucs4);
+        const int w = ucs < 0x10000 ? 4 : 8;
+        std::printf("<U%0*X>%*s%s   # L'\\x%02x'\n", w, ucs, w == 4 ? 21 : 17, " ", enc.c_str(),
+                    static_cast<uint32_t>(c.internal));
     }
 
     static void write_range(range_t& r, const std::string& prefix) {

@@ -186,14 +186,17 @@ void collate_printer_t::print_elements(unsigned table, std::string& prefix,
     for (unsigned b = first; b <= last; ++b) {
         const uint32_t e = tab[b - first];
         if (e == __vx_tab_invalid) continue;
-        std::string s = prefix + static_cast<char>(b);
+        // Entry 0x00 marked: the element whose expansion leads here.
+        const bool ends = b == 0 && !prefix.empty() && !(e & __vx_tab_continue) &&
+                          (e & __vx_tab_ends);
+        std::string s = ends ? prefix : prefix + static_cast<char>(b);
         if (e & __vx_tab_continue) {
             print_elements(e & ~__vx_tab_continue, s, names);
             continue;
         }
         char name[32];
         std::snprintf(name, sizeof name, "<VX_CE_%u>", q.element_counter++);
-        names.emplace(name, e);
+        names.emplace(name, ends ? e & ~__vx_tab_ends : e);
         print_element_definition(name, s, charmap);
     }
 }
@@ -224,7 +227,8 @@ void collate_printer_t::print_chars(std::string& prefix, unsigned depth, unsigne
     for (unsigned b = first; b < 256; ++b) {
         const uint32_t e = tab[b - first];
         if (e == __vx_tab_invalid) continue;
-        std::string s = prefix + static_cast<char>(b);
+        const bool ends = b == 0 && depth > 0 && !(e & __vx_tab_continue) && (e & __vx_tab_ends);
+        std::string s = ends ? prefix : prefix + static_cast<char>(b);
         if (e & __vx_tab_continue) {
             print_chars(s, depth + 1, e & ~__vx_tab_continue);
             continue;
@@ -240,7 +244,7 @@ void collate_printer_t::print_chars(std::string& prefix, unsigned depth, unsigne
         }
         line += "  ";
         std::fputs(line.c_str(), stdout);
-        print_weights(e);
+        print_weights(ends ? e & ~__vx_tab_ends : e);
     }
 }
 

@@ -33,6 +33,8 @@ std::string dump(const trie_tables_t& tabs) {
             if (v == __vx_tab_invalid) continue;
             if (v & __vx_tab_continue)
                 std::snprintf(buf, sizeof buf, " %x>%u", b, v & ~__vx_tab_continue);
+            else if (b == 0 && n > 0 && (v & __vx_tab_ends))
+                std::snprintf(buf, sizeof buf, " end=%u", v & ~__vx_tab_ends);
             else
                 std::snprintf(buf, sizeof buf, " %x=%u", b, v);
             out += buf;
@@ -98,6 +100,47 @@ TEST(ByteTrie, TablesFromKeysInOrder) {
         EXPECT_EQ(trie.leaves(), c.leaves) << c.what;
         // Counting alone gives the same figures.
         byte_trie_t count(nullptr, c.root);
+        for (const trie_key& k : c.keys) count.add(k.bytes, k.value, k.what);
+        count.finish();
+        EXPECT_EQ(count.tables(), tabs.size()) << c.what;
+        EXPECT_EQ(count.leaves(), c.leaves) << c.what;
+    }
+}
+
+// With `extend`, a key that continues a leaf or stop makes the shorter
+// key's entry a table whose entry 0x00 marks where it ends; only a longer
+// key going on with 0x00 is still passed over.
+TEST(ByteTrie, ExtendedKeysGetATableBelowTheShorterOne) {
+    struct case_t {
+        const char* what;
+        std::vector<trie_key> keys;
+        const char* tables;
+        unsigned long leaves;
+    } cases[] = {
+        {"dz under dzs, and both under a key beside them",
+         {{"d", 1, L | P}, {"dz", 2, L | P}, {"dzs", 3, L | P}, {"e", 4, L | P}},
+         "0[64-65]: 64>1 65=4 | 1[0-7a]: end=1 7a>2 | 2[0-73]: end=2 73=3", 4},
+        {"a one-byte character that begins two-byte ones",
+         {{"\x41", 0, L | P}, {"\xc1", 1, L | P}, {"\xc1\x41", 2, L | P}, {"\xc1\x61", 3, L | P}},
+         "0[41-c1]: 41=0 c1>1 | 1[0-61]: end=1 41=2 61=3", 4},
+        {"a key going on with 0x00 is passed over, a later one extends",
+         {{"a", 1, L | P}, {std::string("a\0", 2), 2, L | P}, {"ab", 3, L | P}},
+         "0[61-61]: 61>1 | 1[0-62]: end=1 62=3", 2},
+        {"a stop leaves entry 0x00 empty",
+         {{"a", 0, S | P}, {"ab", 1, L | P}},
+         "0[61-61]: 61>1 | 1[62-62]: 62=1", 1},
+        {"equal keys still count once",
+         {{"a", 1, L | P}, {"a", 9, L | P}, {"ab", 2, L | P}},
+         "0[61-61]: 61>1 | 1[0-62]: end=1 62=2", 2},
+    };
+    for (const case_t& c : cases) {
+        trie_tables_t tabs;
+        byte_trie_t trie(&tabs, 0, true);
+        for (const trie_key& k : c.keys) trie.add(k.bytes, k.value, k.what);
+        trie.finish();
+        EXPECT_EQ(dump(tabs), c.tables) << c.what;
+        EXPECT_EQ(trie.leaves(), c.leaves) << c.what;
+        byte_trie_t count(nullptr, 0, true);
         for (const trie_key& k : c.keys) count.add(k.bytes, k.value, k.what);
         count.finish();
         EXPECT_EQ(count.tables(), tabs.size()) << c.what;

@@ -129,7 +129,8 @@ TEST(CodecvtDb, EucStyleTwoByteMap) {
 
 // The deepest keys accepted (16 bytes): one table per byte of the shared
 // prefix, numbered depth first in ascending byte order, then the branch
-// beside it; a key that is also a prefix of a longer one stays a leaf.
+// beside it; a key that is also a prefix of a longer one gets a table
+// whose entry 0x00 holds it, marked.
 TEST(CodecvtDb, SixteenByteKeysAreTablesNumberedDepthFirst) {
     std::string lead;
     for (unsigned b = 0x81; b <= 0x8f; ++b) lead += "\\x" + hex2(b);
@@ -141,7 +142,8 @@ TEST(CodecvtDb, SixteenByteKeysAreTablesNumberedDepthFirst) {
     const std::string got = c.codeset_file("X-DEEP");
     const Head h = head_of(got);
     EXPECT_EQ(h.mb_cur_max, 16u);
-    ASSERT_EQ(h.w_to_n, 1024u * 17);  // the root, 15 tables for \x81..\x8f, one for \x90
+    // The root, 15 tables for \x81..\x8f, one for \x90, one for \x91.
+    ASSERT_EQ(h.w_to_n, 1024u * 18);
     EXPECT_EQ(entry(got, 0, 0, 0x41), 0u);
     for (unsigned n = 0; n < 15; ++n)
         EXPECT_EQ(entry(got, 0, n, 0x81 + n), 0x80000000u | (n + 1)) << n;
@@ -149,7 +151,9 @@ TEST(CodecvtDb, SixteenByteKeysAreTablesNumberedDepthFirst) {
     EXPECT_EQ(entry(got, 0, 15, 0x42), 2u);
     EXPECT_EQ(entry(got, 0, 0, 0x90), 0x80000010u);
     EXPECT_EQ(entry(got, 0, 16, 0x41), 3u);
-    EXPECT_EQ(entry(got, 0, 0, 0x91), 4u);  // \x91\x41 has no way in
+    EXPECT_EQ(entry(got, 0, 0, 0x91), 0x80000011u);
+    EXPECT_EQ(entry(got, 0, 17, 0), 0x40000000u | 4);
+    EXPECT_EQ(entry(got, 0, 17, 0x41), 5u);
 }
 
 TEST(CodecvtDb, AnExistingFileIsNeverRewritten) {

@@ -14,6 +14,7 @@ using collate_test::Image;
 
 constexpr std::uint32_t F = 0xFFFFFFFFu;
 constexpr std::uint32_t T = 0x80000000u;  // next-table flag
+constexpr std::uint32_t E = 0x40000000u;  // ends-at-the-parent flag
 
 std::string wrap(const std::string& body) { return "LC_COLLATE\n" + body + "END LC_COLLATE\n"; }
 
@@ -205,19 +206,23 @@ TEST_F(CollateTest, TwoSharedUndefinedLinesGiveError311) {
     EXPECT_EQ(err, "Error 311: current_off : 1, index : 0, giving up\n");
 }
 
-TEST_F(CollateTest, ElementExtendingAnotherIsLeftOut) {
+// An element that continues another: the shorter one's entry becomes a
+// table whose entry 0x00 holds it, marked; one that continues it with a
+// byte 0x00 still has no way in (709).
+TEST_F(CollateTest, ElementExtendingAnotherGetsATableBelowIt) {
     auto c = compile(wrap("collating-element <ch> from \"<c><h>\"\n"
                           "collating-element <chx> from \"<c><h><x>\"\n"
                           "order_start forward\n<chx>\n<ch>\nUNDEFINED\norder_end\n"));
     ASSERT_FALSE(c.threw) << c.err;
     std::string err;
     std::string got = image(*c.def, &err);
-    EXPECT_EQ(err,
-              "Warning 709: collating element <chx> left out: its expansion begins with that of "
-              "collating element <ch>\n");
-    EXPECT_TRUE(c.def->warnings_issued);
+    EXPECT_EQ(err, "");
+    EXPECT_FALSE(c.def->warnings_issued);
     Image im = latin_image();
-    im.n_ce = {CeTab{0x63, 0x63, {1 | T}}, CeTab{0x68, 0x68, {1}}};
+    std::vector<std::uint32_t> below(0x79, 0xFFFFFFFFu);
+    below[0] = E | 1;  // <ch>
+    below[0x78] = 0;   // <chx>
+    im.n_ce = {CeTab{0x63, 0x63, {1 | T}}, CeTab{0x68, 0x68, {2 | T}}, CeTab{0, 0x78, below}};
     im.largest_ce = 3;
     im.weight_type = {0};
     im.elements = {{0, 2}, {0, 3}, {0, 4}};

@@ -1,4 +1,6 @@
 // LC_COLLATE collation values: order types, ranges, UNDEFINED, and weights.
+#include <cstring>
+
 #include "tests/unit/collate_test_support.h"
 
 namespace {
@@ -262,6 +264,70 @@ TEST_F(CollateTest, UndefinedWithEllipsisAndANameDefinedTwice) {
     EXPECT_EQ(err, "");
     // The first table, and one for each lead byte: 0xC3 and 0xC4.
     EXPECT_EQ(c.def->n_tabs.size(), 3u);
+}
+
+// A weight naming a character that UNDEFINED (with or without "...")
+// covers and a later entry defines means that entry's value, not the
+// UNDEFINED line's interim one.
+TEST_F(CollateTest, ForwardWeightAcrossUndefinedTakesTheFinalValue) {
+    for (const char* undefined : {"UNDEFINED ...;...", "UNDEFINED", "UNDEFINED IGNORE;..."}) {
+        SCOPED_TRACE(undefined);
+        auto c = compile(wrap(std::string("order_start forward;forward\n") + undefined +
+                              "\n<a> <b>;<a>\n<b> <b>\norder_end\n"));
+        ASSERT_FALSE(c.threw) << c.err;
+        const std::uint32_t b = ch(c, L'b').coll_value;
+        EXPECT_EQ(b, ch(c, L'a').coll_value + 1);
+        EXPECT_EQ(level(c, ch(c, L'a').weights, 0), std::vector<std::uint32_t>{b});
+        EXPECT_EQ(level(c, ch(c, L'b').weights, 0), std::vector<std::uint32_t>{b});
+    }
+}
+
+// Without an order block there are no levels, whether or not a symbol is
+// placed at the top level.
+TEST_F(CollateTest, NoOrderBlockHasNoLevels) {
+    for (const char* body : {"collating-symbol <S0>\n", "collating-symbol <S0>\n<S0>\n"}) {
+        SCOPED_TRACE(body);
+        auto c = compile(wrap(body));
+        ASSERT_FALSE(c.threw) << c.err;
+        EXPECT_EQ(c.def->num_weights, 0u);
+        const std::string got = image(*c.def);
+        std::uint32_t elm_size;
+        std::memcpy(&elm_size, got.data() + 72, 4);
+        EXPECT_EQ(elm_size, 4u);
+        EXPECT_EQ(static_cast<unsigned char>(got.at(93)), 0u);  // num_weights
+    }
+}
+
+// Definitions moved after a top-level symbol take the order types of the
+// order block read last, wherever they were defined before (as the host
+// orders dz_BT's tsheg, moved out of the backward <SPECIAL> block).
+TEST_F(CollateTest, MovedToTheTopLevelTheyTakeTheLastBlocksOrder) {
+    struct Case {
+        const char *first, *last;
+        bool in_first;
+        unsigned packed;
+    } cases[] = {
+        {"forward;backward", "forward;forward", true, 0},
+        {"forward;backward", "forward;forward", false, 0},
+        {"forward;forward", "forward;backward", true, 1},
+        {"forward;forward", "forward;backward", false, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.first) + " " + k.last + (k.in_first ? " first" : " last"));
+        const std::string cd = "<c> <P2>;<W1>\n<d> <P2>;<W2>\n";
+        auto c = compile(wrap("collating-symbol <W1>\ncollating-symbol <W2>\n"
+                              "collating-symbol <P1>\ncollating-symbol <P2>\n"
+                              "collating-symbol <P3>\n<W1>\n<W2>\n<P1>\n<P2>\n"
+                              "order_start <one>;" + std::string(k.first) + "\n<a> <P1>;<W1>\n" +
+                              (k.in_first ? cd : "") + "order_end\norder_start <two>;" + k.last +
+                              "\n<b> <P1>;<W2>\n" + (k.in_first ? "" : cd) +
+                              "UNDEFINED\norder_end\nreorder-after <P2>\n<P3>\n<c> <P1>;<W2>\n"
+                              "<d> <P1>;<W1>\nreorder-end\n"));
+        ASSERT_FALSE(c.threw) << c.err;
+        EXPECT_EQ(ch(c, L'c').order, k.packed);
+        EXPECT_EQ(ch(c, L'd').order, k.packed);
+        EXPECT_EQ(ch(c, L'a').order, std::string(k.first) == "forward;backward" ? 1u : 0u);
+    }
 }
 
 TEST_F(CollateTest, UnknownNameWarnsAndBecomesASymbol) {
