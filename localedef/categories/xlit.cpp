@@ -151,7 +151,7 @@ bool Def::open_next_xlit_include(xlit_includes_t& inc) {
         scanner.open(path, '#', '\\');
         if (known) inc.chain.push_back(id);
         inc.open_files.push_back({known, dir});
-        xlit_files.push_back(xlit_next_file++);
+        xlit_enter_file(false);
         for (next_token(); cur_tok.token != Scanner::tok_translit_start; next_token())
             if (cur_tok.token == Scanner::tok_end_tokens)
                 issue_diag(312, true, nullptr, "no translit_start found in included file %s\n",
@@ -181,10 +181,13 @@ void Def::process_xlit_statement(unsigned long& count) {
     }
     const wchar_t src = static_cast<wchar_t>(code);
 
-    // A rule of this file or of one that wins over it is there already.
+    // A rule of a file that wins over this one is there already, or one of
+    // this file (the first statement wins).
     const unsigned file = xlit_files.back();
     auto ranked = xlit_rank.find(src);
-    if (ranked != xlit_rank.end() && ranked->second <= file) {
+    if (ranked != xlit_rank.end() &&
+        (xlit_before(ranked->second, file) ||
+         (ranked->second == file && xlit_map.count(src)))) {
         scanner.ignore_line();
         return;
     }
@@ -206,11 +209,11 @@ void Def::process_xlit_statement(unsigned long& count) {
         repl.push_back(std::move(s));
         ++count;
     }
-    // Replacements that all name characters the map lacks leave the
-    // character to the files that come after.
-    if (repl.empty()) return;
     xlit_rank[src] = file;
-    xlit_map[src] = std::move(repl);
+    if (repl.empty())
+        xlit_map.erase(src);
+    else
+        xlit_map[src] = std::move(repl);
 }
 
 bool Def::xlit_replacement(std::string& s, bool& unexpected) {
@@ -245,7 +248,7 @@ bool Def::xlit_replacement(std::string& s, bool& unexpected) {
 // default_missing and its replacements: the first that the map can encode.
 void Def::process_default_missing() {
     const unsigned file = xlit_files.back();
-    bool taken = xlit_default_rank <= file;
+    bool taken = xlit_default_given && !xlit_before(file, xlit_default_file);
     for (;;) {
         next_token();
         if (cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens) return;
@@ -259,14 +262,24 @@ void Def::process_default_missing() {
         }
         if (taken) continue;
         xlit_default_missing = std::move(s);
-        xlit_default_rank = file;
+        xlit_default_given = true;
+        xlit_default_file = file;
         taken = true;
     }
 }
 
+void Def::xlit_enter_file(bool copied) {
+    xlit_file_t& parent = xlit_file_list[xlit_files.back()];
+    xlit_file_t child;
+    child.place = parent.place;
+    child.place.push_back(copied ? 0x80000000u | parent.copies++ : parent.includes++);
+    xlit_files.push_back(static_cast<unsigned>(xlit_file_list.size()));
+    xlit_file_list.push_back(std::move(child));
+}
+
 void Def::xlit_follow_copy(unsigned depth) {
     while (xlit_files.size() > depth + 1) xlit_files.pop_back();
-    while (xlit_files.size() < depth + 1) xlit_files.push_back(xlit_next_file++);
+    while (xlit_files.size() < depth + 1) xlit_enter_file(true);
 }
 
 bool Def::transliterate(wchar_t wc, std::string& narrow, std::wstring& wide) const {
@@ -274,7 +287,7 @@ bool Def::transliterate(wchar_t wc, std::string& narrow, std::wstring& wide) con
     const std::string* repl = nullptr;
     if (it != xlit_map.end() && !it->second.empty())
         repl = &it->second.front();
-    else if (xlit_default_rank != ~0u)
+    else if (xlit_default_given)
         repl = &xlit_default_missing;
     if (!repl) return false;
     std::wstring w;

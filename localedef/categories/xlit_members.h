@@ -7,20 +7,37 @@
 // An empty replacement (the character is deleted) ends a list: nothing
 // after it can be reached.
 std::map<wchar_t, std::list<std::string>> xlit_map;
-// Each file that contributes rules, own statements or a copied LC_CTYPE
-// section or an included file, gets a number in the order they are first
-// read: its own rules win over those of the files it copies or includes,
-// at every level, and so over every file numbered after it. The rule of a
-// character is the one of the lowest number; within one file the first.
-std::map<wchar_t, unsigned> xlit_rank;
-// The file whose statements are read now (innermost last), and the next
-// number.
+// Each file that contributes rules (the source, a copied LC_CTYPE section,
+// an included file) has a place in the order of priority: a file's own
+// rules first, then the files its blocks include, in order, each with what
+// it includes, then the sections it copies, in order, each likewise. The
+// rule of a character is the one of the first file in that order (within
+// one file the first statement): a file's own rules win over those of the
+// files it includes or copies, at every level. A file's place is the path
+// of child numbers from the source (includes below 2^31, copies above),
+// and places compare as those paths do.
+struct xlit_file_t {
+    std::vector<unsigned> place;
+    unsigned includes = 0, copies = 0;  // children so far
+};
+std::vector<xlit_file_t> xlit_file_list{xlit_file_t{}};
+// The file whose statements are read now (innermost last), by number.
 std::vector<unsigned> xlit_files{0};
-unsigned xlit_next_file = 1;
+// Character -> the file of its rule. A rule all of whose replacements the
+// map lacks holds its character against the files after it (their rules
+// are not used: default_missing stands in), though a later statement of
+// its own file may still give one.
+std::map<wchar_t, unsigned> xlit_rank;
+// A new file below the current one, made current.
+void xlit_enter_file(bool copied);
+bool xlit_before(unsigned a, unsigned b) const {
+    return xlit_file_list[a].place < xlit_file_list[b].place;
+}
 // default_missing: the replacement of a character without a rule, from the
 // first such statement of the file numbered lowest.
 std::string xlit_default_missing;
-unsigned xlit_default_rank = ~0u;
+bool xlit_default_given = false;
+unsigned xlit_default_file = 0;
 // Source UCS-4 value -> offset of its block in the transliteration data.
 std::map<wchar_t, unsigned> xlit_data_off;
 // Its 256-way tables by number, table 0 first (leaves: data offsets).

@@ -269,6 +269,59 @@ TEST(Xlit, TablesAndDataOffsets) {
     EXPECT_EQ(valid, 4u);
 }
 
+// An empty replacement deletes: its character keeps a leaf whose block
+// ends at once; a list ending in "" stores what comes before it.
+TEST(Xlit, EmptyReplacementIsABlockThatEndsAtOnce) {
+    Compiled c(block("<U00C4> \"\"\n<U00D6> \"<U004F>\";\"\";\"<U0058>\"\n"), latin1_map());
+    c.process();
+    EXPECT_EQ(repl(c, 0xC4), (Strings{""}));
+    EXPECT_EQ(repl(c, 0xD6), (Strings{"O", ""}));
+    c.def->gen_xlit_data();
+    // Blocks: 0xC4 "\0" (1), 0xD6 "O\0\0".
+    EXPECT_EQ(c.def->xlit_data_off, (std::map<wchar_t, unsigned>{{0xC4, 0}, {0xD6, 1}}));
+    const std::string file = c.codeset_file();
+    EXPECT_EQ(file.substr(file.size() - 4), std::string("\0O\0\0", 4));
+}
+
+// Sources of today write characters as UTF-8 text: a word of one character
+// is a source character, words and strings of UTF-8 text are replacements.
+// Other words are passed over.
+TEST(Xlit, Utf8TextStatements) {
+    Compiled c(block("\xe2\x80\x9e \xc2\xbb;\",,\"\n\xc3\x84 \"\xc3\x84\";\"AE\"\n"
+                     "ab <U0041>\n\xe2\x80\x9e\xe2\x80\x9e <U0041>\n"),
+               latin1_map());
+    const std::string err = stderr_of([&] { c.process(); });
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(repl(c, 0x201E), (Strings{"\xbb", ",,"}));
+    EXPECT_EQ(repl(c, 0xC4), (Strings{"\xc4", "AE"}));
+    EXPECT_EQ(c.def->xlit_map.size(), 2u);
+}
+
+// The order of files: a file's own rules, its includes, then its copied
+// LC_CTYPE sections; default_missing follows it too. A rule the map can
+// encode nothing of holds its character against the files after it.
+TEST(Xlit, CopiesRankAfterIncludesAndUnencodableRulesHoldTheirCharacter) {
+    Compiled c("LC_CTYPE\ncopy \"base\"\ntranslit_start\ninclude \"inc\";\"\"\n"
+               "default_missing <nope>;<U002A>\ndefault_missing <U002B>\n<U00C4> <U0042>\n"
+               "translit_end\nEND LC_CTYPE\n",
+               latin1_map());
+    c.add_file("base", block("<U00C4> <U0041>\n<U00D6> <U004F>\n<U00C5> <U0041>\n"
+                             "default_missing <U0040>\n"));
+    c.add_file("inc", "translit_start\ndefault_missing <U003F>\n<U00DC> <U0055>\n"
+                      "<U00D6> <U0030>\n<U00C5> <U2126>\ntranslit_end\n");
+    c.process();
+    EXPECT_EQ(c.def->xlit_default_missing, "*");
+    EXPECT_EQ(repl(c, 0xC4), (Strings{"B"}));  // own over the copy
+    EXPECT_EQ(repl(c, 0xDC), (Strings{"U"}));
+    // inc was read after base, but the copying file includes it.
+    EXPECT_EQ(repl(c, 0xD6), (Strings{"0"}));
+    EXPECT_EQ(c.def->xlit_map.count(0xC5), 0u);
+    std::string narrow;
+    std::wstring wide;
+    EXPECT_TRUE(c.def->transliterate(0xC5, narrow, wide));
+    EXPECT_EQ(narrow, "*");
+}
+
 TEST(Xlit, EmptyBlockGivesOneInvalidTable) {
     Compiled c(block(""), latin1_map());
     c.process();
