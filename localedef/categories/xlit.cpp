@@ -193,22 +193,12 @@ void Def::process_xlit_statement(unsigned long& count) {
     }
     std::list<std::string> repl;
     bool ended = false;  // an empty replacement: the rest is never used
-    for (;;) {
-        next_token();
-        if (cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens) break;
-        std::string s;
-        bool unexpected = false;
-        if (!xlit_replacement(s, unexpected)) {
-            if (unexpected)
-                issue_diag(709, false, &cur_tok,
-                           "ignoring unexpected token in transliteration statement\n");
-            continue;
-        }
-        if (ended) continue;
+    read_xlit_replacements([&](std::string&& s) {
+        if (ended) return;
         ended = s.empty();
         repl.push_back(std::move(s));
         ++count;
-    }
+    });
     xlit_rank[src] = file;
     if (repl.empty())
         xlit_map.erase(src);
@@ -249,22 +239,26 @@ bool Def::xlit_replacement(std::string& s, bool& unexpected) {
 void Def::process_default_missing() {
     const unsigned file = xlit_files.back();
     bool taken = xlit_default_given && !xlit_before(file, xlit_default_file);
+    read_xlit_replacements([&](std::string&& s) {
+        if (taken) return;
+        xlit_default_missing = std::move(s);
+        xlit_default_given = true;
+        xlit_default_file = file;
+        taken = true;
+    });
+}
+
+void Def::read_xlit_replacements(const std::function<void(std::string&&)>& take) {
     for (;;) {
         next_token();
         if (cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens) return;
         std::string s;
         bool unexpected = false;
-        if (!xlit_replacement(s, unexpected)) {
-            if (unexpected)
-                issue_diag(709, false, &cur_tok,
-                           "ignoring unexpected token in transliteration statement\n");
-            continue;
-        }
-        if (taken) continue;
-        xlit_default_missing = std::move(s);
-        xlit_default_given = true;
-        xlit_default_file = file;
-        taken = true;
+        if (xlit_replacement(s, unexpected))
+            take(std::move(s));
+        else if (unexpected)
+            issue_diag(709, false, &cur_tok,
+                       "ignoring unexpected token in transliteration statement\n");
     }
 }
 

@@ -50,6 +50,9 @@ void close_xlit_include(xlit_includes_t& inc);
 bool open_next_xlit_include(xlit_includes_t& inc);
 void process_xlit_statement(unsigned long& count);
 void process_default_missing();
+// The replacements up to the end of the line, each passed to `take` (a
+// token that is none passed over, with warning 709 if of the wrong kind).
+void read_xlit_replacements(const std::function<void(std::string&&)>& take);
 // A replacement token of a statement in the external encoding; false when
 // it is no replacement (`unexpected`: a token of the wrong kind).
 bool xlit_replacement(std::string& out, bool& unexpected);
