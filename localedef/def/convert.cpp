@@ -285,15 +285,18 @@ std::wstring Def::convert_wstring(const Scanner::token_t& token, std::string* un
 void Def::convert_value(const Scanner::token_t& value, const std::string& keyword,
                         std::string& narrow, std::wstring& wide) {
     // A later statement for the same keyword replaces a value still waiting.
-    const void* target = &narrow;
-    std::erase_if(pending_values, [&](const pending_value_t& p) { return p.target == target; });
+    auto waiting = pending_by_target.find(&narrow);
+    if (waiting != pending_by_target.end()) {
+        pending_values[waiting->second].store = nullptr;
+        pending_by_target.erase(waiting);
+    }
     if (convert_value(value, keyword, narrow, wide, [&narrow, &wide](const std::string& n,
                                                                      const std::wstring& w) {
             narrow = n;
             wide = w;
         }))
         return;
-    pending_values.back().target = target;
+    pending_by_target[&narrow] = pending_values.size() - 1;
 }
 
 bool Def::convert_value(const Scanner::token_t& value, const std::string& keyword,
@@ -313,12 +316,13 @@ bool Def::convert_value(const Scanner::token_t& value, const std::string& keywor
         },
         narrow, wide);
     if (!missing) return true;
-    pending_values.push_back({value, keyword, std::move(pieces), nullptr, std::move(later)});
+    pending_values.push_back({value, keyword, std::move(pieces), std::move(later)});
     return false;
 }
 
 void Def::resolve_pending_values() {
     for (const pending_value_t& v : pending_values) {
+        if (!v.store) continue;  // replaced by a later statement
         std::string narrow;
         std::wstring wide;
         convert_pieces(
@@ -332,6 +336,7 @@ void Def::resolve_pending_values() {
         v.store(narrow, wide);
     }
     pending_values.clear();
+    pending_by_target.clear();
 }
 
 std::wstring Def::convert_wstring(const std::vector<std::string>& names) {

@@ -178,17 +178,18 @@ public:
     template <class Name, class Byte>
     void walk_value(const std::string& text, Name&& on_name, Byte&& on_byte) const;
 
-    // Values waiting for the transliteration, in source order; `target` is
-    // the storage of a value that a later statement may set again (which
-    // then drops the waiting one), null for list elements.
+    // Values waiting for the transliteration, in source order; one that a
+    // later statement replaced has no `store`.
     struct pending_value_t {
         Scanner::token_t where;
         std::string keyword;
         std::vector<value_piece_t> pieces;
-        const void* target;
         value_setter_t store;
     };
     std::vector<pending_value_t> pending_values;
+    // The waiting value of each storage that a later statement may set
+    // again (not list elements), by its index.
+    std::map<const void*, std::size_t> pending_by_target;
 
     // ---- Database parts shared by the text categories (text_db.cpp) ----
     // Ends the data area of LC_NUMERIC, LC_MONETARY, LC_TIME or LC_MESSAGES
