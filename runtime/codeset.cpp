@@ -251,7 +251,13 @@ std::vector<std::string> codeset::transliterations(char32_t u) const {
     for (std::uint64_t off = leaf;;) {
         const char* s;
         std::size_t len;
-        if (!a.try_string(off, &s, &len) || len == 0) break;
+        if (!a.try_string(off, &s, &len)) break;
+        // A block that ends at once: the character is deleted (replaced by
+        // the empty string).
+        if (len == 0) {
+            if (off == leaf) out.emplace_back();
+            break;
+        }
         out.emplace_back(s, len);
         off += len + 1;
     }

@@ -6,15 +6,14 @@
 # host writes raw bytes and one quoted string per list), so both sides are
 # decoded to bytes first, and eras to their fields.
 #
-# Usage: survey-values.pl [--wide] NAME OURS HOST SOURCE CHARMAP
+# Usage: survey-values.pl [--wide] NAME OURS HOST SOURCE
 # (SOURCE: the locale source file, whose copy directives are followed to
-# find the statement of a keyword; CHARMAP: the character map, possibly
-# gzip-compressed)
+# find the statement of a keyword)
 # Prints "COMPARED NAME", then one line per keyword that differs:
 #   DIFF NAME KEYWORD ours=... host=...
 #   EXPLAINED NAME KEYWORD ours=... host=... [reason]
 # where EXPLAINED marks a difference that is a documented behaviour of our
-# compiler rather than a fault.
+# compiler (docs/values.md) rather than a fault.
 use strict;
 use warnings;
 
@@ -22,8 +21,8 @@ use warnings;
 # wide strings as the map's <Uxxxx> names, compared as UTF-8 with the host's
 # bytes, and the keywords are reported as KEYWORD(wide).
 my $wide = @ARGV && $ARGV[0] eq '--wide' ? shift @ARGV : '';
-my ($name, $ours_file, $host_file, $source, $charmap) = @ARGV;
-die "usage: $0 NAME OURS HOST SOURCE CHARMAP\n" unless defined $charmap;
+my ($name, $ours_file, $host_file, $source) = @ARGV;
+die "usage: $0 NAME OURS HOST SOURCE\n" unless defined $source;
 (my $locales = $source) =~ s{/[^/]*$}{};
 
 my @keywords = qw(
@@ -115,11 +114,12 @@ sub era_fields {
     return join(':', map { defined $_ ? $_ : '' } @f);
 }
 
+# With $fields, eras as their fields without zero fill.
 sub canon {
-    my ($kw, $elems) = @_;
+    my ($kw, $elems, $fields) = @_;
     my @e = @$elems;
     @e = () if $list{$kw} && @e == 1 && $e[0] eq '';
-    @e = map { era_fields($_) } @e if $kw eq 'era';
+    @e = map { era_fields($_) } @e if $kw eq 'era' && $fields;
     return join(';', @e);
 }
 
@@ -134,42 +134,28 @@ sub show {
 }
 
 # Differences that are behaviours of our compiler, not faults: a reason, or
-# undef. Each reason is documented where the behaviour is built.
+# undef. Only what docs/values.md lists as this compiler's own semantics is
+# explained; everything else is a difference.
 sub explain {
     my ($kw, $ours, $host) = @_;
-    my $stmt = statement($kw);
-    # The compiler supplies no defaults: what the source does not give is
-    # stored empty, or as "not given" (-1) for the monetary numbers; the
-    # host fills in its own (the int_ numbers from the local ones, yesexpr
-    # from the C locale, ...).
-    my $unset = $ours eq '' || ($ours eq '-1' && $kw !~ /grouping/);
-    return 'not in the source: stored as not given' if $unset && !defined $stmt;
+    (my $base = $kw) =~ s/\(wide\)$//;
+    my $stmt = statement($base);
+    # The compiler supplies no defaults: the int_ numbers that the source
+    # does not give stay "not given" (-1); the host copies the local ones.
+    return 'int_* not in the source: left unset (the host copies the local value)'
+        if $base =~ /^int_[pn]_/ && $ours eq '-1' && !defined $stmt;
+    # Nor a 12-hour format: the host puts in its own.
+    return 't_fmt_ampm not in the source: left empty (the host has a default)'
+        if $base eq 't_fmt_ampm' && $ours eq '' && !defined $stmt;
     # A grouping value 0 is stored as the byte 0, which ends the grouping
     # string: no grouping at all, what the host's -1 means.
     return 'grouping 0: stored as 0, no grouping like the host\'s -1'
-        if $kw =~ /grouping/ && $ours eq '' && $host =~ /^-1(;-1)*$/;
+        if $base =~ /grouping/ && $ours eq '' && $host =~ /^-1(;-1)*$/
+        && defined $stmt && $stmt =~ /grouping\s+0\b/;
     # Sign position 0 (parentheses) replaces the narrow sign by "()", with
     # warning 711.
     return 'sign position 0: the sign is stored as "()"'
-        if $kw =~ /^(positive|negative)_sign$/ && $ours eq '()';
-    # Bytes written as they are in a string are taken in the map's encoding;
-    # the host reads them as UTF-8 text and converts them to the map's.
-    return 'literal bytes are in the map\'s encoding, not UTF-8'
-        if defined $stmt && $stmt =~ /"[^"]*[\x80-\xff]/ && $charmap !~ m{(^|/)UTF-8(\.gz)?$};
-    # A string naming a character the map lacks is stored empty; the host
-    # puts a transliteration in its place.
-    if (defined $stmt && grep { !in_charmap($_) } ($stmt =~ /<(U[0-9A-Fa-f]+)>/g)) {
-        my @o = $ours eq '' ? ('') : split /;/, $ours, -1;
-        my @h = $host eq '' ? ('') : split /;/, $host, -1;
-        if (@o == @h || ($list{$kw} && @o <= @h)) {
-            my $only_empty = 1;
-            for my $i (0 .. $#h) {
-                my $oi = $i <= $#o ? $o[$i] : '';
-                $only_empty = 0 if $oi ne $h[$i] && $oi ne '';
-            }
-            return 'a character the map lacks: the string is stored empty' if $only_empty;
-        }
-    }
+        if $base =~ /^(positive|negative)_sign$/ && $ours eq '()';
     return undef;
 }
 
@@ -214,36 +200,6 @@ sub section_statement {
     return undef;
 }
 
-# The <Uxxxx> characters of the character map, by code point: single names
-# and ranges.
-my (%map_chars, @map_ranges, $map_read);
-
-sub in_charmap {
-    my ($name) = @_;
-    read_charmap() unless $map_read;
-    my $v = hex(substr($name, 1));
-    return 1 if $map_chars{$v};
-    for my $r (@map_ranges) { return 1 if $v >= $r->[0] && $v <= $r->[1]; }
-    return 0;
-}
-
-sub read_charmap {
-    $map_read = 1;
-    my $fh;
-    if ($charmap =~ /\.gz$/) {
-        open($fh, '-|', 'gzip', '-dc', $charmap) or return;
-    } else {
-        open($fh, '<:raw', $charmap) or return;
-    }
-    while (my $line = <$fh>) {
-        if ($line =~ /^<U([0-9A-Fa-f]+)>\s*\.\.+\s*<U([0-9A-Fa-f]+)>/) {
-            push @map_ranges, [hex($1), hex($2)];
-        } elsif ($line =~ /^<U([0-9A-Fa-f]+)>\s/) {
-            $map_chars{hex($1)} = 1;
-        }
-    }
-}
-
 my $ours = read_values($ours_file);
 my $host = read_values($host_file);
 print "COMPARED $name\n" unless $wide;
@@ -255,6 +211,12 @@ for my $kw (@keywords) {
     my $h = exists $host->{$kw} ? canon($kw, decode_host($kw, $host->{$kw})) : '(missing)';
     next if $o eq $h;
     my $why = explain($kw, $o, $h);
+    # Era numbers are stored as numbers: the host keeps the source's zero
+    # fill ("+1:0001/01/01"), ours prints them without.
+    if (!defined $why && $kw eq 'era' && exists $ours->{$kw} && exists $host->{$kw}
+        && canon($kw, decode_ours($ours->{$kw}), 1) eq canon($kw, decode_host($kw, $host->{$kw}), 1)) {
+        $why = 'era: numbers without their zero fill';
+    }
     my $line = sprintf('%s %s%s ours="%s" host="%s"', $name, $kw, $wide ? '(wide)' : '', show($o),
                        show($h));
     if (defined $why) {

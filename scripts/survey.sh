@@ -205,15 +205,15 @@ worker_values() {
         LC_MONETARY LC_TIME LC_MESSAGES >"$ours" 2>"$ours.err" || true
     local cmap
     cmap=$(awk -v n="$name" '$1 == n { print $2; exit }' "$VX_OUT/.survey/pairs")
-    local src=$VX_I18N/locales/$(source_of "$name") map=$VX_I18N/charmaps/$cmap.gz
+    local src=$VX_I18N/locales/$(source_of "$name")
     local diff=$VX_OUT/.survey/values/$name.diff
-    perl "$repo/scripts/survey-values.pl" "$name" "$ours" "$host" "$src" "$map" >"$diff"
+    perl "$repo/scripts/survey-values.pl" "$name" "$ours" "$host" "$src" >"$diff"
     # The wide strings of a UTF-8 locale too, through the map's names (-h).
     if [ "$cmap" = UTF-8 ] && [ -f "$VX_OUT/.survey/wide/charmaps/UTF-8" ]; then
         VXSTD_SRC_ROOT=$VX_OUT/.survey/wide VXSTD_LOCALE_ROOT=$VX_OUT/$name LC_ALL=$name \
             "$VX_BUILD/locale" -h -k LC_NUMERIC LC_MONETARY LC_TIME LC_MESSAGES \
             >"$ours.wide" 2>>"$ours.err" || true
-        perl "$repo/scripts/survey-values.pl" --wide "$name" "$ours.wide" "$host" "$src" "$map" >>"$diff"
+        perl "$repo/scripts/survey-values.pl" --wide "$name" "$ours.wide" "$host" "$src" >>"$diff"
     fi
 }
 
@@ -375,6 +375,13 @@ if [ -n "$values" ]; then
     nexpl=$(grep -c '^EXPLAINED' "$report" || true)
     compared=$(grep -c '^COMPARED' "$report" || true)
     echo "values: $compared locales compared, $ndiff differences, $nexpl explained, $nohost without a host build"
+    same=$(awk '/^COMPARED / { c[$2] = 1 } /^DIFF / { d[$2] = 1 }
+                END { n = 0; for (k in c) if (!(k in d)) n++; print n }' "$report")
+    echo "values: $same of $compared locales identical on every keyword (explained differences apart)"
+    if [ "$ndiff" -gt 0 ]; then
+        echo "locales with differences (keywords):"
+        grep '^DIFF' "$report" | awk '{ n[$2]++ } END { for (k in n) printf "  %s %d\n", k, n[k] }' | sort
+    fi
     if [ "$ndiff" -gt 0 ]; then
         echo "differences by keyword (locales):"
         grep '^DIFF' "$report" | awk '{ print $3 }' | tally

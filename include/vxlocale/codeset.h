@@ -57,7 +57,8 @@ public:
     std::optional<char32_t> ucs4_at(std::uint32_t rank) const;
     // Appends the encoding of a UCS-4 value; false when there is none.
     bool from_ucs4(char32_t u, std::string& out) const;
-    // The replacements of a UCS-4 value in this encoding, in their order.
+    // The replacements of a UCS-4 value in this encoding, in their order;
+    // one empty string for a character the transliteration deletes.
     std::vector<std::string> transliterations(char32_t u) const;
     // The first replacement, if any.
     std::optional<std::string> transliterate(char32_t u) const;

@@ -180,7 +180,8 @@ void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
     const auto& mb = charmap.get_mb_cmap();
     for (const auto& e : mb) l.strings_size += e.first.size() + 1;
     for (const auto& e : xlit_map) {
-        for (const auto& s : e.second) l.xlit_size += s.size() + 1;
+        for (const auto& s : e.second)
+            if (!s.empty()) l.xlit_size += s.size() + 1;
         l.xlit_size += 1;
     }
     const std::uint64_t nm = l.tables[0], nw = l.tables[1], nu = l.tables[2],
@@ -278,7 +279,10 @@ void Def::write_xlit_data(DbWriter& out) {
     DbChunks chunks(out);
     static const char nul = '\0';
     for (const auto& e : xlit_map) {
-        for (const auto& s : e.second) chunks.write_raw(s.c_str(), s.size() + 1);
+        // An empty replacement is the block's end: a block that ends at
+        // once deletes the character.
+        for (const auto& s : e.second)
+            if (!s.empty()) chunks.write_raw(s.c_str(), s.size() + 1);
         chunks.write_raw(&nul, 1);
     }
     chunks.flush();

@@ -70,6 +70,7 @@ void Def::process_ctype() {
     section_t sec = begin_section(Scanner::tok_LC_CTYPE, "LC_CTYPE");
     while (cur_tok.token != Scanner::tok_LC_CTYPE) {
         const bool own = sec.depth == 0;
+        xlit_follow_copy(sec.depth);
         switch (cur_tok.token) {
         case Scanner::tok_toupper:
         case Scanner::tok_tolower:
@@ -80,6 +81,7 @@ void Def::process_ctype() {
         case Scanner::tok_copy: ctype_copy_directive(sec); break;
         case Scanner::tok_END:
             if (section_end(sec)) {
+                xlit_follow_copy(0);
                 wmask_map.compact();  // the classes are complete
                 std::vector<wchar_t>().swap(ctype_named_chars);
                 ctype_naming = ctype_naming_t::unknown;

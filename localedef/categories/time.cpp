@@ -82,12 +82,27 @@ Scanner::token_t Def::extract_string_array(std::string* narrow, std::wstring* wi
 }
 
 void Def::parse_era(const Scanner::token_t& token) {
-    era_st e;
     std::string narrow;
     std::wstring wide;
-    convert_value(token, "era", narrow, wide);
-    if (narrow.empty()) return;  // an unknown symbolic name: the era is dropped
+    // An era that waits for the transliteration keeps its place.
+    const std::size_t at = time_eras.size();
+    time_eras.emplace_back();
+    ++time_out.era_count;
+    if (!convert_value(token, "era", narrow, wide,
+                       [this, at, token](const std::string& n, const std::wstring& w) {
+                           fill_era(time_eras[at], token, n, w);
+                       }))
+        return;
+    if (narrow.empty()) {  // an empty string: no era
+        time_eras.pop_back();
+        --time_out.era_count;
+        return;
+    }
+    fill_era(time_eras[at], token, narrow, wide);
+}
 
+void Def::fill_era(era_st& e, const Scanner::token_t& token, const std::string& narrow,
+                   const std::wstring& wide) {
     // direction:offset:start:end:name[:format]; both forms split alike.
     const std::vector<std::string> f = split_fields(narrow, ':');
     if (f.size() < 5) issue_diag(312, true, &token, "expected ':' in era definition\n");
@@ -120,8 +135,6 @@ void Def::parse_era(const Scanner::token_t& token) {
     if (f.size() > 5) e.format = f[5];
     if (wf.size() > 4) e.wname = wf[4];
     if (wf.size() > 5) e.wformat = wf[5];
-    time_eras.push_back(std::move(e));
-    ++time_out.era_count;
 }
 
 void Def::process_time() {
@@ -146,9 +159,13 @@ void Def::process_time() {
             break;
         case Scanner::tok_alt_digits:
             for (next_token(); cur_tok.token == Scanner::tok_string; next_token()) {
-                alt_digit_t d;
-                convert_value(cur_tok, "alt_digits", d.n, d.w);
-                time_alt_digits.push_back(std::move(d));
+                const std::size_t at = time_alt_digits.size();
+                alt_digit_t& d = time_alt_digits.emplace_back();
+                convert_value(cur_tok, "alt_digits", d.n, d.w,
+                              [this, at](const std::string& n, const std::wstring& w) {
+                                  time_alt_digits[at].n = n;
+                                  time_alt_digits[at].w = w;
+                              });
             }
             break;
         default:

@@ -48,3 +48,6 @@
     Scanner::token_t extract_string_array(std::string* narrow, std::wstring* wide,
                                           unsigned long count);
     void parse_era(const Scanner::token_t& token);
+    // The fields of one era from its converted text.
+    void fill_era(era_st& e, const Scanner::token_t& token, const std::string& narrow,
+                  const std::wstring& wide);

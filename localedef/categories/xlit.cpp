@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "localedef/def/def.h"
+#include "localedef/def/utf8_text.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
 
@@ -57,7 +58,8 @@ struct Def::xlit_includes_t {
 
 // Included files are read in source order: an include line's files one
 // after the other, each with everything it includes, before the rest of the
-// file that named them. The first statement for a character wins, so a file
+// file that named them. Within one block a file read first ranks before
+// every file read after it but those it includes (xlit_members.h), so a file
 // read once already adds nothing when it is named again and is passed over
 // (a lattice of includes then costs one reading per file); a file that is
 // still open further up the chain is a cycle.
@@ -65,6 +67,7 @@ void Def::process_xlit() {
     issue_diag(801, false, nullptr, "processing transliteration\n");
     xlit_includes_t inc;
     unsigned long count = 0;
+    std::uint32_t code;
     file_id_t id;
     if (identify(cur_tok.file, id)) inc.chain.push_back(id);
     for (;;) {
@@ -73,6 +76,16 @@ void Def::process_xlit() {
         case Scanner::tok_include: read_xlit_include(inc); break;
         case Scanner::tok_sym_name:
             process_xlit_statement(count);
+            if (cur_tok.token == Scanner::tok_end_tokens) xlit_eof(cur_tok);
+            break;
+        case Scanner::tok_word:
+            // A source character written as UTF-8 text, or default_missing.
+            if (cur_tok.name == "default_missing")
+                process_default_missing();
+            else if (utf8_char(cur_tok.name, code))
+                process_xlit_statement(count);
+            else
+                break;
             if (cur_tok.token == Scanner::tok_end_tokens) xlit_eof(cur_tok);
             break;
         case Scanner::tok_translit_end:
@@ -107,6 +120,7 @@ void Def::read_xlit_include(xlit_includes_t& inc) {
 // whose include line may name more.
 void Def::close_xlit_include(xlit_includes_t& inc) {
     scanner.close();
+    xlit_files.pop_back();
     if (inc.open_files.back().in_chain) {
         inc.finished.insert({inc.chain.back(), inc.open_files.back().dir});
         inc.chain.pop_back();
@@ -138,6 +152,7 @@ bool Def::open_next_xlit_include(xlit_includes_t& inc) {
         scanner.open(path, '#', '\\', {}, Scanner::file_kind::include);
         if (known) inc.chain.push_back(id);
         inc.open_files.push_back({known, dir});
+        xlit_enter_file(false);
         for (next_token(); cur_tok.token != Scanner::tok_translit_start; next_token())
             if (cur_tok.token == Scanner::tok_end_tokens)
                 issue_diag(312, true, nullptr, "no translit_start found in included file %s\n",
@@ -150,52 +165,131 @@ bool Def::open_next_xlit_include(xlit_includes_t& inc) {
 
 void Def::process_xlit_statement(unsigned long& count) {
     const std::string& name = cur_tok.name;
-    if (name.size() < 4 || name[0] != '<' || name[1] != 'U')
-        issue_diag(136, true, &cur_tok,
-                   "Symbol could not be converted to UCS-4 value(literal form should have been "
-                   "<Uxxxxxxxx>)");
-    const long value = std::strtol(name.c_str() + 2, nullptr, 16);
-    if (value < 0 || value > 0x7FFFFFFF)
-        issue_diag(136, true, &cur_tok,
-                   "symbol could not be converted to UCS-4 value (value outside wchar_t range)\n");
-    const wchar_t src = static_cast<wchar_t>(value);
+    std::uint32_t code = 0;
+    if (cur_tok.token == Scanner::tok_word) {
+        utf8_char(name, code);  // the caller saw that it is one
+    } else {
+        if (name.size() < 4 || name[0] != '<' || name[1] != 'U')
+            issue_diag(136, true, &cur_tok,
+                       "Symbol could not be converted to UCS-4 value(literal form should have "
+                       "been <Uxxxxxxxx>)");
+        const long value = std::strtol(name.c_str() + 2, nullptr, 16);
+        if (value < 0 || value > 0x7FFFFFFF)
+            issue_diag(136, true, &cur_tok,
+                       "symbol could not be converted to UCS-4 value (value outside wchar_t "
+                       "range)\n");
+        code = static_cast<std::uint32_t>(value);
+    }
+    const wchar_t src = static_cast<wchar_t>(code);
 
-    auto ins = xlit_map.emplace(src, std::list<std::string>());
-    if (!ins.second) {
-        scanner.ignore_line();  // the first statement for a character wins
+    // A rule of a file that wins over this one is there already, or one of
+    // this file (the first statement wins).
+    const unsigned file = xlit_files.back();
+    auto ranked = xlit_rank.find(src);
+    if (ranked != xlit_rank.end() &&
+        (xlit_before(ranked->second, file) ||
+         (ranked->second == file && xlit_map.count(src)))) {
+        scanner.ignore_line();
         return;
     }
-    std::list<std::string>& repl = ins.first->second;
-    const auto& w = charmap.get_w_cmap();
-    auto unexpected = [&]() {
-        issue_diag(709, false, &cur_tok, "ignoring unexpected token in transliteration statement\n");
-    };
-    for (;;) {
-        next_token();
-        if (cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens) break;
-        std::string s;
-        if (cur_tok.token == Scanner::tok_sym_name) {
-            auto it = w.find(cur_tok.name);
-            if (it == w.end()) continue;
-            s = convert_to_ext(it->second);
-        } else if (cur_tok.token == Scanner::tok_string) {
-            if (cur_tok.name.size() <= 2) continue;
-            s = convert_string(cur_tok.name);
-            if (s.empty()) continue;
-        } else {
-            unexpected();
-            continue;
-        }
-        // The data area holds NUL-terminated strings: a NUL inside one
-        // would end the character's block early.
-        if (s.find('\0') != std::string::npos) {
-            unexpected();
-            continue;
-        }
+    std::list<std::string> repl;
+    bool ended = false;  // an empty replacement: the rest is never used
+    read_xlit_replacements([&](std::string&& s) {
+        if (ended) return;
+        ended = s.empty();
         repl.push_back(std::move(s));
         ++count;
+    });
+    xlit_rank[src] = file;
+    if (repl.empty())
+        xlit_map.erase(src);
+    else
+        xlit_map[src] = std::move(repl);
+}
+
+bool Def::xlit_replacement(std::string& s, bool& unexpected) {
+    if (cur_tok.token == Scanner::tok_sym_name) {
+        const auto& w = charmap.get_w_cmap();
+        auto it = w.find(cur_tok.name);
+        if (it == w.end()) return false;
+        s = convert_to_ext(it->second);
+    } else if (cur_tok.token == Scanner::tok_string) {
+        if (cur_tok.name.size() <= 2) {
+            s.clear();  // "": the character is deleted
+            return true;
+        }
+        s = convert_string(cur_tok.name);
+        if (s.empty()) return false;
+    } else if (cur_tok.token == Scanner::tok_word && utf8_text(cur_tok.name)) {
+        s = convert_string(cur_tok.name);
+        if (s.empty()) return false;
+    } else {
+        unexpected = true;
+        return false;
     }
-    if (repl.empty()) xlit_map.erase(ins.first);
+    // The data area holds NUL-terminated strings: a NUL inside one would
+    // end the character's block early.
+    if (s.find('\0') != std::string::npos) {
+        unexpected = true;
+        return false;
+    }
+    return true;
+}
+
+// default_missing and its replacements: the first that the map can encode.
+void Def::process_default_missing() {
+    const unsigned file = xlit_files.back();
+    bool taken = xlit_default_given && !xlit_before(file, xlit_default_file);
+    read_xlit_replacements([&](std::string&& s) {
+        if (taken) return;
+        xlit_default_missing = std::move(s);
+        xlit_default_given = true;
+        xlit_default_file = file;
+        taken = true;
+    });
+}
+
+void Def::read_xlit_replacements(const std::function<void(std::string&&)>& take) {
+    for (;;) {
+        next_token();
+        if (cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens) return;
+        std::string s;
+        bool unexpected = false;
+        if (xlit_replacement(s, unexpected))
+            take(std::move(s));
+        else if (unexpected)
+            issue_diag(709, false, &cur_tok,
+                       "ignoring unexpected token in transliteration statement\n");
+    }
+}
+
+void Def::xlit_enter_file(bool copied) {
+    xlit_file_t& parent = xlit_file_list[xlit_files.back()];
+    xlit_file_t child;
+    child.place = parent.place;
+    child.place.push_back(copied ? 0x80000000u | parent.copies++ : parent.includes++);
+    xlit_files.push_back(static_cast<unsigned>(xlit_file_list.size()));
+    xlit_file_list.push_back(std::move(child));
+}
+
+void Def::xlit_follow_copy(unsigned depth) {
+    while (xlit_files.size() > depth + 1) xlit_files.pop_back();
+    while (xlit_files.size() < depth + 1) xlit_enter_file(true);
+}
+
+bool Def::transliterate(wchar_t wc, std::string& narrow, std::wstring& wide) const {
+    auto it = xlit_map.find(wc);
+    const std::string* repl = nullptr;
+    if (it != xlit_map.end() && !it->second.empty())
+        repl = &it->second.front();
+    else if (xlit_default_given)
+        repl = &xlit_default_missing;
+    if (!repl) return false;
+    std::wstring w;
+    if (!decode_ext(*repl, w)) return false;
+    narrow += *repl;
+    wide += w;
+    return true;
 }
 
 void Def::gen_xlit_data() {
@@ -205,7 +299,8 @@ void Def::gen_xlit_data() {
     unsigned offset = 0;
     for (const auto& e : xlit_map) {
         xlit_data_off.emplace_hint(xlit_data_off.end(), e.first, offset);
-        for (const auto& s : e.second) offset += static_cast<unsigned>(s.size()) + 1;
+        for (const auto& s : e.second)
+            if (!s.empty()) offset += static_cast<unsigned>(s.size()) + 1;
         offset += 1;
     }
 

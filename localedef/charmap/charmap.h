@@ -68,6 +68,9 @@ public:
     std::string get_charmap_name() const;
     const std::string& get_path() const { return path; }
     bool is_utf8() const { return utf8; }
+    // True when the code set is UTF-8, by the map's file name or its
+    // <code_set_name>.
+    bool code_set_is_utf8() const;
 
     std::string encoding_to_mbchar(const std::string& text) const;
     unsigned long mbcharlen(const std::string& text) const;
@@ -104,9 +107,6 @@ private:
     void process_chars();
     unsigned long process_ellipsis(const Scanner::token_t& first, int kind);
     wchar_t decode_utf8(const unsigned char* bytes, std::size_t length) const;
-    // True when the code set is UTF-8, by the map's file name or its
-    // <code_set_name>.
-    bool code_set_is_utf8() const;
     // Location for diagnostics: the current token while the file is read,
     // none afterwards (later callers are not at a charmap line).
     const Scanner::token_t* diag_where() const { return reading ? &cur_tok : nullptr; }

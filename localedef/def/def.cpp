@@ -92,6 +92,7 @@ void Def::process_input() {
     if (!any_section)
         record_warning(716, nullptr, "no category section found in %s\n", cur_tok.file.c_str());
     auto_fill();
+    resolve_pending_values();
 }
 
 Def::section_t Def::begin_section(Scanner::token_id keyword, const char* name, bool copy_note) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <set>
@@ -53,11 +54,54 @@ public:
     std::string convert_to_ext(wchar_t wc);
     std::string utf8_encode(wchar_t wc);
     void strip_pair(const std::string& pair, std::string& first, std::string& second);
-    // Both forms of the value token of statement `keyword`. An unknown name
-    // in it empties both, with warning 715 (not recorded: output stays as
-    // it is without the warning).
+    // Both forms of the value token of statement `keyword`. A character
+    // the map lacks is replaced by its transliteration (LC_CTYPE's rules,
+    // then default_missing) once the whole source is read, since LC_CTYPE
+    // may come later or be copied; where nothing fits that one character
+    // is left out, with warning 715 (not recorded: output stays as it is
+    // without the warning).
     void convert_value(const Scanner::token_t& value, const std::string& keyword,
                        std::string& narrow, std::wstring& wide);
+    // The same for a value whose storage may move (an element of a list):
+    // true when both forms are final; false when the value waits for the
+    // transliteration, and `later` then receives them.
+    using value_setter_t = std::function<void(const std::string&, const std::wstring&)>;
+    bool convert_value(const Scanner::token_t& value, const std::string& keyword,
+                       std::string& narrow, std::wstring& wide, value_setter_t later);
+    // Converts the values that wait for the transliteration (process_input
+    // calls it once the source is read).
+    void resolve_pending_values();
+
+    // One piece of a value: a symbolic name, a byte, or a character given
+    // by its code point (UTF-8 text in a source for a map of another code
+    // set, docs/values.md).
+    struct value_piece_t {
+        enum kind_t : unsigned char { name, byte, ucs } kind = byte;
+        bool closed = true;       // a name that has its '>'
+        unsigned char value = 0;  // the byte
+        std::uint32_t code = 0;   // the code point (of a <Uxxxx> name too)
+        bool has_code = false;
+        std::string text;         // the name
+    };
+    std::vector<value_piece_t> split_value(const std::string& text) const;
+    // The map's character for a name or code-point piece.
+    bool find_piece(const value_piece_t& piece, wchar_t& wc) const;
+    // What replaces a character the map lacks: `on_missing(piece, narrow,
+    // wide)` appends it and returns true, or returns false to empty both
+    // results. A name without its '>' is error 127 when `check_closed`.
+    // The wide form is empty when literal bytes spell no character of the
+    // map; the narrow one keeps them.
+    using missing_fn_t =
+        std::function<bool(const value_piece_t&, std::string&, std::wstring&)>;
+    void convert_pieces(const std::vector<value_piece_t>& pieces, const Scanner::token_t* where,
+                        bool check_closed, const missing_fn_t& on_missing, std::string& narrow,
+                        std::wstring& wide);
+    // Warning 715: a character of the value of `keyword` is left out.
+    void warn_left_out(const Scanner::token_t& where, const value_piece_t& piece,
+                       const std::string& keyword);
+    // Bytes in the map's encoding as wide characters (a byte below 0x80 as
+    // itself); false when they spell no character of the map.
+    bool decode_ext(const std::string& bytes, std::wstring& out) const;
 
     // Set by a recorded warning: without -c nothing is written then.
     bool warnings_issued = false;
@@ -141,6 +185,19 @@ public:
 
     template <class Name, class Byte>
     void walk_value(const std::string& text, Name&& on_name, Byte&& on_byte) const;
+
+    // Values waiting for the transliteration, in source order; one that a
+    // later statement replaced has no `store`.
+    struct pending_value_t {
+        Scanner::token_t where;
+        std::string keyword;
+        std::vector<value_piece_t> pieces;
+        value_setter_t store;
+    };
+    std::vector<pending_value_t> pending_values;
+    // The waiting value of each storage that a later statement may set
+    // again (not list elements), by its index.
+    std::map<const void*, std::size_t> pending_by_target;
 
     // ---- Database parts shared by the text categories (text_db.cpp) ----
     // Ends the data area of LC_NUMERIC, LC_MONETARY, LC_TIME or LC_MESSAGES

@@ -225,8 +225,7 @@ TEST_F(CtypeDb, CopiedFileWithoutTheSectionIsError312) {
 // links to one shared file per copied locale and map.
 TEST(CtypeBundled, EveryLocaleHasItsClassesAndTheCopiesShareFiles) {
     TempDir out;
-    // -w715: de_DE names the euro sign, which ISO-8859-1 lacks.
-    auto r = vxtest::compile_bundled(out.path(), {"-w701", "-w715"});
+    auto r = vxtest::compile_bundled(out.path(), {"-w701"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     for (const char* loc : {"C.ISO-8859-1", "C.UTF-8", "de_DE.ISO-8859-1", "de_DE.ISO-8859-15",

@@ -116,11 +116,8 @@ TEST_F(Install, CompilesAndQueriesALocaleFromTheInstalledTree) {
                                "-i", share() + "/src/de_DE", locale_dir});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    // ISO-8859-1 has no euro sign: the value is empty, with a warning that
-    // does not stop the output.
-    EXPECT_EQ(r.err, share() + "/src/de_DE:65: Warning 715: unknown symbolic name <U20AC> in the "
-                               "value of currency_symbol\n\t\tcurrency_symbol     \"<U20AC>\"\n"
-                               "\t\t                    ^^^^^^^^^\n");
+    // ISO-8859-1 has no euro sign: the locale's transliteration stands in.
+    EXPECT_EQ(r.err, "");
     EXPECT_TRUE(vxtest::file_exists(locale_dir + "/LC_NUMERIC"));
     EXPECT_TRUE(vxtest::file_exists(out.file("ISO-8859-1")));  // the codeset database
 
@@ -134,6 +131,10 @@ TEST_F(Install, CompilesAndQueriesALocaleFromTheInstalledTree) {
                     query_env(out.path(), "de_DE.ISO-8859-1"));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "decimal_point=\",\"\nthousands_sep=\".\"\n");
+    EXPECT_EQ(r.err, "");
+    r = vxtest::run({bin("locale"), "-k", "currency_symbol"},
+                    query_env(out.path(), "de_DE.ISO-8859-1"));
+    EXPECT_EQ(r.out, "currency_symbol=\"EUR\"\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -181,10 +182,8 @@ TEST_F(Install, FindsTheInstalledMapsAndSourcesByName) {
     RunResult named = vxtest::run({bin("localedef"), "-w701", "-f", "ISO-8859-1", "-i", "de_DE",
                                    out.file("named")}, o);
     EXPECT_EQ(named.status, 0) << named.err;
-    EXPECT_EQ(named.err, "de_DE:65: Warning 715: unknown symbolic name <U20AC> in the value of "
-                         "currency_symbol\n\t\tcurrency_symbol     \"<U20AC>\"\n"
-                         "\t\t                    ^^^^^^^^^\n");
-    RunResult given = vxtest::run({bin("localedef"), "-w701", "-w715", "-f",
+    EXPECT_EQ(named.err, "");
+    RunResult given = vxtest::run({bin("localedef"), "-w701", "-f",
                                    share() + "/charmaps/ISO-8859-1", "-i", share() + "/src/de_DE",
                                    out.file("given")}, o);
     EXPECT_EQ(given.status, 0) << given.err;
@@ -212,8 +211,7 @@ TEST_F(Install, LauncherFoundThroughPathRunsTheLocaledefBesideIt) {
 
 TEST_F(Install, CompilesTheBundledSet) {
     TempDir out;
-    // -w715: de_DE names the euro sign, which ISO-8859-1 lacks.
-    RunResult r = vxtest::run({bin("localedef"), "-w701", "-w715", "-g", "-m", share() + "/creation_list",
+    RunResult r = vxtest::run({bin("localedef"), "-w701", "-g", "-m", share() + "/creation_list",
                                "-r", share() + "/charmaps", "-s", share() + "/src", "-d",
                                out.path()});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -89,7 +89,8 @@ TEST_F(NamedInputs, DiagnosticsNameTheFileAsGiven) {
     write_file(dir.file("root/src/plain_XX"), bad);
     write_gz(dir.file("root/src/packed_XX.gz"), bad);
     const std::string msg =
-        ":2: Warning 715: unknown symbolic name <nosuch> in the value of decimal_point\n";
+        ":2: Warning 715: character <nosuch> is not in the character map and has no "
+        "transliteration: left out of the value of decimal_point\n";
 
     RunResult r = localedef({"-f", "MAP-XX", "-i", "plain_XX", dir.file("out/a")});
     EXPECT_EQ(r.status, 0) << r.err;

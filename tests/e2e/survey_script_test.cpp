@@ -43,46 +43,47 @@ const ValueCase kValueCases[] = {
     {"list elements: quoted one by one and escaped against one raw string",
      "abday=\"S\\xfcn\";\"M\\;o\";\"\\\"q\\\\\"\nday=\"x\"\n", "abday=\"S\xfcn;M;o;\"q\\\"\nday=\"x\"\n",
      kSource, ""},
-    {"eras and alternative digits: both quoted one by one; dates without zero fill",
+    {"eras and alternative digits: both quoted one by one; dates without zero fill, counted",
      "era=\"+:1:1989/01/08:+*:H:%EC\";\"-:2:-0001/12/31:-*:B:%Ey\"\nalt_digits=\"0\";\"1\"\n",
      "era=\"+:1:1989/1/8:+*:H:%EC\";\"-:2:-1/12/31:-*:B:%Ey\"\nalt_digits=\"0\";\"1\"\n", kSource,
-     ""},
+     "EXPLAINED t era ours=\"+:1:1989/01/08:+*:H:%EC;-:2:-0001/12/31:-*:B:%Ey\" "
+     "host=\"+:1:1989/1/8:+*:H:%EC;-:2:-1/12/31:-*:B:%Ey\" [era: numbers without their zero "
+     "fill]\n"},
     {"no eras and no alternative digits: an empty string against nothing",
      "era=\"\"\nalt_digits=\"\"\n", "era=\nalt_digits=\n", kSource, ""},
     {"a different era date", "era=\"+:1:1989/01/08:+*:H:%EC\"\n",
      "era=\"+:1:1989/01/09:+*:H:%EC\"\n", kSource,
-     "DIFF t era ours=\"+:1:1989/1/8:+*:H:%EC\" host=\"+:1:1989/1/9:+*:H:%EC\"\n"},
+     "DIFF t era ours=\"+:1:1989/01/08:+*:H:%EC\" host=\"+:1:1989/01/09:+*:H:%EC\"\n"},
     {"a different number the source gives", "frac_digits=2\n", "frac_digits=3\n", kSource,
      "DIFF t frac_digits ours=\"2\" host=\"3\"\n"},
     {"a number neither the source nor its copy gives", "int_p_cs_precedes=-1\n",
      "int_p_cs_precedes=1\n", kSource,
-     "EXPLAINED t int_p_cs_precedes ours=\"-1\" host=\"1\" [not in the source: stored as not "
-     "given]\n"},
+     "EXPLAINED t int_p_cs_precedes ours=\"-1\" host=\"1\" [int_* not in the source: left unset "
+     "(the host copies the local value)]\n"},
+    {"t_fmt_ampm the source does not give", "t_fmt_ampm=\"\"\n", "t_fmt_ampm=\"%r\"\n", kSource,
+     "EXPLAINED t t_fmt_ampm ours=\"\" host=\"%r\" [t_fmt_ampm not in the source: left empty "
+     "(the host has a default)]\n"},
     {"a number the copied source gives", "p_cs_precedes=-1\n", "p_cs_precedes=1\n", kSource,
      "DIFF t p_cs_precedes ours=\"-1\" host=\"1\"\n"},
-    {"a string the section does not give", "yesexpr=\"\"\n", "yesexpr=\"^[yY]\"\n", kSource,
-     "EXPLAINED t yesexpr ours=\"\" host=\"^[yY]\" [not in the source: stored as not given]\n"},
+    {"a string the section does not give: no documented default", "yesexpr=\"\"\n",
+     "yesexpr=\"^[yY]\"\n", kSource, "DIFF t yesexpr ours=\"\" host=\"^[yY]\"\n"},
     {"grouping 0;0 ends the grouping at once", "grouping=\n", "grouping=-1;-1\n", kSource,
      "EXPLAINED t grouping ours=\"\" host=\"-1;-1\" [grouping 0: stored as 0, no grouping like "
      "the host's -1]\n"},
-    {"a character the map lacks empties the string", "currency_symbol=\"\"\n",
-     "currency_symbol=\"EUR\"\n", kSource,
-     "EXPLAINED t currency_symbol ours=\"\" host=\"EUR\" [a character the map lacks: the string "
-     "is stored empty]\n"},
-    {"a list element with a character the map lacks (continued statement)",
-     "abday=\"a\";\"\"\n", "abday=\"a;u\"\n", kSource,
-     "EXPLAINED t abday ours=\"a;\" host=\"a;u\" [a character the map lacks: the string is "
-     "stored empty]\n"},
+    {"a grouping that is not 0 in the source is no such case", "grouping=\n",
+     "grouping=-1;-1\n", "LC_NUMERIC\ngrouping -1\nEND LC_NUMERIC\n",
+     "DIFF t grouping ours=\"\" host=\"-1;-1\"\n"},
+    {"a character the map lacks is a difference", "currency_symbol=\"\"\n",
+     "currency_symbol=\"EUR\"\n", kSource, "DIFF t currency_symbol ours=\"\" host=\"EUR\"\n"},
     {"an empty value whose characters the map has", "d_fmt=\"\"\n", "d_fmt=\"%d\"\n",
      "LC_TIME\nd_fmt \"<U0025>d\"\nEND LC_TIME\n", "DIFF t d_fmt ours=\"\" host=\"%d\"\n"},
     {"sign position 0 stores the sign as parentheses", "negative_sign=\"()\"\n",
      "negative_sign=\"-\"\n", kSource,
      "EXPLAINED t negative_sign ours=\"()\" host=\"-\" [sign position 0: the sign is stored as "
      "\"()\"]\n"},
-    {"literal bytes of a UTF-8 source with an 8-bit map", "mon=\"M\\xc3\\xa4rz\"\n",
+    {"UTF-8 bytes where the host has the map's", "mon=\"M\\xc3\\xa4rz\"\n",
      "mon=\"M\xe4rz\"\n", "LC_TIME\nmon \"M\xc3\xa4rz\"\nEND LC_TIME\n",
-     "EXPLAINED t mon ours=\"M\xc3\xa4rz\" host=\"M\\xe4rz\" [literal bytes are in the map's "
-     "encoding, not UTF-8]\n"},
+     "DIFF t mon ours=\"M\xc3\xa4rz\" host=\"M\\xe4rz\"\n"},
     {"bytes that are not UTF-8 are shown escaped", "mon_thousands_sep=\"\\xa0\"\n",
      "mon_thousands_sep=\".\"\n", kSource,
      "DIFF t mon_thousands_sep ours=\"\\xa0\" host=\".\"\n"},
@@ -95,16 +96,13 @@ TEST(SurveyValues, DecodesBothNotationsAndExplainsDocumentedDifferences) {
     TempDir dir;
     write_file(dir.file("other"),
                "LC_MONETARY\np_cs_precedes 1\nEND LC_MONETARY\n");
-    write_file(dir.file("charmap"),
-               "<code_set_name> T\nCHARMAP\n<U0025> /x25\n<U0041>..<U007A> /x41\n"
-               "<U00FC> /xfc\nEND CHARMAP\n");
     for (const ValueCase& c : kValueCases) {
         SCOPED_TRACE(c.what);
         write_file(dir.file("ours"), c.ours);
         write_file(dir.file("host"), c.host);
         write_file(dir.file("source"), c.source);
         auto r = run({"perl", script("survey-values.pl"), "t", dir.file("ours"), dir.file("host"),
-                      dir.file("source"), dir.file("charmap")});
+                      dir.file("source")});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out, std::string("COMPARED t\n") + c.expect);
@@ -115,14 +113,13 @@ TEST(SurveyValues, WideFormsAreComparedThroughTheMapsNames) {
     if (!have("perl")) GTEST_SKIP() << "no perl";
     TempDir dir;
     write_file(dir.file("source"), "LC_TIME\nabmon \"M<U00E4>r\";\"x\"\nEND LC_TIME\n");
-    write_file(dir.file("UTF-8"), "CHARMAP\n<U0000>..<U00FF> /x00\nEND CHARMAP\n");
     // What `locale -h -k` prints for a UTF-8 locale, and the host's bytes.
     write_file(dir.file("ours"),
                "# time data:\nabmon=\"<U004D><U00E4>r\";\"x\"\nabday=\"<U00E4>\"\n"
                "frac_digits=2\n");
     write_file(dir.file("host"), "abmon=\"M\xc3\xa4r;x\"\nabday=\"\xc3\xa5\"\nfrac_digits=3\n");
     auto r = run({"perl", script("survey-values.pl"), "--wide", "t", dir.file("ours"),
-                  dir.file("host"), dir.file("source"), dir.file("UTF-8")});
+                  dir.file("host"), dir.file("source")});
     EXPECT_EQ(r.status, 0) << r.err;
     // No COMPARED line (the narrow run gives it), numbers left to that run.
     EXPECT_EQ(r.out, "DIFF t abday(wide) ours=\"\xc3\xa4\" host=\"\xc3\xa5\"\n");

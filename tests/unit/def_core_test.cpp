@@ -140,7 +140,7 @@ TEST_F(DefCore, EscapesInValuesTable) {
 }
 
 // An unknown name inside a value: warning 715 naming it and the keyword, not
-// recorded, and the value empty as before.
+// recorded.
 TEST_F(DefCore, UnknownNameInValueWarns715) {
     struct Case {
         const char* section;
@@ -160,8 +160,9 @@ TEST_F(DefCore, UnknownNameInValueWarns715) {
         bool threw;
         const std::string err = run_input(*def, threw);
         EXPECT_FALSE(threw);
-        const std::string want = dir.file("src") + ":2: Warning 715: unknown symbolic name <nosuch> "
-                                 "in the value of " + c.keyword + "\n";
+        const std::string want = dir.file("src") + ":2: Warning 715: character <nosuch> is not in the "
+                                 "character map and has no transliteration: left out of the "
+                                 "value of " + c.keyword + "\n";
         EXPECT_EQ(err.substr(0, want.size()), want);
         EXPECT_FALSE(def->warnings_issued);
     }

@@ -60,8 +60,8 @@ TEST(Messages, EmptySectionOffsets) {
     EXPECT_EQ(file.size(), 28u + 16 + 8);
 }
 
-// An unknown symbolic name empties the value without a message; a later
-// statement replaces an earlier one.
+// An unknown symbolic name is left out of the value, with warning 715; a
+// later statement replaces an earlier one.
 TEST(Messages, UnknownNameAndReplacement) {
     Compiled c("LC_MESSAGES\nyesexpr \"^[<nosuch>]\"\nnoexpr \"a\"\nnoexpr \"b\"\n"
                "END LC_MESSAGES\n",
@@ -69,12 +69,13 @@ TEST(Messages, UnknownNameAndReplacement) {
     CaptureStderr();
     c.process();
     const std::string err = GetCapturedStderr();
-    EXPECT_NE(err.find(":2: Warning 715: unknown symbolic name <nosuch> in the value of yesexpr\n"),
+    EXPECT_NE(err.find(":2: Warning 715: character <nosuch> is not in the character map and has "
+                       "no transliteration: left out of the value of yesexpr\n"),
               std::string::npos)
         << err;
     EXPECT_FALSE(c.def->warnings_issued);
-    EXPECT_EQ(c.def->msg_yesexpr, "");
-    EXPECT_EQ(c.def->msg_wyesexpr, L"");
+    EXPECT_EQ(c.def->msg_yesexpr, "^[]");
+    EXPECT_EQ(c.def->msg_wyesexpr, L"^[]");
     EXPECT_EQ(c.def->msg_noexpr, "b");
 }
 

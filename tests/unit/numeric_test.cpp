@@ -113,8 +113,8 @@ TEST_F(Numeric, TextValues) {
     EXPECT_EQ(def->num_wthousands_sep, L"\u00a0");
     EXPECT_EQ(def->num_truename, "y");  // a bare name converts its own text
     EXPECT_EQ(def->num_wtruename, L"y");
-    EXPECT_EQ(def->num_falsename, "");  // an unknown name empties the value
-    EXPECT_EQ(def->num_wfalsename, L"");
+    EXPECT_EQ(def->num_falsename, "n");  // an unknown name is left out
+    EXPECT_EQ(def->num_wfalsename, L"n");
 }
 
 TEST_F(Numeric, EmptySectionBytes) {

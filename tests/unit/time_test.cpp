@@ -154,16 +154,17 @@ TEST(Time, EraWithoutNameIsError312) {
     }
 }
 
-TEST(Time, ErasAccumulateAndUnknownNamesDropTheEra) {
+TEST(Time, ErasAccumulateAndUnknownNamesLeaveTheirCharacterOut) {
     Compiled c(section("era \"+:1:1/1/1:+*:A\";\"+:2:1/1/1:+*:B\"\n"
-                       "era \"+:3:1/1/1:+*:<nosuch>\";\"+:4:1/1/1:+*:C\"\n"
+                       "era \"+:3:1/1/1:+*:<nosuch>E\";\"+:4:1/1/1:+*:C\"\n"
                        "era \"+:5:1/1/1:+*:D\"\n"),
                utf8);
     c.process();
-    ASSERT_EQ(c.def->time_eras.size(), 4u);
-    const char* names[] = {"A", "B", "C", "D"};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(c.def->time_eras[i].name, names[i]);
-    EXPECT_EQ(c.def->time_out.era_count, 4u);
+    ASSERT_EQ(c.def->time_eras.size(), 5u);
+    const char* names[] = {"A", "B", "E", "C", "D"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(c.def->time_eras[i].name, names[i]);
+    EXPECT_EQ(c.def->time_eras[2].era.offset, 3);
+    EXPECT_EQ(c.def->time_out.era_count, 5u);
 }
 
 // Eras and alternative digits with multibyte text: records, offset pairs,

@@ -31,14 +31,14 @@ TEST(Xlit, TwoReplacementsInOrderAndTheFirstStatementWins) {
     const std::string err = stderr_of([&] { c.process(); });
     EXPECT_NE(err.find("Note 801: processing transliteration\n"), std::string::npos);
     EXPECT_EQ(repl(c, 0xC4), (Strings{"AE", "A"}));
-    EXPECT_EQ(repl(c, 0xD6), (Strings{"O"}));
+    EXPECT_EQ(repl(c, 0xD6), (Strings{""}));  // "" deletes; what follows is never used
     EXPECT_EQ(c.def->xlit_map.size(), 2u);
 }
 
 // A statement with nothing known, or an include without a name, leaves no
 // entry: the later statement for the character is then the first.
 TEST(Xlit, StatementLeavingNothingGivesWayToTheNext) {
-    for (const char* first : {"<U00C4> <nope>;\"<gone>\";\"\"\n", "include \"\";word\n"}) {
+    for (const char* first : {"<U00C4> <nope>;\"<gone>\"\n", "include \"\";word\n"}) {
         SCOPED_TRACE(first);
         Compiled c(block(std::string(first) + "<U00C4> \"<U0041>\"\n"), latin1_map());
         c.process();
@@ -89,16 +89,16 @@ TEST(Xlit, IncludeReadsTheIncludedBlockOnly) {
                "translit_start\n<U00C4> \"<U0041>\"\n<U00D6> \"<U004F>\"\ntranslit_end\n"
                "<U00DC> \"<U0055>\"\n");
     c.process();
-    EXPECT_EQ(repl(c, 0xC4), (Strings{"A"}));  // the included statement came first
+    EXPECT_EQ(repl(c, 0xC4), (Strings{"B"}));  // the file's own rule wins over its include
     EXPECT_EQ(repl(c, 0xD6), (Strings{"O"}));
     EXPECT_EQ(c.def->xlit_map.count(0xC9), 0u);
     EXPECT_EQ(c.def->xlit_map.count(0xDC), 0u);
     EXPECT_EQ(c.def->xlit_map.size(), 2u);
 }
 
-TEST(Xlit, NestedIncludesAreReadInSourceOrder) {
-    // main includes a and b; a includes c. Order of reading: c, the rest of
-    // a, b, then main: each file with all it includes before what follows.
+TEST(Xlit, OwnRulesWinOverIncludesAtEveryLevel) {
+    // main includes a and b; a includes c. Priority: main, a, c, b: each
+    // file's own rules, then its includes in order, each with its own.
     Compiled c(block("include \"a\";\"b\"\n<U00C0> \"<U006D>\"\n"), latin1_map());
     c.add_file("a", "translit_start\ninclude \"c\"\n<U00C1> \"<U0061>\"\n<U00C2> \"<U0061>\"\n"
                     "translit_end\n");
@@ -106,9 +106,9 @@ TEST(Xlit, NestedIncludesAreReadInSourceOrder) {
                     "translit_end\n");
     c.add_file("c", "translit_start\n<U00C2> \"<U0063>\"\n<U00C3> \"<U0063>\"\ntranslit_end\n");
     c.process();
-    EXPECT_EQ(repl(c, 0xC2), (Strings{"c"}));  // c before the rest of a
-    EXPECT_EQ(repl(c, 0xC3), (Strings{"c"}));  // c before b
-    EXPECT_EQ(repl(c, 0xC1), (Strings{"a"}));  // the rest of a before b
+    EXPECT_EQ(repl(c, 0xC2), (Strings{"a"}));  // a over what it includes
+    EXPECT_EQ(repl(c, 0xC3), (Strings{"c"}));  // c, included by a, before b
+    EXPECT_EQ(repl(c, 0xC1), (Strings{"a"}));  // a before b
     EXPECT_EQ(repl(c, 0xC4), (Strings{"b"}));
     EXPECT_EQ(repl(c, 0xC0), (Strings{"m"}));
     EXPECT_EQ(c.cm->get_code_set_name(), "ISO-8859-1");
@@ -156,7 +156,7 @@ TEST(Xlit, DeepTreesAndLongChains) {
 // that both include both files of the next level cost eighty readings,
 // not 2^40.
 TEST(Xlit, FilesNamedAgainAreReadOnce) {
-    Compiled c(block("include \"a1\";\"b1\"\n<U00C7> \"<U006D>\"\n"), latin1_map());
+    Compiled c(block("include \"a1\";\"b1\"\n"), latin1_map());
     const int levels = 40;
     for (int k = 1; k <= levels; ++k) {
         const std::string next = std::to_string(k + 1);
@@ -267,6 +267,59 @@ TEST(Xlit, TablesAndDataOffsets) {
     unsigned valid = 0;
     for (unsigned b = 0; b < 256; ++b) valid += (t0.get(b) != 0xFFFFFFFFu) + (t1.get(b) != 0xFFFFFFFFu);
     EXPECT_EQ(valid, 4u);
+}
+
+// An empty replacement deletes: its character keeps a leaf whose block
+// ends at once; a list ending in "" stores what comes before it.
+TEST(Xlit, EmptyReplacementIsABlockThatEndsAtOnce) {
+    Compiled c(block("<U00C4> \"\"\n<U00D6> \"<U004F>\";\"\";\"<U0058>\"\n"), latin1_map());
+    c.process();
+    EXPECT_EQ(repl(c, 0xC4), (Strings{""}));
+    EXPECT_EQ(repl(c, 0xD6), (Strings{"O", ""}));
+    c.def->gen_xlit_data();
+    // Blocks: 0xC4 "\0" (1), 0xD6 "O\0\0".
+    EXPECT_EQ(c.def->xlit_data_off, (std::map<wchar_t, unsigned>{{0xC4, 0}, {0xD6, 1}}));
+    const std::string file = c.codeset_file();
+    EXPECT_EQ(file.substr(file.size() - 4), std::string("\0O\0\0", 4));
+}
+
+// Sources of today write characters as UTF-8 text: a word of one character
+// is a source character, words and strings of UTF-8 text are replacements.
+// Other words are passed over.
+TEST(Xlit, Utf8TextStatements) {
+    Compiled c(block("\xe2\x80\x9e \xc2\xbb;\",,\"\n\xc3\x84 \"\xc3\x84\";\"AE\"\n"
+                     "ab <U0041>\n\xe2\x80\x9e\xe2\x80\x9e <U0041>\n"),
+               latin1_map());
+    const std::string err = stderr_of([&] { c.process(); });
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(repl(c, 0x201E), (Strings{"\xbb", ",,"}));
+    EXPECT_EQ(repl(c, 0xC4), (Strings{"\xc4", "AE"}));
+    EXPECT_EQ(c.def->xlit_map.size(), 2u);
+}
+
+// The order of files: a file's own rules, its includes, then its copied
+// LC_CTYPE sections; default_missing follows it too. A rule the map can
+// encode nothing of holds its character against the files after it.
+TEST(Xlit, CopiesRankAfterIncludesAndUnencodableRulesHoldTheirCharacter) {
+    Compiled c("LC_CTYPE\ncopy \"base\"\ntranslit_start\ninclude \"inc\";\"\"\n"
+               "default_missing <nope>;<U002A>\ndefault_missing <U002B>\n<U00C4> <U0042>\n"
+               "translit_end\nEND LC_CTYPE\n",
+               latin1_map());
+    c.add_file("base", block("<U00C4> <U0041>\n<U00D6> <U004F>\n<U00C5> <U0041>\n"
+                             "default_missing <U0040>\n"));
+    c.add_file("inc", "translit_start\ndefault_missing <U003F>\n<U00DC> <U0055>\n"
+                      "<U00D6> <U0030>\n<U00C5> <U2126>\ntranslit_end\n");
+    c.process();
+    EXPECT_EQ(c.def->xlit_default_missing, "*");
+    EXPECT_EQ(repl(c, 0xC4), (Strings{"B"}));  // own over the copy
+    EXPECT_EQ(repl(c, 0xDC), (Strings{"U"}));
+    // inc was read after base, but the copying file includes it.
+    EXPECT_EQ(repl(c, 0xD6), (Strings{"0"}));
+    EXPECT_EQ(c.def->xlit_map.count(0xC5), 0u);
+    std::string narrow;
+    std::wstring wide;
+    EXPECT_TRUE(c.def->transliterate(0xC5, narrow, wide));
+    EXPECT_EQ(narrow, "*");
 }
 
 TEST(Xlit, EmptyBlockGivesOneInvalidTable) {
