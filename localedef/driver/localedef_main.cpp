@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "localedef/def/locale_stage.h"
 #include "localedef/driver/batch.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/driver/version.h"
@@ -23,11 +24,12 @@ const char help_text[] =
     "\n"
     "SYNOPSIS\n"
     "\tlocaledef [-c][-w[###]][-f charmap_file][-i locale_defintion]\n"
-    "\t\t[--ucs][--no_position][--aliases][--notes] locale_name\n"
+    "\t\t[--ucs][--no_position][--aliases][--no-hard-links][--notes]\n"
+    "\t\tlocale_name\n"
     "\n"
     "\tlocaledef -g [-m creation_list]\n"
     "\t\t[-d output_dir][-r charmap_dir][-s src_dir][-j jobs][--ucs]\n"
-    "\t\t[--no_position][--aliases]\n"
+    "\t\t[--no_position][--aliases][--no-hard-links]\n"
     "\n"
     "\tlocaledef --version\n"
     "\n"
@@ -62,6 +64,11 @@ const char help_text[] =
     "\t--aliases\n"
     "\t\tLink the names of matching system locales (same language\n"
     "\t\tand encoding) to each new locale.\n"
+    "\n"
+    "\t--no-hard-links\n"
+    "\t\tWrite every category file of its own, even where the same\n"
+    "\t\tcategory of another locale of the output directory has the\n"
+    "\t\tsame bytes (by default such files are hard links to one file).\n"
     "\n"
     "\t-m creation_list\n"
     "\t\tSpecify a file that lists what combinations of charmaps and\n"
@@ -174,6 +181,8 @@ bool parse_options(int argc, char** argv, options_t& opts, int& next) {
                 opts.no_position = true;
             else if (!std::strcmp(word, "aliases"))
                 opts.aliases = true;
+            else if (!std::strcmp(word, "no-hard-links"))
+                set_hard_links(false);
             else if (!std::strcmp(word, "notes"))
                 issue_diag(800, false, nullptr, nullptr);
             else

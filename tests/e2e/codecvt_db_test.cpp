@@ -77,7 +77,7 @@ TEST_F(CodecvtDb, SecondLocaleOfTheCodeSetLeavesTheFileUntouched) {
                      "LC_CTYPE\n",
                      "bb", {"--notes"});
     ASSERT_EQ(b.status, 0) << b.err;
-    EXPECT_NE(b.err.find("Note 803: " + dir.file("out/bb") + "/../ISO-8859-1 exists, skipping\n"),
+    EXPECT_NE(b.err.find("Note 803: " + dir.file("out/ISO-8859-1") + " exists, skipping\n"),
               std::string::npos)
         << b.err;
     EXPECT_EQ(b.err.find("generating multibyte tables"), std::string::npos);
