@@ -14,7 +14,7 @@
 #include "localedef/scanner/diag.h"
 
 long DbWriter::fail_at_write = 0;
-bool DbWriter::fail_at_commit = false;
+long DbWriter::fail_at_commit = 0;
 
 namespace {
 
@@ -124,10 +124,7 @@ void DbWriter::commit() {
     if (image_) return;
     if (done_) throw std::logic_error("database already finished: " + path_);
     flush_buffer();
-    if (fail_at_commit) {
-        fail_at_commit = false;
-        fail(ENOSPC);
-    }
+    if (fail_at_commit > 0 && --fail_at_commit == 0) fail(ENOSPC);
     if (link_identical(target_, fd_, pos_)) {
         discard();
         return;

@@ -64,8 +64,9 @@ public:
     // over all writers of the process) fails as a full disk would; the
     // countdown then clears itself.
     static long fail_at_write;
-    // Test hook: the next commit fails before its rename.
-    static bool fail_at_commit;
+    // Test hook: when positive, the commit with this number fails before
+    // its rename, as a full disk would fail it; then it clears itself.
+    static long fail_at_commit;
 
 private:
     void discard() noexcept;
