@@ -162,7 +162,7 @@ void Def::check_codecvt(const std::string& dir) {
         end_shared_turn(shared_file_t::codeset);
         issue_diag(521, true, nullptr,
                    "codeset database %s holds the tables of character map %s, not those of %s\n",
-                   path.c_str(), old_map.c_str(), charmap.get_path().c_str());
+                   path.c_str(), old_map.c_str(), find_charmap(charmap.get_path()).c_str());
     }
     const std::uint64_t tail_old = was.names_end + strings, tail_new = now.names_end + strings;
     codeset_xlit_differs =
