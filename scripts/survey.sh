@@ -160,7 +160,7 @@ worker_ours() {
     else
         kind=notwritten detail="exit 0 but no database written"
     fi
-    find "$root" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }' \
+    find "$root" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%.0f\n", s }' \
         >"$VX_OUT/.survey/bytes/$name"
     if [ "$kind" = created ]; then
         dedupe_files "$root"
@@ -254,11 +254,13 @@ one_tree() {
         -d "$dir" >"$dir/.one-tree" 2>&1 || rc=$?
     local secs=$(( $(date +%s) - t0 ))
     local written disk files
-    written=$(du -sb --count-links --exclude=.one-tree "$dir" | cut -f1)
-    disk=$(du -sb --exclude=.one-tree "$dir" | cut -f1)
+    # Regular files only: every name counted, then every file once.
+    written=$(find "$dir" -type f ! -name .one-tree -printf '%s\n' | awk '{ s += $1 } END { printf "%.0f\n", s }')
+    disk=$(find "$dir" -type f ! -name .one-tree -printf '%i %s\n' | sort -u -k1,1 |
+           awk '{ s += $2 } END { printf "%.0f\n", s }')
     files=$(find "$dir" -type f ! -name .one-tree | wc -l)
     echo "one tree: $n pairs in ${secs}s (exit $rc) into $dir ${links:+($links)}"
-    echo "one tree: $files files, $written bytes as written, $disk bytes on the disk"
+    echo "one tree: $files files, $written bytes as written, $disk bytes in distinct files"
     rm -f "$list"
     [ $rc -eq 0 ]
 }
@@ -415,9 +417,10 @@ echo "warnings in created locales (number x count, summed; locales):"
 awk '$2 == "created" { for (i = 5; i <= NF; i++) { split($i, w, "x"); n[w[1]] += w[2]; l[w[1]]++ } }
      END { for (k in n) printf "  %s x%d in %d locales\n", k, n[k], l[k] }' "$statuses" | sort
 
-written=$(cat "$out/.survey/bytes/"* 2>/dev/null | awk '{ s += $1 } END { print s + 0 }')
-disk=$(du -sb --exclude=.survey "$out" | cut -f1)
-echo "bytes: $written written by localedef, $disk on the disk with identical files linked"
+written=$(cat "$out/.survey/bytes/"* 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }')
+disk=$(find "$out" -path "$out/.survey" -prune -o -type f -printf '%i %s\n' | sort -u -k1,1 |
+       awk '{ s += $2 } END { printf "%.0f\n", s }')
+echo "bytes: $written written by localedef, $disk in distinct files (identical ones linked)"
 
 ok=1
 [ "$created" -eq "$npairs" ] || ok=

@@ -173,6 +173,24 @@ LocaleStage::LocaleStage(const std::string& parent, const std::string& name)
     active_temp = temp_;
 }
 
+void LocaleStage::link_late_twins() {
+    DIR* d = opendir(temp_.c_str());
+    if (!d) return;
+    std::vector<std::string> names;
+    while (const dirent* e = readdir(d))
+        if (!std::strncmp(e->d_name, "LC_", 3)) names.push_back(e->d_name);
+    closedir(d);
+    for (const std::string& n : names) {
+        const std::string path = temp_ + "/" + n;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1)
+            link_identical(path, fd, std::uint64_t(st.st_size));
+        close(fd);
+    }
+}
+
 LocaleStage::~LocaleStage() {
     if (!done_) abandon();
 }
@@ -189,6 +207,9 @@ void LocaleStage::abandon() noexcept {
 
 void LocaleStage::commit() {
     if (done_) return;
+    // A file another run wrote at the same time as this one may be there
+    // now.
+    link_late_twins();
     if (active == this) active = nullptr;
     struct stat st;
     bool exists = lstat(target_.c_str(), &st) == 0;
@@ -251,34 +272,73 @@ std::string staged_path(const std::string& path) {
 
 void set_hard_links(bool on) { hard_links = on; }
 
-bool link_identical(const std::string& target, int fd, std::uint64_t size) {
-    if (!hard_links || !active || dir_part(target) != active_temp + "/") return false;
-    const std::string base = base_part(target);
-    if (base.compare(0, 3, "LC_") != 0) return false;
-    const std::string parent = dir_part(active_temp);
+namespace {
+
+// The files a database at `target` may be a twin of, or none: the same
+// category in the other locales of the tree, and in the locales other runs
+// are building (a file there is complete once it has its name, and a link
+// keeps it whatever becomes of that run); for LC_CTYPE also the shared
+// LC_CTYPE files beside the locales, and for those the other way round.
+std::vector<std::string> twin_candidates(const std::string& target, bool& in_parent) {
+    std::vector<std::string> out;
+    if (!hard_links || !active) return out;
+    const std::string parent = dir_part(active_temp), base = base_part(target);
+    const bool category = dir_part(target) == active_temp + "/" && base.compare(0, 3, "LC_") == 0;
+    in_parent = !category && dir_part(target) == parent &&
+                base.find(".ctype.") != std::string::npos && base[0] != '.';
+    if (!category && !in_parent) return out;
+    const bool ctype = in_parent || base == "LC_CTYPE";
     DIR* d = opendir(parent.empty() ? "." : parent.c_str());
-    if (!d) return false;
-    std::vector<std::string> names;
-    while (const dirent* e = readdir(d))
-        if (e->d_name[0] != '.') names.push_back(e->d_name);
+    if (!d) return out;
+    const std::string own = base_part(active_temp);
+    while (const dirent* e = readdir(d)) {
+        const char* n = e->d_name;
+        const bool building = !std::strncmp(n, ".vxnew.", 7) && n != own;
+        if (n[0] == '.' && !building) continue;
+        if (ctype && !building && std::strstr(n, ".ctype.") && parent + n != target)
+            out.push_back(parent + n);
+        out.push_back(parent + n + "/" + (in_parent ? std::string("LC_CTYPE") : base));
+    }
     closedir(d);
-    for (const std::string& n : names) {
-        const std::string cand = parent + n + "/" + base;
+    return out;
+}
+
+// A fresh name for a link beside `target`: in the private temporary
+// directory, or a new hidden name beside a shared file.
+std::string link_name(const std::string& target, bool in_parent) {
+    if (!in_parent) return active_temp + "/.vxlnk." + base_part(target);
+    std::string templ = dir_part(target) + temp_name("tmp", base_part(target));
+    const int fd = mkostemp(templ.data(), O_CLOEXEC);
+    if (fd < 0) return std::string();
+    close(fd);
+    return templ;
+}
+
+}  // namespace
+
+bool link_identical(const std::string& target, int fd, std::uint64_t size) {
+    bool in_parent = false;
+    const std::vector<std::string> cands = twin_candidates(target, in_parent);
+    if (cands.empty()) return false;
+    struct stat mine;
+    if (fstat(fd, &mine) != 0) return false;
+    for (const std::string& cand : cands) {
         struct stat st;
         if (lstat(cand.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            std::uint64_t(st.st_size) != size)
+            std::uint64_t(st.st_size) != size ||
+            (st.st_ino == mine.st_ino && st.st_dev == mine.st_dev))
             continue;
         const int cfd = open(cand.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (cfd < 0) continue;
         struct stat cst;
         bool linked = false;
         if (fstat(cfd, &cst) == 0 && S_ISREG(cst.st_mode) && same_bytes(fd, cfd, size)) {
-            // The private temporary directory holds the link until it is
-            // checked to be the file just compared.
-            const std::string tmp = active_temp + "/.vxlnk." + base;
-            unlink(tmp.c_str());
+            // The link is checked to be the file just compared before it
+            // takes the target's name.
+            const std::string tmp = link_name(target, in_parent);
             struct stat lst;
-            if (link(cand.c_str(), tmp.c_str()) == 0) {
+            if (!tmp.empty() && (unlink(tmp.c_str()) == 0 || errno == ENOENT) &&
+                link(cand.c_str(), tmp.c_str()) == 0) {
                 if (lstat(tmp.c_str(), &lst) == 0 && lst.st_ino == cst.st_ino &&
                     lst.st_dev == cst.st_dev && rename(tmp.c_str(), target.c_str()) == 0)
                     linked = true;

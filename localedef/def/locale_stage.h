@@ -26,6 +26,7 @@ public:
 
 private:
     void abandon() noexcept;
+    void link_late_twins();
 
     std::string shown_;   // the locale directory as given
     std::string target_;  // where it goes (a link's target for a linked directory)
