@@ -38,11 +38,15 @@ DbWriter::DbWriter(const std::string& path) : path_(path), target_(staged_path(p
     // Hidden name in the same directory, so that the rename stays on one
     // file system and a leftover never looks like a database or a locale.
     std::string templ = dir_of(target_) + "/" + temp_name("tmp", base_of(target_));
-    const int fd = mkostemp(templ.data(), O_CLOEXEC);
-    if (fd < 0) fail(errno);
-    temp_ = templ;
-    fd_ = fd;
-    temp_handle_ = register_temp(temp_, false);
+    {
+        // A signal between creating and registering would leave it.
+        cleanup_signals_held_t held;
+        const int fd = mkostemp(templ.data(), O_CLOEXEC);
+        if (fd < 0) fail(errno);
+        temp_ = templ;
+        fd_ = fd;
+        temp_handle_ = register_temp(temp_, false);
+    }
     lock_temp(fd_);
 
     // mkstemp gives 0600; a database gets the mode of a normally created

@@ -157,11 +157,15 @@ LocaleStage::LocaleStage(const std::string& parent, const std::string& name)
                    std::strerror(ENOTDIR));
 
     std::string templ = dir_part(target_) + temp_name("new", base_part(target_));
-    if (!mkdtemp(templ.data()))
-        issue_diag(405, true, nullptr, "failed to create directory %s: %s\n", shown_.c_str(),
-                   std::strerror(errno));
-    temp_ = templ;
-    handle_ = register_temp(temp_, true);
+    {
+        // A signal between creating and registering would leave it.
+        cleanup_signals_held_t held;
+        if (!mkdtemp(templ.data()))
+            issue_diag(405, true, nullptr, "failed to create directory %s: %s\n", shown_.c_str(),
+                       std::strerror(errno));
+        temp_ = templ;
+        handle_ = register_temp(temp_, true);
+    }
     lock_fd_ = open(temp_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     lock_temp(lock_fd_);
     // The mode of the directory it replaces, else that of a new one.
@@ -335,6 +339,9 @@ bool link_identical(const std::string& target, int fd, std::uint64_t size) {
         if (fstat(cfd, &cst) == 0 && S_ISREG(cst.st_mode) && same_bytes(fd, cfd, size)) {
             // The link is checked to be the file just compared before it
             // takes the target's name.
+            // Beside the shared files the link has a name of its own for a
+            // moment: no signal in between.
+            cleanup_signals_held_t held;
             const std::string tmp = link_name(target, in_parent);
             struct stat lst;
             if (!tmp.empty() && (unlink(tmp.c_str()) == 0 || errno == ENOENT) &&

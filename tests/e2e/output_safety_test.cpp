@@ -31,21 +31,7 @@ namespace {
 // Path below `root` -> bytes, or "-> target" for a link.
 using tree_t = std::map<std::string, std::string>;
 
-tree_t snapshot(const std::string& root) {
-    tree_t t;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        const std::string rel = e.path().lexically_relative(root).string();
-        if (e.is_symlink()) {
-            // An absolute link names the tree itself.
-            std::string to = fs::read_symlink(e.path()).string();
-            if (to.rfind(root + "/", 0) == 0) to = "$OUT" + to.substr(root.size());
-            t[rel] = "-> " + to;
-        }
-        else if (e.is_regular_file())
-            t[rel] = read_file(e.path().string());
-    }
-    return t;
-}
+tree_t snapshot(const std::string& root) { return vxtest::tree_snapshot(root); }
 
 // Entries left by a run: the hidden ones.
 std::vector<std::string> hidden(const std::string& root) {

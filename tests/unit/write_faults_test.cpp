@@ -32,19 +32,8 @@ const std::string src_dir = VX_SOURCE_DIR;
 // Path below the output directory -> its bytes, or "-> target" for a link.
 using tree_t = std::map<std::string, std::string>;
 
-tree_t snapshot(const std::string& root) {
-    tree_t t;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        const std::string rel = e.path().lexically_relative(root).string();
-        if (e.is_symlink()) {
-            // The file a link names: an absolute link of a tree copied
-            // from another still names that tree's file.
-            t[rel] = "-> " + fs::read_symlink(e.path()).filename().string();
-        }
-        else if (e.is_regular_file()) t[rel] = read_file(e.path().string());
-    }
-    return t;
-}
+// Copies of a tree keep links to the first one's files: only names count.
+tree_t snapshot(const std::string& root) { return vxtest::tree_snapshot(root, true); }
 
 // Leftover temporaries of the writer are hidden files.
 std::vector<std::string> hidden_files(const tree_t& t) {
@@ -171,6 +160,28 @@ void expect_rebuild_old_or_new(const builds_t& b, long fail_write, long fail_com
     }
 }
 
+// Clean builds of the new and the earlier version.
+void build_both(const config_t& c, const std::string& source, const std::string& old_source,
+                const std::string& clean_dir, const std::string& old_dir, builds_t& b) {
+    b.source = source;
+    b.map = c.map;
+    const run_t clean = compile(source, c.map, clean_dir, 0);
+    ASSERT_FALSE(clean.io_failure);
+    ASSERT_EQ(clean.other, "");
+    b.clean_tree = snapshot(clean_dir);
+    b.writes = clean.writes;
+    b.commits = clean.commits;
+    // Every category and the codeset database (and the shared file).
+    ASSERT_GE(b.commits, 7);
+    b.old_dir = old_dir;
+    ASSERT_EQ(compile(old_source, c.map, old_dir, 0).other, "");
+    b.old_tree = snapshot(old_dir);
+    for (const auto& [rel, bytes] : b.old_tree)
+        if (!beside(rel) && !is_link(bytes) && b.clean_tree.count(rel)) {
+            EXPECT_NE(bytes, b.clean_tree.at(rel)) << rel << " is the same in both versions";
+        }
+}
+
 class WriteFaults : public testing::TestWithParam<int> {
 protected:
     void SetUp() override { reset_charmap_cache(); }
@@ -215,37 +226,30 @@ protected:
         }
     }
 
+    // The config and clean builds of both of its versions.
+    void prepare() {
+        c = config();
+        const auto [source, old_source] = sources(c);
+        build_both(c, source, old_source, clean_dir.path(), old_dir.path(), b);
+    }
+
     TempDir files;
+    config_t c;
+    TempDir clean_dir, old_dir;
+    builds_t b;
 };
 
-// Clean builds of the new and the earlier version.
-void build_both(const config_t& c, const std::string& source, const std::string& old_source,
-                const std::string& clean_dir, const std::string& old_dir, builds_t& b) {
-    b.source = source;
-    b.map = c.map;
-    const run_t clean = compile(source, c.map, clean_dir, 0);
-    ASSERT_FALSE(clean.io_failure);
-    ASSERT_EQ(clean.other, "");
-    b.clean_tree = snapshot(clean_dir);
-    b.writes = clean.writes;
-    b.commits = clean.commits;
-    // Every category and the codeset database (and the shared file).
-    ASSERT_GE(b.commits, 7);
-    b.old_dir = old_dir;
-    ASSERT_EQ(compile(old_source, c.map, old_dir, 0).other, "");
-    b.old_tree = snapshot(old_dir);
-    for (const auto& [rel, bytes] : b.old_tree)
-        if (!beside(rel) && !is_link(bytes) && b.clean_tree.count(rel)) {
-            EXPECT_NE(bytes, b.clean_tree.at(rel)) << rel << " is the same in both versions";
-        }
+// Run `r` failed at that write or commit into the empty directory `fresh`:
+// nothing of the locale there; and over the earlier locale it stays whole.
+void expect_failure(const builds_t& b, const run_t& r, long fail_write, long fail_commit,
+                    const std::string& fresh) {
+    ASSERT_TRUE(r.io_failure) << r.other;
+    ASSERT_NO_FATAL_FAILURE(expect_nothing_of_the_locale(b, snapshot(fresh)));
+    ASSERT_NO_FATAL_FAILURE(expect_rebuild_old_or_new(b, fail_write, fail_commit));
 }
 
 TEST_P(WriteFaults, EveryWriteFailingInTurn) {
-    const config_t c = config();
-    const auto [source, old_source] = sources(c);
-    TempDir clean_dir, old_dir;
-    builds_t b;
-    ASSERT_NO_FATAL_FAILURE(build_both(c, source, old_source, clean_dir.path(), old_dir.path(), b));
+    ASSERT_NO_FATAL_FAILURE(prepare());
     RecordProperty("writes", std::to_string(b.writes));
     for (long k = 1;; ++k) {
         SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(b.writes));
@@ -257,27 +261,19 @@ TEST_P(WriteFaults, EveryWriteFailingInTurn) {
             EXPECT_EQ(snapshot(fresh.path()), b.clean_tree);
             break;
         }
-        ASSERT_TRUE(r.io_failure) << r.other;
-        ASSERT_NO_FATAL_FAILURE(expect_nothing_of_the_locale(b, snapshot(fresh.path())));
-        ASSERT_NO_FATAL_FAILURE(expect_rebuild_old_or_new(b, k, 0));
+        ASSERT_NO_FATAL_FAILURE(expect_failure(b, r, k, 0, fresh.path()));
     }
 }
 
 // The rename that puts a complete database in place fails, for each
 // database in turn.
 TEST_P(WriteFaults, CommitFailure) {
-    const config_t c = config();
-    const auto [source, old_source] = sources(c);
-    TempDir clean_dir, old_dir;
-    builds_t b;
-    ASSERT_NO_FATAL_FAILURE(build_both(c, source, old_source, clean_dir.path(), old_dir.path(), b));
+    ASSERT_NO_FATAL_FAILURE(prepare());
     for (long k = 1; k <= b.commits; ++k) {
         SCOPED_TRACE("commit " + std::to_string(k) + " of " + std::to_string(b.commits));
         TempDir fresh;
-        const run_t r = compile(b.source, c.map, fresh.path(), 0, k);
-        ASSERT_TRUE(r.io_failure) << r.other;
-        ASSERT_NO_FATAL_FAILURE(expect_nothing_of_the_locale(b, snapshot(fresh.path())));
-        ASSERT_NO_FATAL_FAILURE(expect_rebuild_old_or_new(b, 0, k));
+        ASSERT_NO_FATAL_FAILURE(
+            expect_failure(b, compile(b.source, c.map, fresh.path(), 0, k), 0, k, fresh.path()));
     }
 }
 
@@ -310,11 +306,7 @@ TEST(WriteFaultsCodeset, CommitFailure) {
 // system's reason, exit status 4, the earlier locale whole; or, under a
 // limit the run stays within, the new locale.
 TEST_P(WriteFaults, FileSizeLimitOverAnEarlierLocale) {
-    const config_t c = config();
-    const auto [source, old_source] = sources(c);
-    TempDir clean_dir, old_dir;
-    builds_t b;
-    ASSERT_NO_FATAL_FAILURE(build_both(c, source, old_source, clean_dir.path(), old_dir.path(), b));
+    ASSERT_NO_FATAL_FAILURE(prepare());
     std::size_t largest = 0;
     for (const auto& [rel, bytes] : b.clean_tree) largest = std::max(largest, bytes.size());
     // 512-byte blocks, from one up to past the largest database.
@@ -328,7 +320,7 @@ TEST_P(WriteFaults, FileSizeLimitOverAnEarlierLocale) {
                              fs::copy_options::overwrite_existing);
             const vxtest::RunResult r = vxtest::run(
                 {"/bin/sh", "-c", "ulimit -f " + std::to_string(blocks) + " && exec \"$@\"", "sh",
-                 vxtest::localedef_path(), "-w", "-c", "-f", c.map, "-i", source,
+                 vxtest::localedef_path(), "-w", "-c", "-f", c.map, "-i", b.source,
                  out.file("loc")});
             const tree_t after = snapshot(out.path());
             EXPECT_EQ(hidden_files(after), std::vector<std::string>());
