@@ -287,6 +287,10 @@ void Def::write_xlit_data(DbWriter& out) {
     chunks.flush();
 }
 
+void Def::write_xlit_tables(DbWriter& out, std::uint32_t base) {
+    write_tables(out, xlit_tables, base);
+}
+
 void Def::build_codeset_image(const std::string& path, std::string& image) {
     std::vector<std::uint32_t>().swap(codeset_offsets);
     codeset_layout_t l;

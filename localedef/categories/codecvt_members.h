@@ -46,3 +46,10 @@ void build_codeset_image(const std::string& path, std::string& image);
 // locale is written: error 521 when its conversion tables differ. Waits
 // for the turn of the shared file; write_codecvt ends it.
 void check_codecvt(const std::string& dir);
+// The ways of check_codecvt to tell an existing database alike.
+bool same_characters(const std::string& old, const codeset_parts_t& was, std::uint64_t strings);
+bool same_xlit(const std::string& old, const codeset_parts_t& was, std::uint64_t strings);
+bool same_image(const std::string& old, const codeset_parts_t& was, std::uint64_t strings,
+                bool& xlit_differs);
+// The transliteration tables, leaves moved by `base`.
+void write_xlit_tables(DbWriter& out, std::uint32_t base);

@@ -9,10 +9,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "localedef/def/db_writer.h"
 #include "localedef/def/def.h"
 #include "localedef/def/shared_files.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
+
+// The parts of a codeset database, as data-area offsets.
+struct codeset_parts_t {
+    __vx_codecvt_t h{};
+    std::uint64_t names_end = 0;  // just past the charmap name: the strings area
+    std::uint64_t size = 0;       // of the data area
+};
+using parts_t = codeset_parts_t;
 
 namespace {
 
@@ -37,12 +46,6 @@ bool read_file(const std::string& path, std::string& out) {
     return ok;
 }
 
-// The parts of a codeset database, as data-area offsets.
-struct parts_t {
-    __vx_codecvt_t h{};
-    std::uint64_t names_end = 0;  // just past the charmap name: the strings area
-    std::uint64_t size = 0;       // of the data area
-};
 
 // False for a file that is not a whole codeset database (empty, shorter
 // than its header, areas out of order or past its end, names unended).
@@ -128,24 +131,89 @@ void Def::check_codecvt(const std::string& dir) {
     }
     old.resize(std::size_t(header_size + was.size));
 
+    std::uint64_t strings = 0;
+    for (const auto& e : charmap.get_mb_cmap()) strings += e.first.size() + 1;
+    bool conversions = false;
     codeset_notes = false;
     try {
-        build_codeset_image(path, codeset_image);
+        if (charmap.keys_unique()) {
+            conversions = same_characters(old, was, strings);
+            codeset_xlit_differs = conversions && !same_xlit(old, was, strings);
+        } else {
+            build_codeset_image(path, codeset_image);
+            conversions = same_image(old, was, strings, codeset_xlit_differs);
+            std::string().swap(codeset_image);
+        }
     } catch (...) {
         codeset_notes = true;
         end_shared_turn(shared_file_t::codeset);
         throw;
     }
     codeset_notes = true;
+    xlit_tables.clear();
+    xlit_data_off.clear();
+    if (!conversions) {
+        const std::string old_map = old.c_str() + header_size + was.h.charmap_off;
+        end_shared_turn(shared_file_t::codeset);
+        issue_diag(521, true, nullptr,
+                   "codeset database %s holds the tables of character map %s, not those of %s\n",
+                   path.c_str(), old_map.c_str(), find_charmap(charmap.get_path()).c_str());
+    }
+    codeset_verdict = codeset_verdict_t::keep;
+}
+
+// With every key of the map defined once, the tries follow from the
+// character table and the encodings: those are compared, and the tries are
+// not built at all.
+bool Def::same_characters(const std::string& old, const parts_t& was, std::uint64_t strings) {
+    const __vx_codecvt_t& a = was.h;
+    const auto& mb = charmap.get_mb_cmap();
+    const std::string& codeset = charmap.get_code_set_name();
+    if (a.mb_cur_max != (charmap.get_mb_cur_max() & 0xFF) ||
+        a.codeset_off - a.wchar_off != 8 * std::uint64_t(mb.size()) ||
+        a.charmap_off - a.codeset_off != codeset.size() + 1 ||
+        old.compare(std::size_t(header_size + a.codeset_off), codeset.size() + 1, codeset.c_str(),
+                    codeset.size() + 1) != 0 ||
+        was.names_end + strings > was.size)
+        return false;
+    DbWriter chars(old, header_size + a.wchar_off);
+    write_codeset_chars(chars);
+    DbWriter encodings(old, header_size + was.names_end);
+    static const char nul = '\0';
+    for (const auto& e : mb) {
+        encodings.write_raw(e.first.data(), e.first.size());
+        encodings.write_raw(&nul, 1);
+    }
+    return chars.same() && encodings.same();
+}
+
+// The transliteration tables and data this locale gives against those of
+// the file (leaves counted from each file's own data base).
+bool Def::same_xlit(const std::string& old, const parts_t& was, std::uint64_t strings) {
+    gen_xlit_data();
+    std::string tables(header_size, '\0'), data(header_size, '\0');
+    {
+        DbWriter t(&tables);
+        write_xlit_tables(t, 0);
+        DbWriter d(&data);
+        write_xlit_data(d);
+    }
+    const __vx_codecvt_t& a = was.h;
+    const std::uint64_t n = tables.size() - header_size, tail = was.names_end + strings;
+    return a.wchar_off - a.xliteration_off == n &&
+           same_tables(old, a.xliteration_off, std::uint32_t(tail), tables, 0, 0, n) &&
+           was.size - tail == data.size() - header_size &&
+           same(old, tail, data, 0, data.size() - header_size);
+}
+
+// The whole image built: the tries, the character table, the code set name
+// and the encodings alike; not the map's name (a copy of the map under
+// another name gives the same database). `xlit_differs` for the rest.
+bool Def::same_image(const std::string& old, const parts_t& was, std::uint64_t strings,
+                     bool& xlit_differs) {
     parts_t now;
     parse(codeset_image, now);
-    std::uint64_t strings = 0;
-    for (const auto& e : charmap.get_mb_cmap()) strings += e.first.size() + 1;
-
     const __vx_codecvt_t &a = was.h, &b = now.h;
-    // The tries, the character table, the code set name and the encodings;
-    // not the map's name (a copy of the map under another name gives the
-    // same database) nor the transliteration.
     const bool conversions =
         a.w_to_n_tab_off == b.w_to_n_tab_off && a.utf8_to_ext_tab_off == b.utf8_to_ext_tab_off &&
         a.xliteration_off == b.xliteration_off && a.mb_cur_max == b.mb_cur_max &&
@@ -156,21 +224,12 @@ void Def::check_codecvt(const std::string& dir) {
                     a.xliteration_off - a.w_to_n_tab_off) &&
         same(old, a.wchar_off, codeset_image, b.wchar_off, b.charmap_off - b.wchar_off) &&
         same(old, was.names_end, codeset_image, now.names_end, strings);
-    if (!conversions) {
-        const std::string old_map = old.c_str() + header_size + a.charmap_off;
-        std::string().swap(codeset_image);
-        end_shared_turn(shared_file_t::codeset);
-        issue_diag(521, true, nullptr,
-                   "codeset database %s holds the tables of character map %s, not those of %s\n",
-                   path.c_str(), old_map.c_str(), find_charmap(charmap.get_path()).c_str());
-    }
     const std::uint64_t tail_old = was.names_end + strings, tail_new = now.names_end + strings;
-    codeset_xlit_differs =
+    xlit_differs =
         a.wchar_off - a.xliteration_off != b.wchar_off - b.xliteration_off ||
         !same_tables(old, a.xliteration_off, std::uint32_t(tail_old), codeset_image,
                      b.xliteration_off, std::uint32_t(tail_new), b.wchar_off - b.xliteration_off) ||
         was.size - tail_old != now.size - tail_new ||
         !same(old, tail_old, codeset_image, tail_new, now.size - tail_new);
-    std::string().swap(codeset_image);
-    codeset_verdict = codeset_verdict_t::keep;
+    return conversions;
 }

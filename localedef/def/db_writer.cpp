@@ -96,6 +96,13 @@ void DbWriter::write_raw(const void* data, std::size_t size) {
         pos_ += size;
         return;
     }
+    if (expected_) {
+        const std::uint64_t from = at_ + pos_;
+        same_ = same_ && from + size <= expected_->size() &&
+                std::memcmp(expected_->data() + from, data, size) == 0;
+        pos_ += size;
+        return;
+    }
     if (done_) throw std::logic_error("database already finished: " + path_);
     if (fail_at_write > 0 && --fail_at_write == 0) fail(ENOSPC);
     pos_ += size;
@@ -125,7 +132,7 @@ void DbWriter::pad4(std::uint64_t base) {
 }
 
 void DbWriter::commit() {
-    if (image_) return;
+    if (image_ || expected_) return;
     if (done_) throw std::logic_error("database already finished: " + path_);
     flush_buffer();
     if (fail_at_commit > 0 && --fail_at_commit == 0) fail(ENOSPC);

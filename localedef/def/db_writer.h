@@ -22,11 +22,14 @@
 // directory (locale_stage.h); messages name the path as given. Every
 // failure is error 520 naming the file and the system's reason.
 //
-// A writer made on a string pointer gathers the image there (no file).
+// A writer made on a string pointer gathers the image there (no file); one
+// made on a string and an offset compares what is written with the bytes
+// there instead (same() tells), keeping nothing.
 class DbWriter {
 public:
     explicit DbWriter(const std::string& path);
     explicit DbWriter(std::string* image) : image_(image) {}
+    DbWriter(const std::string& expected, std::uint64_t at) : expected_(&expected), at_(at) {}
     ~DbWriter();
     DbWriter(const DbWriter&) = delete;
     DbWriter& operator=(const DbWriter&) = delete;
@@ -50,6 +53,9 @@ public:
     // Zero bytes up to the next multiple of 4 counted from the file offset
     // `base` (the data area base of the record being filled).
     void pad4(std::uint64_t base);
+
+    // For a comparing writer: every byte so far was the expected one.
+    bool same() const { return same_; }
 
     // Bytes written so far, that is the file offset of the next byte.
     std::uint64_t position() const { return pos_; }
@@ -80,6 +86,9 @@ private:
     int temp_handle_ = -1;  // in the registry of temporaries
     std::string buf_;
     std::string* image_ = nullptr;
+    const std::string* expected_ = nullptr;
+    std::uint64_t at_ = 0;
+    bool same_ = true;
     std::uint64_t pos_ = 0;
     bool done_ = false;
 };

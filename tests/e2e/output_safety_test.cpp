@@ -91,6 +91,11 @@ TEST_F(OutputSafety, ExistingCodesetDatabaseIsChecked) {
     const std::string good = read_file(dir.file("clean/ISO-8859-1"));
     std::string bad_header = good.substr(0, 64);
     bad_header[12] = '\x7f';  // w_to_n_tab_off no multiple of 1024
+    // The UCS-4 value of the character at \x42 changed.
+    std::uint32_t wchar_off;
+    std::memcpy(&wchar_off, good.data() + 20, 4);
+    std::string other_char = good;
+    other_char[36 + wchar_off + 8 * 0x42 + 4] ^= 1;
     struct {
         const char* what;
         std::string existing;
@@ -109,6 +114,10 @@ TEST_F(OutputSafety, ExistingCodesetDatabaseIsChecked) {
          "Error 521: codeset database out/ISO-8859-1 holds the tables of character map cm, not "
          "those of cm-no-A\n",
          good},
+        {"one character changed", other_char, "cm", 4,
+         "Error 521: codeset database out/ISO-8859-1 holds the tables of character map cm, not "
+         "those of cm\n",
+         other_char},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,6 +151,23 @@ TEST_F(OutputSafety, ExistingCodesetDatabaseIsChecked) {
     EXPECT_EQ(read_file(dir.file("out/ISO-8859-1")), good);
     r = compile({"--notes", "-f", "cm", "-i", "num", "out/c"});
     EXPECT_EQ(r.err.find("Note 813"), std::string::npos) << r.err;
+
+    // A map with an encoding named twice has its tries compared whole: its
+    // own database is kept; the second name adds no character, so the
+    // plain map keeps it too.
+    std::string dup = read_file(dir.file("cm"));
+    dup.insert(dup.find("\nEND CHARMAP"), "\n<A-again> \\x41");
+    write_file(dir.file("cm-dup"), dup);
+    fs::remove_all(dir.file("out"));
+    mkdir(dir.file("out").c_str(), 0755);
+    ASSERT_EQ(compile({"-f", "cm-dup", "-i", "num", "out/a"}).status, 0);
+    const std::string dup_db = read_file(dir.file("out/ISO-8859-1"));
+    r = compile({"-f", "cm-dup", "-i", "xlit", "out/b"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("out/ISO-8859-1")), dup_db);
+    r = compile({"-f", "cm", "-i", "num", "out/c"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("out/ISO-8859-1")), dup_db);
 }
 
 // A locale directory that is a link stays one: the directory it names gets
