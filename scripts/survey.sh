@@ -265,15 +265,13 @@ one_tree() {
     [ $rc -eq 0 ]
 }
 
-keep= out= host=/tmp/vx-survey-host values=1 build=$repo/build jobs=6 timeout=300 mem=4096
-only= i18n=/usr/share/i18n no_collate=
 case "${1:-}" in
     --worker-ours) shift; worker_ours "$@"; exit 0 ;;
     --worker-host) shift; worker_host "$@"; exit 0 ;;
     --worker-values) shift; worker_values "$@"; exit 0 ;;
     --compare) [ $# -eq 3 ] || usage; compare_trees "$2" "$3"; exit $? ;;
     --one-tree)
-        tree=${2:?}; shift 2; links=
+        tree=${2:?}; shift 2; links= build=$repo/build jobs=6 only= i18n=/usr/share/i18n
         while [ $# -gt 0 ]; do
             case $1 in
                 --no-hard-links) links=--no-hard-links ;;
@@ -290,6 +288,8 @@ case "${1:-}" in
 esac
 
 # ---------------------------------------------------------------- options
+keep= out= host=/tmp/vx-survey-host values=1 build=$repo/build jobs=6 timeout=300 mem=4096
+only= i18n=/usr/share/i18n no_collate=
 while [ $# -gt 0 ]; do
     case $1 in
         --keep) keep=1 out=${2:?}; shift ;;

@@ -39,20 +39,18 @@ TEST(LocaledefCli, HelpListsEveryOption) {
     const std::string& help = ::help();
     EXPECT_EQ(help.rfind("NAME\n\tlocaledef - generate a locale environment\n\nSYNOPSIS\n"
                          "\tlocaledef [-c][-w[###]][-f charmap_file][-i locale_defintion]\n"
-                         "\t\t[--ucs][--no_position][--aliases][--no-hard-links][--notes]\n"
-                         "\t\tlocale_name\n\n"
+                         "\t\t[--ucs][--no_position][--aliases][--notes] locale_name\n\n"
                          "\tlocaledef -g [-m creation_list]\n"
                          "\t\t[-d output_dir][-r charmap_dir][-s src_dir][-j jobs][--ucs]\n"
-                         "\t\t[--no_position][--aliases][--no-hard-links]\n\n"
-                         "\tlocaledef --version\n\n",
+                         "\t\t[--no_position][--aliases]\n\n\tlocaledef --version\n\n",
                          0),
               0u)
         << help;
     for (const char* option :
          {"\n\t-c\t", "\n\t-f charmap_file\n", "\n\t-i locale_definition\n", "\n\t-g\t",
-          "\n\t--ucs\t", "\n\t--no_position\n", "\n\t--aliases\n", "\n\t--no-hard-links\n", "\n\t-m creation_list\n",
+          "\n\t--ucs\t", "\n\t--no_position\n", "\n\t--aliases\n", "\n\t-m creation_list\n",
           "\n\t-r charmap_dir\n", "\n\t-s src_dir\n", "\n\t-d output_dir\n", "\n\t-j jobs\n",
-          "\n\t-a value\n",
+          "\n\t-a value\n", "\n\t--no-hard-links\n",
           "\n\t-w\t", "\n\t-w###\n", "\n\t--notes\t", "\n\t-?\n", "\n\t--help\t",
           "\n\t--version\n"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
