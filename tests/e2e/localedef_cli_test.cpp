@@ -48,9 +48,10 @@ TEST(LocaledefCli, HelpListsEveryOption) {
         << help;
     for (const char* option :
          {"\n\t-c\t", "\n\t-f charmap_file\n", "\n\t-i locale_definition\n", "\n\t-g\t",
+          "\n\t--no-hard-links\n",
           "\n\t--ucs\t", "\n\t--no_position\n", "\n\t--aliases\n", "\n\t-m creation_list\n",
           "\n\t-r charmap_dir\n", "\n\t-s src_dir\n", "\n\t-d output_dir\n", "\n\t-j jobs\n",
-          "\n\t-a value\n", "\n\t--no-hard-links\n",
+          "\n\t-a value\n",
           "\n\t-w\t", "\n\t-w###\n", "\n\t--notes\t", "\n\t-?\n", "\n\t--help\t",
           "\n\t--version\n"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
