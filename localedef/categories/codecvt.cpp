@@ -292,11 +292,15 @@ void Def::write_xlit_tables(DbWriter& out, std::uint32_t base) {
 }
 
 void Def::build_codeset_image(const std::string& path, std::string& image) {
+    DbWriter out(&image);
+    write_codeset_image(path, out);
+}
+
+void Def::write_codeset_image(const std::string& path, DbWriter& out) {
     std::vector<std::uint32_t>().swap(codeset_offsets);
     codeset_layout_t l;
     codeset_layout(path, l);
     if (codeset_notes) issue_diag(803, false, nullptr, "writing %s\n", path.c_str());
-    DbWriter out(&image);
     out.write_record(l.header);
     write_codeset_tables(out, l);
     write_codeset_chars(out);
@@ -321,10 +325,14 @@ void Def::write_codecvt(std::string dir) {
                        path.c_str(), output_path.c_str());
         return;
     }
-    // A file that could not be read was built, and announced, when checked.
-    if (codeset_verdict == codeset_verdict_t::absent) build_codeset_image(path, codeset_image);
     DbWriter out(path);
-    out.write_raw(codeset_image.data(), codeset_image.size());
-    std::string().swap(codeset_image);
+    if (codeset_verdict == codeset_verdict_t::absent) {
+        write_codeset_image(path, out);
+    } else {
+        // A file that could not be read was built, and announced, when
+        // checked.
+        out.write_raw(codeset_image.data(), codeset_image.size());
+        std::string().swap(codeset_image);
+    }
     out.commit();
 }

@@ -40,8 +40,9 @@ bool codeset_xlit_differs = false;
 bool codeset_notes = true;
 // The codeset database's path for the locale directory `dir`.
 std::string codeset_path(const std::string& dir) const;
-// Builds the database into `image`.
+// Builds the database into `image`, or writes it to `out`.
 void build_codeset_image(const std::string& path, std::string& image);
+void write_codeset_image(const std::string& path, DbWriter& out);
 // Compares an existing database with this locale's before anything of the
 // locale is written: error 521 when its conversion tables differ. Waits
 // for the turn of the shared file; write_codecvt ends it.
