@@ -10,6 +10,10 @@
 # Usage:
 #   scripts/survey.sh [options]            run the survey
 #   scripts/survey.sh --compare DIR1 DIR2  compare two kept trees byte for byte
+#   scripts/survey.sh --one-tree DIR [--no-hard-links] [--only REGEX] [--jobs N]
+#                                          compile the pairs with -g into the one
+#                                          directory DIR, as a system installs
+#                                          them, and report the bytes
 #
 # Options:
 #   --keep DIR        write the compiled tree into DIR and keep it (default: a
@@ -50,7 +54,8 @@
 # encoding and holds the transliteration tables of the locale that wrote it
 # first: in one shared root its bytes would depend on which parallel run
 # finished first. Identical files are hard links of one another.
-# DIR/.survey holds the logs and reports (left out by --compare).
+# DIR/.survey holds the logs and reports (left out by --compare). The summary
+# gives the bytes localedef wrote and what the tree takes on the disk.
 #
 # Exit status: 0 when every pair is created and no value differs beyond the
 # documented ones, 1 otherwise, 2 for a usage error, 77 (skip) when the host
@@ -147,6 +152,8 @@ worker_ours() {
     else
         kind=notwritten detail="exit 0 but no database written"
     fi
+    find "$root" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%.0f\n", s }' \
+        >"$VX_OUT/.survey/bytes/$name"
     if [ "$kind" = created ]; then
         dedupe_files "$root"
     else
@@ -217,11 +224,59 @@ worker_values() {
     fi
 }
 
+# ---------------------------------------------------------------- one tree
+# The selected pairs compiled with -g into one directory; the bytes as
+# written (every link counted) and on the disk (each file once).
+one_tree() {
+    local dir=$1 links=$2 list
+    [ -f "$i18n/SUPPORTED" ] || { echo "survey: $i18n/SUPPORTED not found: skipped"; exit 77; }
+    [ -x "$build/localedef" ] || { echo "survey: $build has no localedef: skipped"; exit 77; }
+    if [ -d "$dir" ] && [ -n "$(ls -A "$dir")" ] && [ ! -f "$dir/.one-tree" ]; then
+        echo "survey: $dir exists and is not a one-tree survey; not replacing it" >&2
+        exit 2
+    fi
+    rm -rf "$dir" && mkdir -p "$dir" && : >"$dir/.one-tree"
+    list=$(mktemp)
+    grep -v '^ *#' "$i18n/SUPPORTED" | grep -E "${only:-.}" | awk 'NF == 2' |
+        while read -r name cmap; do echo "$(source_of "$name") $cmap"; done >"$list"
+    local n t0 rc=0
+    n=$(grep -c . "$list" || true)
+    t0=$(date +%s)
+    "$build/localedef" $links -g -j "$jobs" -m "$list" -r "$i18n/charmaps" -s "$i18n/locales" \
+        -d "$dir" >"$dir/.one-tree" 2>&1 || rc=$?
+    local secs=$(( $(date +%s) - t0 ))
+    local written disk files
+    # Regular files only: every name counted, then every file once.
+    written=$(find "$dir" -type f ! -name .one-tree -printf '%s\n' | awk '{ s += $1 } END { printf "%.0f\n", s }')
+    disk=$(find "$dir" -type f ! -name .one-tree -printf '%i %s\n' | sort -u -k1,1 |
+           awk '{ s += $2 } END { printf "%.0f\n", s }')
+    files=$(find "$dir" -type f ! -name .one-tree | wc -l)
+    echo "one tree: $n pairs in ${secs}s (exit $rc) into $dir ${links:+($links)}"
+    echo "one tree: $files files, $written bytes as written, $disk bytes in distinct files"
+    rm -f "$list"
+    [ $rc -eq 0 ]
+}
+
 case "${1:-}" in
     --worker-ours) shift; worker_ours "$@"; exit 0 ;;
     --worker-host) shift; worker_host "$@"; exit 0 ;;
     --worker-values) shift; worker_values "$@"; exit 0 ;;
     --compare) [ $# -eq 3 ] || usage; compare_trees "$2" "$3"; exit $? ;;
+    --one-tree)
+        tree=${2:?}; shift 2; links= build=$repo/build jobs=6 only= i18n=/usr/share/i18n
+        while [ $# -gt 0 ]; do
+            case $1 in
+                --no-hard-links) links=--no-hard-links ;;
+                --only) only=${2:?}; shift ;;
+                --jobs) jobs=${2:?}; shift ;;
+                --build) build=${2:?}; shift ;;
+                --i18n) i18n=${2:?}; shift ;;
+                *) usage ;;
+            esac
+            shift
+        done
+        build=$(cd "$build" 2>/dev/null && pwd) || { echo "survey: no build directory: skipped"; exit 77; }
+        one_tree "$tree" "$links"; exit $? ;;
 esac
 
 # ---------------------------------------------------------------- options
@@ -284,6 +339,7 @@ else
     rm -rf "$out"
 fi
 mkdir -p "$out/.survey/log" "$out/.survey/status" "$out/.survey/store" "$out/.survey/values" \
+    "$out/.survey/bytes" \
     "$out/.survey/src"
 out=$(cd "$out" && pwd)
 
@@ -353,6 +409,11 @@ awk '$2 != "created" { $1 = ""; $2 = ""; $3 = ""; sub(/^ +/, ""); print }' "$sta
 echo "warnings in created locales (number x count, summed; locales):"
 awk '$2 == "created" { for (i = 5; i <= NF; i++) { split($i, w, "x"); n[w[1]] += w[2]; l[w[1]]++ } }
      END { for (k in n) printf "  %s x%d in %d locales\n", k, n[k], l[k] }' "$statuses" | sort
+
+written=$(cat "$out/.survey/bytes/"* 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }')
+disk=$(find "$out" -path "$out/.survey" -prune -o -type f -printf '%i %s\n' | sort -u -k1,1 |
+       awk '{ s += $2 } END { printf "%.0f\n", s }')
+echo "bytes: $written written by localedef, $disk in distinct files (identical ones linked)"
 
 ok=1
 [ "$created" -eq "$npairs" ] || ok=

@@ -1,7 +1,6 @@
 // Codeset database: the conversion tries of the character map, its
 // character table and strings, and the transliteration tables.
 #include <algorithm>
-#include <fstream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -168,13 +167,15 @@ void Def::add_code_keys(codeset_trie_t which, byte_trie_t& trie) {
 void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
     for (int i = 0; i < 3; ++i) {
-        issue_diag(801, false, nullptr, "generating %s tables\n", names[i]);
+        if (codeset_notes)
+            issue_diag(801, false, nullptr, "generating %s tables\n", names[i]);
         const byte_trie_t t =
             build_codeset_trie(static_cast<codeset_trie_t>(i), i == 0 ? &l.first : nullptr);
         l.tables[i] = t.tables();
         l.leaves[i] = t.leaves();
     }
-    issue_diag(801, false, nullptr, "generating transliteration tables\n");
+    if (codeset_notes)
+        issue_diag(801, false, nullptr, "generating transliteration tables\n");
     gen_xlit_data();
 
     const auto& mb = charmap.get_mb_cmap();
@@ -215,8 +216,9 @@ void Def::write_codeset_tables(DbWriter& out, codeset_layout_t& l) {
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
     const std::uint32_t add[] = {0, W, W};
     for (int i = 0; i < 3; ++i) {
-        issue_diag(805, false, nullptr, "writing %lu %s tables (%lu characters)\n", l.tables[i],
-                   names[i], l.leaves[i]);
+        if (codeset_notes)
+            issue_diag(805, false, nullptr, "writing %lu %s tables (%lu characters)\n", l.tables[i],
+                       names[i], l.leaves[i]);
         trie_tables_t tabs;
         if (i == 0)
             tabs = std::move(l.first);
@@ -224,8 +226,9 @@ void Def::write_codeset_tables(DbWriter& out, codeset_layout_t& l) {
             build_codeset_trie(static_cast<codeset_trie_t>(i), &tabs);
         write_tables(out, tabs, add[i]);
     }
-    issue_diag(805, false, nullptr, "writing transliteration table (size %lu)\n",
-               static_cast<unsigned long>(xlit_tables.size()));
+    if (codeset_notes)
+        issue_diag(805, false, nullptr, "writing transliteration table (size %lu)\n",
+                   static_cast<unsigned long>(xlit_tables.size()));
     write_tables(out, xlit_tables, A);
 }
 
@@ -233,8 +236,9 @@ void Def::write_codeset_tables(DbWriter& out, codeset_layout_t& l) {
 // encoding order.
 void Def::write_codeset_chars(DbWriter& out) {
     const auto& mb = charmap.get_mb_cmap();
-    issue_diag(805, false, nullptr, "writing the UCS table (%lu characters)\n",
-               static_cast<unsigned long>(mb.size()));
+    if (codeset_notes)
+        issue_diag(805, false, nullptr, "writing the UCS table (%lu characters)\n",
+                   static_cast<unsigned long>(mb.size()));
     DbChunks chunks(out);
     // With every key defined once, both lookups lead back to the
     // character itself.
@@ -274,8 +278,9 @@ void Def::write_codeset_strings(DbWriter& out) {
 // Every transliterated character's block: its replacements, each with its
 // NUL, and one NUL more.
 void Def::write_xlit_data(DbWriter& out) {
-    issue_diag(805, false, nullptr, "writing transliteration data (size %lu)\n",
-               static_cast<unsigned long>(xlit_map.size()));
+    if (codeset_notes)
+        issue_diag(805, false, nullptr, "writing transliteration data (size %lu)\n",
+                   static_cast<unsigned long>(xlit_map.size()));
     DbChunks chunks(out);
     static const char nul = '\0';
     for (const auto& e : xlit_map) {
@@ -288,33 +293,52 @@ void Def::write_xlit_data(DbWriter& out) {
     chunks.flush();
 }
 
-void Def::write_codecvt(std::string dir) {
-    const std::string& codeset = charmap.get_code_set_name();
-    const std::string path = dir + "/" + ".." + "/" + codeset_file_name(codeset);
-    // Another locale of a batch may be writing it: look only once the
-    // earlier ones have written it or passed it.
-    wait_shared_turn(shared_file_t::codeset);
-    shared_turn_guard_t turn(shared_file_t::codeset);
-    {
-        std::ifstream probe(path, std::ios::binary);
-        if (probe.is_open()) {
-            issue_diag(803, false, nullptr, "%s exists, skipping\n", path.c_str());
-            return;
-        }
-    }
+void Def::write_xlit_tables(DbWriter& out, std::uint32_t base) {
+    write_tables(out, xlit_tables, base);
+}
 
+void Def::build_codeset_image(const std::string& path, std::string& image) {
+    DbWriter out(&image);
+    write_codeset_image(path, out);
+}
+
+void Def::write_codeset_image(const std::string& path, DbWriter& out) {
     std::vector<std::uint32_t>().swap(codeset_offsets);
     codeset_layout_t l;
     codeset_layout(path, l);
-    issue_diag(803, false, nullptr, "writing %s\n", path.c_str());
-    DbWriter out(path);
+    if (codeset_notes) issue_diag(803, false, nullptr, "writing %s\n", path.c_str());
     out.write_record(l.header);
     write_codeset_tables(out, l);
     write_codeset_chars(out);
     write_codeset_strings(out);
     write_xlit_data(out);
-    out.commit();
     std::vector<std::uint32_t>().swap(codeset_offsets);
     xlit_tables.clear();
     xlit_data_off.clear();
+}
+
+void Def::write_codecvt(std::string dir) {
+    const std::string path = codeset_path(dir);
+    // Another locale of a batch may be writing it: look only once the
+    // earlier ones have written it or passed it.
+    shared_turn_guard_t turn(shared_file_t::codeset);
+    if (codeset_verdict == codeset_verdict_t::unchecked) check_codecvt(dir);
+    if (codeset_verdict == codeset_verdict_t::keep) {
+        issue_diag(803, false, nullptr, "%s exists, skipping\n", path.c_str());
+        if (codeset_xlit_differs)
+            issue_diag(813, false, nullptr,
+                       "%s keeps the transliteration it was written with; that of %s differs\n",
+                       path.c_str(), output_path.c_str());
+        return;
+    }
+    DbWriter out(path);
+    if (codeset_verdict == codeset_verdict_t::absent) {
+        write_codeset_image(path, out);
+    } else {
+        // A file that could not be read was built, and announced, when
+        // checked.
+        out.write_raw(codeset_image.data(), codeset_image.size());
+        std::string().swap(codeset_image);
+    }
+    out.commit();
 }

@@ -28,3 +28,29 @@ void codeset_layout(const std::string& path, codeset_layout_t& l);
 void write_codeset_tables(DbWriter& out, codeset_layout_t& l);
 void write_codeset_chars(DbWriter& out);
 void write_codeset_strings(DbWriter& out);
+
+// Whether an existing codeset database may stay (codeset_check.cpp).
+enum class codeset_verdict_t { unchecked, absent, keep, rewrite };
+codeset_verdict_t codeset_verdict = codeset_verdict_t::unchecked;
+// The database this locale gives, built when one exists already.
+std::string codeset_image;
+// The existing one has other transliteration tables: note 813.
+bool codeset_xlit_differs = false;
+// The notes of building the tables; off while an existing file is checked.
+bool codeset_notes = true;
+// The codeset database's path for the locale directory `dir`.
+std::string codeset_path(const std::string& dir) const;
+// Builds the database into `image`, or writes it to `out`.
+void build_codeset_image(const std::string& path, std::string& image);
+void write_codeset_image(const std::string& path, DbWriter& out);
+// Compares an existing database with this locale's before anything of the
+// locale is written: error 521 when its conversion tables differ. Waits
+// for the turn of the shared file; write_codecvt ends it.
+void check_codecvt(const std::string& dir);
+// The ways of check_codecvt to tell an existing database alike.
+bool same_characters(const std::string& old, const codeset_parts_t& was, std::uint64_t strings);
+bool same_xlit(const std::string& old, const codeset_parts_t& was, std::uint64_t strings);
+bool same_image(const std::string& old, const codeset_parts_t& was, std::uint64_t strings,
+                bool& xlit_differs);
+// The transliteration tables, leaves moved by `base`.
+void write_xlit_tables(DbWriter& out, std::uint32_t base);

@@ -117,14 +117,8 @@ void Def::ctype_copy_directive(section_t& sec) {
             std::string name = strip_quotes(target.name);
             const std::string::size_type slash = name.rfind('/');
             if (slash != std::string::npos) name.erase(0, slash + 1);
-            // The directory that holds the locale directory ("out/loc/" is
-            // the locale "loc" too).
-            std::string locale_dir = output_path;
-            while (locale_dir.size() > 1 && locale_dir.back() == '/') locale_dir.pop_back();
-            const std::string::size_type dir_end = locale_dir.rfind('/');
-            const std::string dir =
-                dir_end == std::string::npos ? std::string() : locale_dir.substr(0, dir_end + 1);
-            ctype_path = dir + name + ".ctype." + charmap.get_charmap_name();
+            ctype_path = locale_parent_dir(output_path) + name + ".ctype." +
+                         charmap.get_charmap_name();
             std::ifstream probe(ctype_path, std::ios::binary);
             ctype_shared_exists = probe.is_open();
         }

@@ -8,6 +8,7 @@
 
 #include "localedef/def/db_writer.h"
 #include "localedef/def/def.h"
+#include "localedef/def/locale_stage.h"
 #include "localedef/def/shared_files.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
@@ -103,6 +104,7 @@ void Def::write_ctype(std::string dir) {
             ctype_path[0] == '/'
                 ? ctype_path
                 : "../" + (slash == std::string::npos ? ctype_path : ctype_path.substr(slash + 1));
-        link_ctype(output_path, target);
+        // Into the locale directory being built.
+        link_ctype(staged_path(output_path), target);
     }
 }

@@ -6,20 +6,19 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <ios>
+#include <cstring>
 #include <stdexcept>
-#include <system_error>
 
+#include "localedef/def/locale_stage.h"
+#include "localedef/def/temp_files.h"
 #include "localedef/scanner/diag.h"
 
 long DbWriter::fail_at_write = 0;
-bool DbWriter::fail_at_commit = false;
+long DbWriter::fail_at_commit = 0;
 
 namespace {
 
-[[noreturn]] void throw_io(const std::string& what, int err) {
-    throw std::ios_base::failure(what, std::error_code(err, std::generic_category()));
-}
+constexpr std::size_t write_chunk = 256 * 1024;
 
 std::string dir_of(const std::string& path) {
     std::string::size_type slash = path.find_last_of('/');
@@ -35,37 +34,27 @@ std::string base_of(const std::string& path) {
 
 }  // namespace
 
-DbWriter::DbWriter(const std::string& path) : path_(path) {
+DbWriter::DbWriter(const std::string& path) : path_(path), target_(staged_path(path)) {
     // Hidden name in the same directory, so that the rename stays on one
     // file system and a leftover never looks like a database or a locale.
-    // The base is cut so that a long target name still leaves room for the
-    // prefix and the suffix within the file name limit.
-    std::string templ = dir_of(path) + "/." + base_of(path).substr(0, 200) + ".XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    int fd = mkstemp(buf.data());
-    if (fd < 0) throw_io("cannot create a temporary file for " + path, errno);
-    temp_ = buf.data();
+    std::string templ = dir_of(target_) + "/" + temp_name("tmp", base_of(target_));
+    {
+        // A signal between creating and registering would leave it.
+        cleanup_signals_held_t held;
+        const int fd = mkostemp(templ.data(), O_CLOEXEC);
+        if (fd < 0) fail(errno);
+        temp_ = templ;
+        fd_ = fd;
+        temp_handle_ = register_temp(temp_, false);
+    }
+    lock_temp(fd_);
 
     // mkstemp gives 0600; a database gets the mode of a normally created
     // file. The process is single-threaded, so reading the umask is safe.
     mode_t mask = umask(0);
     umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0) {
-        int err = errno;
-        ::close(fd);
-        unlink(temp_.c_str());
-        throw_io("cannot set the mode of " + temp_, err);
-    }
-    ::close(fd);
-
-    out_.exceptions(std::ios_base::failbit | std::ios_base::badbit);
-    try {
-        out_.open(temp_, std::ios_base::out | std::ios_base::binary | std::ios_base::trunc);
-    } catch (...) {
-        discard();
-        throw;
-    }
+    if (fchmod(fd_, 0666 & ~mask) != 0) fail(errno);
+    buf_.reserve(write_chunk);
 }
 
 DbWriter::~DbWriter() {
@@ -74,22 +63,58 @@ DbWriter::~DbWriter() {
 
 void DbWriter::discard() noexcept {
     done_ = true;
-    try {
-        // Failures while closing a file that is thrown away do not matter.
-        out_.exceptions(std::ios_base::goodbit);
-        if (out_.is_open()) out_.close();
-    } catch (...) {
-    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     if (!temp_.empty()) unlink(temp_.c_str());
+    unregister_temp(temp_handle_);
+    temp_handle_ = -1;
+}
+
+void DbWriter::fail(int err) {
+    discard();
+    issue_diag(520, true, nullptr, "could not write %s: %s\n", path_.c_str(), std::strerror(err));
+    throw loc_exception();  // not reached: an error always throws
+}
+
+void DbWriter::flush_buffer() {
+    const char* p = buf_.data();
+    std::size_t left = buf_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        // A write that takes nothing would loop for ever: the disk is full.
+        if (n <= 0) fail(n < 0 ? errno : ENOSPC);
+        p += n;
+        left -= std::size_t(n);
+    }
+    buf_.clear();
 }
 
 void DbWriter::write_raw(const void* data, std::size_t size) {
-    if (fail_at_write > 0 && --fail_at_write == 0) {
-        // Throws std::ios_base::failure, as a real write error does.
-        out_.setstate(std::ios_base::badbit);
+    if (image_) {
+        image_->append(static_cast<const char*>(data), size);
+        pos_ += size;
+        return;
     }
-    out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (expected_) {
+        const std::uint64_t from = at_ + pos_;
+        same_ = same_ && from + size <= expected_->size() &&
+                std::memcmp(expected_->data() + from, data, size) == 0;
+        pos_ += size;
+        return;
+    }
+    if (done_) throw std::logic_error("database already finished: " + path_);
+    if (fail_at_write > 0 && --fail_at_write == 0) fail(ENOSPC);
     pos_ += size;
+    if (buf_.size() + size > write_chunk) flush_buffer();
+    if (size >= write_chunk) {
+        // Large pieces go out directly.
+        buf_.assign(static_cast<const char*>(data), size);
+        flush_buffer();
+        buf_.reserve(write_chunk);
+        return;
+    }
+    buf_.append(static_cast<const char*>(data), size);
 }
 
 void DbWriter::write_narrow(const std::string& s) {
@@ -107,19 +132,21 @@ void DbWriter::pad4(std::uint64_t base) {
 }
 
 void DbWriter::commit() {
+    if (image_ || expected_) return;
     if (done_) throw std::logic_error("database already finished: " + path_);
-    try {
-        out_.close();  // flushes; a failed flush throws
-        if (fail_at_commit) {
-            fail_at_commit = false;
-            throw_io("cannot write " + path_, ENOSPC);
-        }
-        if (rename(temp_.c_str(), path_.c_str()) != 0)
-            throw_io("cannot rename " + temp_ + " to " + path_, errno);
-    } catch (...) {
+    flush_buffer();
+    if (fail_at_commit > 0 && --fail_at_commit == 0) fail(ENOSPC);
+    if (link_identical(target_, fd_, pos_)) {
         discard();
-        throw;
+        return;
     }
+    // Close reports the errors a file system keeps until then.
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail(errno);
+    if (rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
+    unregister_temp(temp_handle_);
+    temp_handle_ = -1;
     done_ = true;
 }
 

@@ -4,25 +4,32 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 // One database file being written.
 //
-// The bytes go to a fresh temporary file in the target's directory (created
-// with mkstemp, permission bits 0666 before the umask like any new file);
-// commit() closes it and renames it over the target, so the target is either
-// the earlier complete file or the new complete one, never a truncated one.
-// rename replaces a symbolic link at the target instead of writing through
-// it. Destroying the writer without commit() removes the temporary.
+// The bytes go to a fresh temporary file in the target's directory, created
+// exclusively (mkstemp; permission bits 0666 before the umask like any new
+// file) and written through the descriptor that created it, never opened
+// again by name, so that nothing planted in the directory is followed.
+// commit() renames it over the target, so the target is either the earlier
+// complete file or the new complete one, never a truncated one; rename
+// replaces a symbolic link at the target instead of writing through it.
+// Destroying the writer without commit() removes the temporary.
 //
-// Every failure is a std::ios_base::failure: the stream is set to throw on
-// failbit and badbit, and creating or renaming the file throws the same
-// exception type.
+// A path inside a locale directory being built goes to its temporary
+// directory (locale_stage.h); messages name the path as given. Every
+// failure is error 520 naming the file and the system's reason.
+//
+// A writer made on a string pointer gathers the image there (no file); one
+// made on a string and an offset compares what is written with the bytes
+// there instead (same() tells), keeping nothing.
 class DbWriter {
 public:
     explicit DbWriter(const std::string& path);
+    explicit DbWriter(std::string* image) : image_(image) {}
+    DbWriter(const std::string& expected, std::uint64_t at) : expected_(&expected), at_(at) {}
     ~DbWriter();
     DbWriter(const DbWriter&) = delete;
     DbWriter& operator=(const DbWriter&) = delete;
@@ -47,27 +54,41 @@ public:
     // `base` (the data area base of the record being filled).
     void pad4(std::uint64_t base);
 
+    // For a comparing writer: every byte so far was the expected one.
+    bool same() const { return same_; }
+
     // Bytes written so far, that is the file offset of the next byte.
     std::uint64_t position() const { return pos_; }
     const std::string& path() const { return path_; }
     const std::string& temp_path() const { return temp_; }
 
-    // Flushes, closes and renames the temporary over the target.
+    // Writes out what is buffered and renames the temporary over the
+    // target (or puts a link to an identical file of the tree there).
     void commit();
 
     // Test hook: when positive, the write with this number (counted from 1
     // over all writers of the process) fails as a full disk would; the
     // countdown then clears itself.
     static long fail_at_write;
-    // Test hook: the next commit fails before its rename.
-    static bool fail_at_commit;
+    // Test hook: when positive, the commit with this number fails before
+    // its rename, as a full disk would fail it; then it clears itself.
+    static long fail_at_commit;
 
 private:
     void discard() noexcept;
+    void flush_buffer();
+    [[noreturn]] void fail(int err);
 
-    std::string path_;
+    std::string path_;      // as given, for messages
+    std::string target_;    // where the file goes
     std::string temp_;
-    std::ofstream out_;
+    int fd_ = -1;
+    int temp_handle_ = -1;  // in the registry of temporaries
+    std::string buf_;
+    std::string* image_ = nullptr;
+    const std::string* expected_ = nullptr;
+    std::uint64_t at_ = 0;
+    bool same_ = true;
     std::uint64_t pos_ = 0;
     bool done_ = false;
 };

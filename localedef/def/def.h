@@ -19,6 +19,7 @@
 #include "localedef/def/db_records.h"
 #include "localedef/scanner/scanner.h"
 
+struct codeset_parts_t;
 class DbChunks;
 class DbTextLayout;
 class DbWriter;

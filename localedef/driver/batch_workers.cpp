@@ -12,6 +12,8 @@
 // file only when that reaches end of file (wait_shared_turn).
 #include "localedef/driver/batch_workers.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #if defined(__GLIBC__)
@@ -28,6 +30,7 @@
 
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/shared_files.h"
+#include "localedef/def/temp_files.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/scanner/diag.h"
@@ -178,7 +181,22 @@ private:
         flush_all();
         if (heap_changed) settle_heap();
         heap_changed = false;
-        pid_t pid = ok && w.out >= 0 && w.err >= 0 ? fork() : -1;
+        const pid_t parent = getpid();
+        pid_t pid = -1;
+        if (ok && w.out >= 0 && w.err >= 0) {
+            // Registered before the child can run, so that a signal to the
+            // parent in between still ends it.
+            cleanup_signals_held_t held;
+            pid = fork();
+            if (pid == 0) {
+                forget_parent_registries();
+                // A worker ends with its parent, however the parent ends.
+                prctl(PR_SET_PDEATHSIG, SIGTERM);
+                if (getppid() != parent) _exit(1);
+            } else if (pid > 0) {
+                register_child(pid);
+            }
+        }
         if (pid == 0) run_child(i, cs, ct);
         if (pid < 0) {
             // No child: once the running ones are done, the item runs here.
@@ -274,6 +292,7 @@ private:
         int status = 0;
         const pid_t pid = waitpid(-1, &status, 0);
         if (pid < 0) return errno == EINTR;
+        unregister_child(pid);
         for (std::size_t j = next_print; j < next_start; ++j) {
             worker_t& w = workers[j];
             if (w.pid != pid || w.done) continue;

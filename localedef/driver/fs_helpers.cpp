@@ -281,3 +281,10 @@ int unnamed_temp_file() {
     if (fd >= 0) unlink(name.c_str());
     return fd;
 }
+
+std::string locale_parent_dir(const std::string& dir) {
+    std::string locale_dir = dir;
+    while (locale_dir.size() > 1 && locale_dir.back() == '/') locale_dir.pop_back();
+    const std::string::size_type end = locale_dir.rfind('/');
+    return end == std::string::npos ? std::string() : locale_dir.substr(0, end + 1);
+}

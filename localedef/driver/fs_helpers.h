@@ -39,6 +39,10 @@ std::string find_source(const std::string& name);
 // ("." in /w/x is "../x").
 void split_locale_path(const std::string& path, std::string& dir, std::string& name);
 
+// The directory that holds the locale directory `dir` (empty or ending in
+// '/'), taken from the text: "out/loc/" is the locale "loc" too.
+std::string locale_parent_dir(const std::string& dir);
+
 // A new file without a name (already unlinked) under $TMPDIR or /tmp, open
 // for reading and writing; -1 when none can be made.
 int unnamed_temp_file();

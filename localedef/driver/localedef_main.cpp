@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "localedef/def/locale_stage.h"
 #include "localedef/driver/batch.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/driver/version.h"
@@ -68,6 +69,11 @@ const char help_text[] =
     "\t--aliases\n"
     "\t\tLink the names of matching system locales (same language\n"
     "\t\tand encoding) to each new locale.\n"
+    "\n"
+    "\t--no-hard-links\n"
+    "\t\tWrite every category file of its own, even where the same\n"
+    "\t\tcategory of another locale of the output directory has the\n"
+    "\t\tsame bytes (by default such files are hard links to one file).\n"
     "\n"
     "\t-m creation_list\n"
     "\t\tSpecify a file that lists what combinations of charmaps and\n"
@@ -202,6 +208,8 @@ bool parse_options(int argc, char** argv, options_t& opts, int& next) {
                 opts.no_position = true;
             else if (!std::strcmp(word, "aliases"))
                 opts.aliases = true;
+            else if (!std::strcmp(word, "no-hard-links"))
+                set_hard_links(false);
             else if (!std::strcmp(word, "notes"))
                 issue_diag(800, false, nullptr, nullptr);
             else if (!std::strcmp(word, "verbose"))

@@ -2,6 +2,7 @@
 // turns every escaped exception into exit status 4.
 #include <cstring>
 
+#include "localedef/def/temp_files.h"
 #include "localedef/driver/exception_report.h"
 #include "localedef/driver/localedef_main.h"
 #include "localedef/driver/pipeline.h"
@@ -15,6 +16,7 @@ int dispatch(int argc, char** argv) {
         return locale_main(argc - 1, argv);
     }
     keep_tables_at_exit();
+    install_cleanup_handlers();
     return localedef_main(argc, argv);
 }
 

@@ -13,6 +13,7 @@
 #include "localedef/charmap/aliases.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/def.h"
+#include "localedef/def/locale_stage.h"
 #include "localedef/driver/exception_report.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
@@ -197,10 +198,9 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
         failed = true;
     }
 
-    makedir(locale_dir.c_str());
-
     if (failed) {
-        // The codeset database depends on the character map only.
+        // The codeset database depends on the character map only. The
+        // locale itself is not made: no directory is left of it.
         def.write_codecvt(locale_dir);
         throw loc_exception("abort.");
     }
@@ -219,6 +219,12 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
         return false;
     }
 
+    // A codeset database of another map stops the locale before anything
+    // of it is written.
+    def.check_codecvt(locale_dir);
+    // The locale is built beside its place and appears there whole.
+    LocaleStage stage(locale_parent, locale_name);
+
     // The writers in their fixed order, each announced by note 801.
     using writer_t = void (Def::*)(std::string dir);
     const struct {
@@ -234,6 +240,7 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
         issue_diag(801, false, nullptr, "generating %s database\n", w.database);
         (def.*w.write)(locale_dir);
     }
+    stage.commit();
 
     if (aliases)
         for (const std::string& alias : alias_names)

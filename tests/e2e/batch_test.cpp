@@ -104,8 +104,8 @@ TEST_F(Batch, CompilesEveryPairAndReportsFailures) {
     EXPECT_EQ(r.err.substr(r.err.size() - summary.size()), summary) << r.err;
 
     EXPECT_TRUE(file_exists(dir.file("out/good.ISO-8859-1/LC_NUMERIC")));
-    EXPECT_TRUE(file_exists(dir.file("out/bad.ISO-8859-1")));
-    EXPECT_FALSE(file_exists(dir.file("out/bad.ISO-8859-1/LC_NUMERIC")));
+    // A failed locale leaves no directory.
+    EXPECT_FALSE(file_exists(dir.file("out/bad.ISO-8859-1")));
     // Warnings do not stop a batch locale; they name it.
     EXPECT_NE(r.err.find("warn.UTF-8: " + dir.file("src/warn") + ":2: Warning 707: "),
               std::string::npos);

@@ -77,10 +77,16 @@ TEST_F(CodecvtDb, SecondLocaleOfTheCodeSetLeavesTheFileUntouched) {
                      "LC_CTYPE\n",
                      "bb", {"--notes"});
     ASSERT_EQ(b.status, 0) << b.err;
-    EXPECT_NE(b.err.find("Note 803: " + dir.file("out/bb") + "/../ISO-8859-1 exists, skipping\n"),
+    EXPECT_NE(b.err.find("Note 803: " + dir.file("out/ISO-8859-1") + " exists, skipping\n"),
               std::string::npos)
         << b.err;
     EXPECT_EQ(b.err.find("generating multibyte tables"), std::string::npos);
+    // Said once, naming the database and the locale.
+    EXPECT_NE(b.err.find("Note 813: " + dir.file("out/ISO-8859-1") +
+                         " keeps the transliteration it was written with; that of " +
+                         dir.file("out/bb") + " differs\n"),
+              std::string::npos)
+        << b.err;
     EXPECT_EQ(read_file(dir.file("out/ISO-8859-1")), first);
     // The transliteration tables are the first locale's: U+00C4 (C3 84).
     const std::uint32_t xlit = u32_at(first, 24);

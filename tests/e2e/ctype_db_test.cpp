@@ -207,8 +207,7 @@ TEST_F(CtypeDb, BadRangeStopsTheLocaleButTheCodesetFileIsWritten) {
     EXPECT_EQ(r.err,
               "bad:2: Error 311: illegal range [57, 65] in LC_CTYPE definition\n"
               "\t\tupper <U0041>..<U0039>\n\t\t      ^^^^^^^\n");
-    EXPECT_TRUE(file_exists(dir.file("out/bad")));
-    EXPECT_FALSE(file_exists(dir.file("out/bad/LC_CTYPE")));
+    EXPECT_FALSE(file_exists(dir.file("out/bad")));
     EXPECT_TRUE(file_exists(dir.file("out/ISO-8859-1")));
 }
 

@@ -48,6 +48,7 @@ TEST(LocaledefCli, HelpListsEveryOption) {
         << help;
     for (const char* option :
          {"\n\t-c\t", "\n\t-f charmap_file\n", "\n\t-i locale_definition\n", "\n\t-g\t",
+          "\n\t--no-hard-links\n",
           "\n\t--ucs\t", "\n\t--no_position\n", "\n\t--aliases\n", "\n\t-m creation_list\n",
           "\n\t-r charmap_dir\n", "\n\t-s src_dir\n", "\n\t-d output_dir\n", "\n\t-j jobs\n",
           "\n\t-a value\n",
@@ -232,7 +233,9 @@ protected:
         mkdir_out();
     }
 
-    void mkdir_out() { ASSERT_EQ(vxtest::run({"mkdir", "-p", dir.file("out")}).status, 0); }
+    void mkdir_out() {
+        ASSERT_EQ(vxtest::run({"mkdir", "-p", dir.file("out"), dir.file("noA")}).status, 0);
+    }
 
     vxtest::RunResult run(const std::vector<std::string>& args) { return localedef(args, dir.path()); }
 
@@ -262,7 +265,8 @@ TEST_F(LocaledefRun, GroupedOptionsAndTheWarningsOutcome) {
         {{"-cw701", "-fcm", "-iwarn", "out/c"}, 0, w707, "out/c/LC_CTYPE"},
         {{"-cw", "-f", "cm", "-i", "warn", "out/d"}, 0, "", "out/d/LC_CTYPE"},
         {{"-w701w707", "-f", "cm", "-i", "warn", "out/e"}, 0, "", "out/e/LC_CTYPE"},
-        {{"-w701", "-f", "cm-no-A", "-i", "good", "out/f"}, 0, w702, "out/f/LC_NUMERIC"},
+        // cm-no-A has the code set of cm: a tree of its own.
+        {{"-w701", "-f", "cm-no-A", "-i", "good", "noA/f"}, 0, w702, "noA/f/LC_NUMERIC"},
         {{"-w701", "-cf", "cm", "-i", "good", "--", "out/g"}, 0, "", "out/g/LC_NUMERIC"},
         {{"-w701", "-cf", "cm", "-i", "good", "-z", "out/h"}, 4, "Error 401: invalid option -z\n",
          nullptr},
@@ -347,10 +351,10 @@ TEST_F(LocaledefRun, WarningOptionOutsideTheWarningsDoesNothing) {
         EXPECT_EQ(r.err, "") << w;  // no notes
     }
     // And a warning code next to them still silences its warning.
-    auto r = run({"-w800", "-w701", "-w702", "-f", "cm-no-A", "-i", "good", "out/w702"});
+    auto r = run({"-w800", "-w701", "-w702", "-f", "cm-no-A", "-i", "good", "noA/w702"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(vxtest::file_exists(dir.file("out/w702/LC_NUMERIC")));
+    EXPECT_TRUE(vxtest::file_exists(dir.file("noA/w702/LC_NUMERIC")));
 }
 
 TEST_F(LocaledefRun, NotesShowTheFilesRead) {
@@ -376,17 +380,14 @@ TEST_F(LocaledefRun, SourceErrorIsEchoedAndExits4) {
     EXPECT_FALSE(vxtest::file_exists(dir.file("out/x/LC_NUMERIC")));
 }
 
-TEST_F(LocaledefRun, StreamFailureIsAnIoException) {
-    // A directory where the database file should go makes writing it fail.
-    ASSERT_EQ(vxtest::run({"mkdir", "-p", dir.file("out/d/LC_NUMERIC")}).status, 0);
+TEST_F(LocaledefRun, WriteFailureIsError520) {
+    // A directory where the codeset database should go makes writing it
+    // fail: one numbered line naming the file and the system's reason.
+    ASSERT_EQ(vxtest::run({"mkdir", "-p", dir.file("out/ISO-8859-1/x")}).status, 0);
     auto r = run({"-w", "-f", "cm", "-i", "good", "out/d"});
     EXPECT_EQ(r.status, 4);
-    const std::string prefix = "Error: I/O exception: ";
-    EXPECT_EQ(r.err.substr(0, prefix.size()), prefix) << r.err;
-    EXPECT_NE(r.err.find("LC_NUMERIC"), std::string::npos) << r.err;
-    ASSERT_FALSE(r.err.empty());
-    EXPECT_EQ(r.err.back(), '\n');
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);  // one line
+    EXPECT_EQ(r.err, "Error 520: could not write out/ISO-8859-1: Is a directory\n");
+    EXPECT_FALSE(vxtest::file_exists(dir.file("out/d")));
 }
 
 TEST_F(LocaledefRun, BatchDirectoriesGetTheirSlash) {

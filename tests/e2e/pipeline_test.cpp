@@ -157,7 +157,7 @@ TEST_F(Pipeline, WarningsRule) {
         // Exit status 4 exactly when nothing was written.
         EXPECT_EQ(r.status, c.written ? 0 : 4) << what << r.err;
         EXPECT_EQ(r.err.find("Warning 707: ") != std::string::npos, c.warning_printed) << what;
-        EXPECT_TRUE(is_dir(loc)) << what;
+        EXPECT_EQ(is_dir(loc), c.written) << what;
         EXPECT_EQ(file_exists(loc + "/LC_NUMERIC"), c.written) << what;
         EXPECT_EQ(file_exists(loc + "/LC_CTYPE"), c.written) << what;
         const std::string msg = "Warnings occurred - No output produced\n";
@@ -167,15 +167,14 @@ TEST_F(Pipeline, WarningsRule) {
     }
 }
 
-TEST_F(Pipeline, SyntaxErrorLeavesDirectoryAndCodesetOnly) {
+TEST_F(Pipeline, SyntaxErrorLeavesTheCodesetDatabaseOnly) {
     write_file(dir.file("src"), "LC_NUMERIC\ndecimal_point \"<comma>\"\nEND LC_TIME\n");
     auto r = localedef({"-f", dir.file("UTF-8"), "-i", dir.file("src"), dir.file("out/loc")});
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(r.err, dir.file("src") +
                          ":3: Error 312: wrong section name in END directive\n"
                          "\t\tEND LC_TIME\n\t\t    ^^^^^^^\n");
-    EXPECT_TRUE(is_dir(dir.file("out/loc")));
-    EXPECT_FALSE(file_exists(dir.file("out/loc/LC_NUMERIC")));
+    EXPECT_FALSE(file_exists(dir.file("out/loc")));
     EXPECT_TRUE(file_exists(dir.file("out/UTF-8")));  // the codeset database still
 }
 

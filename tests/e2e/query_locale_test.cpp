@@ -303,13 +303,15 @@ TEST_F(QueryLocale, ListsCompiledLocalesOnly) {
     for (const char* name : {"xx_XX", "cp", "bad"})
         vxtest::run({vxtest::localedef_path(), "-w", "-f", charmap(), "-i", t.file("src/") + name,
                      r_ + "/" + name});
+    // The empty directory a failed run of an earlier version left.
+    mkdir((r_ + "/bad").c_str(), 0777);
     vxtest::write_file(r_ + "/README", "not a locale\n");
     mkdir((r_ + "/.hidden").c_str(), 0777);
     vxtest::write_file(r_ + "/.hidden/LC_CTYPE", "x");
     mkdir((r_ + "/C").c_str(), 0777);  // C is listed once, first
     vxtest::write_file(r_ + "/C/LC_CTYPE", "x");
     // What the root holds now: the codeset database, the shared LC_CTYPE
-    // file of the copy, the empty directory of the failed run.
+    // file of the copy, the empty directory.
     ASSERT_TRUE(vxtest::file_exists(r_ + "/ISO-8859-1"));
     ASSERT_TRUE(vxtest::file_exists(r_ + "/xx_XX.ctype.ISO-8859-1"));
     ASSERT_TRUE(vxtest::file_exists(r_ + "/bad"));

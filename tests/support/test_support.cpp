@@ -216,4 +216,24 @@ void make_charmap(const std::string& code_set, const std::string& out_path,
     write_file(out_path, r.out);
 }
 
+
+std::map<std::string, std::string> tree_snapshot(const std::string& root, bool link_names) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> t;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string rel = e.path().lexically_relative(root).string();
+        if (e.is_symlink()) {
+            std::string to = fs::read_symlink(e.path()).string();
+            if (link_names)
+                to = fs::path(to).filename().string();
+            else if (to.rfind(root + "/", 0) == 0)
+                to = "$OUT" + to.substr(root.size());
+            t[rel] = "-> " + to;
+        } else if (e.is_regular_file()) {
+            t[rel] = read_file(e.path().string());
+        }
+    }
+    return t;
+}
+
 }  // namespace vxtest

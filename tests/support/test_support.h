@@ -2,6 +2,7 @@
 // running the built programs with captured output.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ private:
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 bool file_exists(const std::string& path);  // lstat succeeds
+
+// Every file below `root` by its path relative to it: its bytes, or for a
+// link "-> " and its target, where an absolute target inside `root` starts
+// with "$OUT" instead; with `link_names`, only the name of the file a link
+// names (a tree copied from another still names that tree's files).
+std::map<std::string, std::string> tree_snapshot(const std::string& root,
+                                                 bool link_names = false);
 
 struct RunResult {
     int status = -1;  // exit status, or 128 + signal number

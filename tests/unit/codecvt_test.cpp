@@ -88,7 +88,7 @@ TEST(CodecvtDb, SingleByteMapOf256CharactersHasOneMultibyteTable) {
     EXPECT_NE(err.find("Note 805: writing transliteration table (size 1)\n"), std::string::npos);
     EXPECT_NE(err.find("Note 805: writing the UCS table (256 characters)\n"), std::string::npos);
     EXPECT_NE(err.find("Note 805: writing transliteration data (size 0)\n"), std::string::npos);
-    EXPECT_NE(err.find("Note 803: writing " + c.out + "/../ISO-8859-1\n"), std::string::npos);
+    EXPECT_NE(err.find("Note 803: writing " + c.dir.file("out/ISO-8859-1") + "\n"), std::string::npos);
 }
 
 TEST(CodecvtDb, EucStyleTwoByteMap) {
@@ -163,7 +163,7 @@ TEST(CodecvtDb, AnExistingFileIsNeverRewritten) {
     vxtest::write_file(c.dir.file("out/ISO-8859-1"), "first");
     issue_diag(800, false, nullptr, nullptr);
     const std::string err = stderr_of([&] { c.def->write_codecvt(c.out); });
-    EXPECT_EQ(err, "Note 803: " + c.out + "/../ISO-8859-1 exists, skipping\n");
+    EXPECT_EQ(err, "Note 803: " + c.dir.file("out/ISO-8859-1") + " exists, skipping\n");
     EXPECT_EQ(vxtest::read_file(c.dir.file("out/ISO-8859-1")), "first");
 }
 

@@ -1,4 +1,5 @@
 #include "localedef/def/db_writer.h"
+#include "localedef/scanner/diag.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -110,7 +111,7 @@ TEST(DbWriter, FailureKeepsEarlierFileAndRemovesTemporary) {
             out.write_wide(L"new");
             out.write_narrow("tail");
             out.commit();
-        } catch (const std::ios_base::failure&) {
+        } catch (const loc_exception&) {
             threw = true;
         }
         EXPECT_TRUE(threw);
@@ -125,7 +126,7 @@ TEST(DbWriter, FailureKeepsEarlierFileAndRemovesTemporary) {
             out.write_narrow("new");
             out.commit();
         },
-        std::ios_base::failure);
+        loc_exception);
     EXPECT_EQ(read_file(path), "old complete database");
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"LC_X"});
 }
@@ -141,7 +142,7 @@ TEST(DbWriter, NoTargetIsCreatedWhenAWriteFails) {
             out.write_narrow("b");
             out.commit();
         },
-        std::ios_base::failure);
+        loc_exception);
     EXPECT_TRUE(entries(dir.path()).empty());
 }
 
@@ -157,7 +158,7 @@ TEST(DbWriter, AbandonedWriterRemovesTemporary) {
 
 TEST(DbWriter, MissingDirectoryIsAStreamFailure) {
     TempDir dir;
-    EXPECT_THROW(DbWriter(dir.file("nodir/LC_A")), std::ios_base::failure);
+    EXPECT_THROW(DbWriter(dir.file("nodir/LC_A")), loc_exception);
 }
 
 // A symbolic link at the target is replaced by the file; the file it
@@ -192,7 +193,7 @@ TEST(DbWriter, DirectoryAtTargetFailsCleanly) {
             out.write_narrow("x");
             out.commit();
         },
-        std::ios_base::failure);
+        loc_exception);
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"LC_TIME"});
     EXPECT_EQ(entries(dir.file("LC_TIME")), std::vector<std::string>{"inner"});
 }

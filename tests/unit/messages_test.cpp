@@ -4,6 +4,7 @@
 
 #include "localedef/def/db_records.h"
 #include "localedef/def/db_writer.h"
+#include "localedef/scanner/diag.h"
 #include "tests/unit/records_support.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST(Messages, FailedRewriteKeepsEarlierFile) {
     std::string first = write(c);
     std::string out = c.dir.file("out");
     DbWriter::fail_at_write = 3;
-    EXPECT_THROW(c.def->write_messages(out), std::ios_base::failure);
+    EXPECT_THROW(c.def->write_messages(out), loc_exception);
     DbWriter::fail_at_write = 0;
     records_test::expect_only_database(out, "LC_MESSAGES", first);
 }

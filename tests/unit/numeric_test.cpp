@@ -173,13 +173,13 @@ TEST_F(Numeric, WriteFailureKeepsTheEarlierFile) {
     const std::string before = read_file(dir.file("LC_NUMERIC"));
     for (long n : {1L, 2L, 5L}) {
         DbWriter::fail_at_write = n;
-        EXPECT_THROW(def->write_numeric(dir.path()), std::ios_base::failure) << n;
+        EXPECT_THROW(def->write_numeric(dir.path()), loc_exception) << n;
         EXPECT_EQ(read_file(dir.file("LC_NUMERIC")), before) << n;
         EXPECT_EQ(entries(dir.path()).size(), 2u) << n;  // src and LC_NUMERIC only
     }
     DbWriter::fail_at_write = 0;
     DbWriter::fail_at_commit = true;
-    EXPECT_THROW(def->write_numeric(dir.path()), std::ios_base::failure);
+    EXPECT_THROW(def->write_numeric(dir.path()), loc_exception);
     EXPECT_EQ(read_file(dir.file("LC_NUMERIC")), before);
     EXPECT_EQ(entries(dir.path()).size(), 2u);
 }

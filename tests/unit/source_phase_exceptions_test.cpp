@@ -85,8 +85,8 @@ TEST_F(SourcePhaseExceptions, OutOfMemoryIsNamedBeforeTheAbort) {
         compile_failing("LC_NUMERIC\n#" + std::string(2 << 20, 'c') + "\nEND LC_NUMERIC\n");
     EXPECT_EQ(err, "Error: std::bad_alloc\n");
     EXPECT_EQ(what, "abort.");
-    // As after a diagnostic: the locale directory and the codeset database.
-    EXPECT_TRUE(vxtest::file_exists(dir.file("loc")));
+    // As after a diagnostic: no locale directory, the codeset database.
+    EXPECT_FALSE(vxtest::file_exists(dir.file("loc")));
     EXPECT_TRUE(vxtest::file_exists(dir.file("ISO-8859-1")));
     EXPECT_FALSE(vxtest::file_exists(dir.file("loc/LC_NUMERIC")));
 }

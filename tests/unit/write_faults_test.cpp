@@ -1,8 +1,8 @@
-// Every write of every database failing in turn, as a full disk would make
-// it fail: the compile ends with the stream failure (exit status 4 in main),
-// leaves no temporary file and no partial database, and every database that
-// is there is a complete one - the new one for the writers that ran before
-// the failure, the earlier one for the others.
+// Every write and every commit of every database failing in turn, as a full
+// disk would make them fail: the compile ends with error 520 (exit status 4
+// in main), leaves no temporary and nothing of the locale, and an earlier
+// build of the locale stays whole. The files beside the locale directory
+// (the codeset database, a shared LC_CTYPE file) are complete or absent.
 #include <sys/stat.h>
 
 #include <climits>
@@ -32,20 +32,8 @@ const std::string src_dir = VX_SOURCE_DIR;
 // Path below the output directory -> its bytes, or "-> target" for a link.
 using tree_t = std::map<std::string, std::string>;
 
-tree_t snapshot(const std::string& root) {
-    tree_t t;
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        const std::string rel = e.path().lexically_relative(root).string();
-        if (e.is_symlink()) {
-            // An absolute link names the output directory itself.
-            std::string to = fs::read_symlink(e.path()).string();
-            if (to.rfind(root + "/", 0) == 0) to = "$OUT" + to.substr(root.size());
-            t[rel] = "-> " + to;
-        }
-        else if (e.is_regular_file()) t[rel] = read_file(e.path().string());
-    }
-    return t;
-}
+// Copies of a tree keep links to the first one's files: only names count.
+tree_t snapshot(const std::string& root) { return vxtest::tree_snapshot(root, true); }
 
 // Leftover temporaries of the writer are hidden files.
 std::vector<std::string> hidden_files(const tree_t& t) {
@@ -60,49 +48,39 @@ struct run_t {
     bool io_failure = false;
     std::string other;  // any other exception
     long writes = 0;    // writes done, when no failure was asked for
+    long commits = 0;   // commits done, likewise
 };
 
 // Compiles `source` with `map` into <out>/loc, in process, quietly; with
-// fail_at > 0 that write fails.
+// fail_at > 0 that write fails, with fail_commit > 0 that commit.
 run_t compile(const std::string& source, const std::string& map, const std::string& out,
-              long fail_at) {
+              long fail_at, long fail_commit = 0) {
     reset_diag_state();
     issue_diag(700, false, nullptr, nullptr);  // -w
     const long budget = LONG_MAX;
     DbWriter::fail_at_write = fail_at > 0 ? fail_at : budget;
-    DbWriter::fail_at_commit = false;
+    DbWriter::fail_at_commit = fail_commit > 0 ? fail_commit : budget;
     run_t r;
     testing::internal::CaptureStderr();
     try {
         create_locale(source, map, out + "/", "loc", true, false, false, false);
-    } catch (const std::ios_base::failure&) {
-        r.io_failure = true;
+    } catch (const loc_exception& e) {
+        if (std::string(e.what()).rfind("could not write ", 0) == 0)
+            r.io_failure = true;
+        else
+            r.other = e.what();
     } catch (const std::exception& e) {
         r.other = e.what();
     }
-    testing::internal::GetCapturedStderr();
-    if (fail_at <= 0) r.writes = budget - DbWriter::fail_at_write;
-    DbWriter::fail_at_write = 0;
-    return r;
-}
-
-// The databases in the order the pipeline writes them: a shared LC_CTYPE
-// file and the link to it, or LC_CTYPE; the codeset database; the others.
-std::vector<std::string> write_order(const tree_t& clean) {
-    std::vector<std::string> order;
-    for (const auto& [rel, bytes] : clean)
-        if (rel.find(".ctype.") != std::string::npos) order.push_back(rel);
-    for (const char* c : {"LC_CTYPE", "", "LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LC_COLLATE",
-                          "LC_MESSAGES"}) {
-        if (*c) {
-            if (clean.count(std::string("loc/") + c)) order.push_back(std::string("loc/") + c);
-            continue;
-        }
-        for (const auto& [rel, bytes] : clean)
-            if (rel.find('/') == std::string::npos && rel.find(".ctype.") == std::string::npos)
-                order.push_back(rel);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (r.io_failure) {
+        EXPECT_NE(err.find("Error 520: could not write "), std::string::npos) << err;
     }
-    return order;
+    if (fail_at <= 0) r.writes = budget - DbWriter::fail_at_write;
+    if (fail_commit <= 0) r.commits = budget - DbWriter::fail_at_commit;
+    DbWriter::fail_at_write = 0;
+    DbWriter::fail_at_commit = 0;
+    return r;
 }
 
 bool is_link(const std::string& entry) { return entry.rfind("-> ", 0) == 0; }
@@ -135,120 +113,73 @@ std::string changed(std::string s) {
     return s;
 }
 
-// A compile whose first rename of a complete database fails (through the
-// writer's test hook), in process and quietly; it must end with the stream
-// failure.
-void expect_commit_failure(const std::string& source, const std::string& map,
-                           const std::string& out) {
-    reset_diag_state();
-    issue_diag(700, false, nullptr, nullptr);
-    DbWriter::fail_at_commit = true;
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(create_locale(source, map, out + "/", "loc", true, false, false, false),
-                 std::ios_base::failure);
-    testing::internal::GetCapturedStderr();
-    DbWriter::fail_at_commit = false;
-}
-
-// The clean builds of a locale and of its earlier version, and the order
-// their databases are written in.
-struct builds_t {
-    std::string source, map;
-    std::string old_dir;  // the earlier build
-    tree_t clean_tree, old_tree;
-    std::vector<std::string> order;
-};
-
-// Compiles `source` cleanly into `dir`: the source, map, tree and writing
-// order of `b`.
-void build_clean(const std::string& source, const std::string& map, const std::string& dir,
-                 builds_t& b) {
-    ASSERT_EQ(compile(source, map, dir, 0).other, "");
-    b.source = source;
-    b.map = map;
-    b.clean_tree = snapshot(dir);
-    b.order = write_order(b.clean_tree);
-}
-
 // The files beside the locale directory: the codeset database, a shared
 // LC_CTYPE file.
 bool beside(const std::string& rel) { return rel.find('/') == std::string::npos; }
 
-// After a failing write into an empty output directory (`got`): the
-// databases present are complete, and they are the first ones in the
-// writing order, at least as many as at the failure before.
-void expect_first_databases_complete(const builds_t& b, const tree_t& got,
-                                     std::size_t& done_before) {
+// The clean builds of a locale and of its earlier version.
+struct builds_t {
+    std::string source, map;
+    std::string old_dir;  // the earlier build
+    tree_t clean_tree, old_tree;
+    long writes = 0, commits = 0;
+};
+
+// After a failure into an empty output directory: nothing of the locale,
+// no temporary, and the files beside it complete ones.
+void expect_nothing_of_the_locale(const builds_t& b, const tree_t& got) {
     EXPECT_EQ(hidden_files(got), std::vector<std::string>());
     for (const auto& [rel, bytes] : got) {
+        ASSERT_TRUE(beside(rel)) << rel << " of a locale that failed";
         ASSERT_TRUE(b.clean_tree.count(rel)) << rel;
         EXPECT_EQ(bytes, b.clean_tree.at(rel)) << rel << " is not the complete database";
     }
-    std::size_t done = 0, present = 0;
-    while (done < b.order.size() && got.count(b.order[done])) ++done;
-    for (const std::string& f : b.order) present += got.count(f);
-    EXPECT_EQ(present, done) << "a database after the failing one";
-    EXPECT_LT(done, b.order.size());
-    EXPECT_GE(done, done_before) << "a later failure lost a database";
-    done_before = done;
 }
 
-// Write k failing over the earlier version of the locale: each database is
-// the old one or the new one, the new ones exactly those written before the
-// failure.
-void expect_rebuild_old_or_new(const builds_t& b, long k) {
+// The same failure over the earlier version of the locale: the tree is
+// exactly the earlier one (the files beside the locale exist already and
+// stay as they are); a run that needs fewer writes is the new locale.
+void expect_rebuild_old_or_new(const builds_t& b, long fail_write, long fail_commit) {
     TempDir rebuild;
     fs::copy(b.old_dir, rebuild.path(),
              fs::copy_options::recursive | fs::copy_options::copy_symlinks |
                  fs::copy_options::overwrite_existing);
-    const run_t rr = compile(b.source, b.map, rebuild.path(), k);
+    const run_t rr = compile(b.source, b.map, rebuild.path(), fail_write, fail_commit);
     const tree_t after = snapshot(rebuild.path());
     EXPECT_EQ(hidden_files(after), std::vector<std::string>());
-    // The files beside the locale directory exist already and are never
-    // written again.
-    for (const auto& [rel, bytes] : b.old_tree) {
-        if (beside(rel)) {
-            EXPECT_EQ(after.count(rel) ? after.at(rel) : "", bytes) << rel;
-        }
-    }
-    if (!rr.io_failure) {
-        // Without those writes the run needs fewer.
-        EXPECT_EQ(rr.other, "");
-        for (const auto& [rel, bytes] : after) {
-            if (!beside(rel)) {
-                EXPECT_EQ(bytes, b.clean_tree.at(rel)) << rel;
-            }
-        }
+    if (rr.io_failure) {
+        EXPECT_EQ(after, b.old_tree) << "a failed rebuild changed the locale";
         return;
     }
-    bool still_new = true;
-    for (const std::string& f : b.order) {
-        if (beside(f)) continue;
-        ASSERT_TRUE(after.count(f)) << f << " disappeared";
-        const bool is_new = after.at(f) == b.clean_tree.at(f);
-        const bool is_old = after.at(f) == b.old_tree.at(f);
-        EXPECT_TRUE(is_new || is_old) << f << " is neither the earlier nor the new database";
-        if (!is_new) still_new = false;
-        else if (!still_new && !is_old) ADD_FAILURE() << f << " written after a failure";
+    EXPECT_EQ(rr.other, "");
+    for (const auto& [rel, bytes] : after) {
+        if (beside(rel))
+            EXPECT_EQ(bytes, b.old_tree.at(rel)) << rel;
+        else
+            EXPECT_EQ(bytes, b.clean_tree.at(rel)) << rel;
     }
 }
 
-// A database of the locale directory itself: the codeset database is
-// never rewritten, and the link to a shared LC_CTYPE file is a link, not a
-// database.
-bool locale_database(const tree_t& clean_tree, const std::string& f) {
-    return !beside(f) && !is_link(clean_tree.at(f));
-}
-
-// The commit of order[i] failed: no temporary, the databases before it are
-// the complete new ones, none after it is there.
-void expect_written_up_to(const tree_t& got, const builds_t& b, std::size_t i) {
-    EXPECT_EQ(hidden_files(got), std::vector<std::string>());
-    for (std::size_t j = 0; j < i; ++j)
-        EXPECT_EQ(got.count(b.order[j]) ? got.at(b.order[j]) : "", b.clean_tree.at(b.order[j]))
-            << b.order[j];
-    for (std::size_t j = i + 1; j < b.order.size(); ++j)
-        EXPECT_EQ(got.count(b.order[j]), 0u) << b.order[j];
+// Clean builds of the new and the earlier version.
+void build_both(const config_t& c, const std::string& source, const std::string& old_source,
+                const std::string& clean_dir, const std::string& old_dir, builds_t& b) {
+    b.source = source;
+    b.map = c.map;
+    const run_t clean = compile(source, c.map, clean_dir, 0);
+    ASSERT_FALSE(clean.io_failure);
+    ASSERT_EQ(clean.other, "");
+    b.clean_tree = snapshot(clean_dir);
+    b.writes = clean.writes;
+    b.commits = clean.commits;
+    // Every category and the codeset database (and the shared file).
+    ASSERT_GE(b.commits, 7);
+    b.old_dir = old_dir;
+    ASSERT_EQ(compile(old_source, c.map, old_dir, 0).other, "");
+    b.old_tree = snapshot(old_dir);
+    for (const auto& [rel, bytes] : b.old_tree)
+        if (!beside(rel) && !is_link(bytes) && b.clean_tree.count(rel)) {
+            EXPECT_NE(bytes, b.clean_tree.at(rel)) << rel << " is the same in both versions";
+        }
 }
 
 class WriteFaults : public testing::TestWithParam<int> {
@@ -295,100 +226,54 @@ protected:
         }
     }
 
-    TempDir files;
-};
-
-TEST_P(WriteFaults, EveryWriteFailingInTurn) {
-    const config_t c = config();
-    const auto [source, old_source] = sources(c);
-    builds_t b;
-    b.source = source;
-    b.map = c.map;
-
-    TempDir clean_dir;
-    const run_t clean = compile(b.source, c.map, clean_dir.path(), 0);
-    ASSERT_FALSE(clean.io_failure);
-    ASSERT_EQ(clean.other, "");
-    b.clean_tree = snapshot(clean_dir.path());
-    b.order = write_order(b.clean_tree);
-    // Every category and the codeset database (and the shared file).
-    ASSERT_EQ(b.order.size(), 7u + (b.order[0].find('/') == std::string::npos));
-    ASSERT_GT(clean.writes, 7);
-    RecordProperty("writes", std::to_string(clean.writes));
-
-    TempDir old_dir;
-    b.old_dir = old_dir.path();
-    ASSERT_EQ(compile(old_source, c.map, old_dir.path(), 0).other, "");
-    b.old_tree = snapshot(old_dir.path());
-    ASSERT_EQ(write_order(b.old_tree), b.order);
-    for (const std::string& f : b.order) {
-        if (f.find('/') != std::string::npos && !is_link(b.old_tree.at(f))) {
-            EXPECT_NE(b.old_tree.at(f), b.clean_tree.at(f))
-                << f << " is the same in both versions";
-        }
+    // The config and clean builds of both of its versions.
+    void prepare() {
+        c = config();
+        const auto [source, old_source] = sources(c);
+        build_both(c, source, old_source, clean_dir.path(), old_dir.path(), b);
     }
 
-    std::size_t done_before = 0;  // complete new databases at the last k
+    TempDir files;
+    config_t c;
+    TempDir clean_dir, old_dir;
+    builds_t b;
+};
+
+// Run `r` failed at that write or commit into the empty directory `fresh`:
+// nothing of the locale there; and over the earlier locale it stays whole.
+void expect_failure(const builds_t& b, const run_t& r, long fail_write, long fail_commit,
+                    const std::string& fresh) {
+    ASSERT_TRUE(r.io_failure) << r.other;
+    ASSERT_NO_FATAL_FAILURE(expect_nothing_of_the_locale(b, snapshot(fresh)));
+    ASSERT_NO_FATAL_FAILURE(expect_rebuild_old_or_new(b, fail_write, fail_commit));
+}
+
+TEST_P(WriteFaults, EveryWriteFailingInTurn) {
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    RecordProperty("writes", std::to_string(b.writes));
     for (long k = 1;; ++k) {
-        SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(clean.writes));
-        // Into an empty output directory.
+        SCOPED_TRACE("write " + std::to_string(k) + " of " + std::to_string(b.writes));
         TempDir fresh;
         const run_t r = compile(b.source, c.map, fresh.path(), k);
-        if (k > clean.writes) {
+        if (k > b.writes) {
             // Past the last write: the run is the clean one.
             ASSERT_FALSE(r.io_failure);
             EXPECT_EQ(snapshot(fresh.path()), b.clean_tree);
             break;
         }
-        ASSERT_TRUE(r.io_failure) << r.other;
-        ASSERT_EQ(r.other, "");
-        ASSERT_NO_FATAL_FAILURE(
-            expect_first_databases_complete(b, snapshot(fresh.path()), done_before));
-        ASSERT_NO_FATAL_FAILURE(expect_rebuild_old_or_new(b, k));
+        ASSERT_NO_FATAL_FAILURE(expect_failure(b, r, k, 0, fresh.path()));
     }
 }
 
-// The rename that puts a complete database in place fails: the target keeps
-// the earlier database and the temporary is gone. The first commit fails
-// through the test hook; for each later database a directory in its place
-// makes the rename itself fail.
+// The rename that puts a complete database in place fails, for each
+// database in turn.
 TEST_P(WriteFaults, CommitFailure) {
-    const config_t c = config();
-    const auto [source, old_source] = sources(c);
-    TempDir clean_dir;
-    builds_t b;
-    ASSERT_NO_FATAL_FAILURE(build_clean(source, c.map, clean_dir.path(), b));
-    ASSERT_GE(b.order.size(), 7u);
-    {
-        // Into an empty directory: nothing but the locale directory.
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    for (long k = 1; k <= b.commits; ++k) {
+        SCOPED_TRACE("commit " + std::to_string(k) + " of " + std::to_string(b.commits));
         TempDir fresh;
-        expect_commit_failure(source, c.map, fresh.path());
-        EXPECT_EQ(snapshot(fresh.path()), tree_t());
-        EXPECT_TRUE(fs::is_directory(fresh.file("loc")));
-    }
-
-    TempDir old_dir;
-    ASSERT_EQ(compile(old_source, c.map, old_dir.path(), 0).other, "");
-    const tree_t old_tree = snapshot(old_dir.path());
-    {
-        TempDir rebuild;
-        fs::copy(old_dir.path(), rebuild.path(),
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        expect_commit_failure(source, c.map, rebuild.path());
-        const tree_t after = snapshot(rebuild.path());
-        EXPECT_EQ(hidden_files(after), std::vector<std::string>());
-        EXPECT_EQ(after, old_tree) << "the first database written failed to commit";
-    }
-    for (std::size_t i = 0; i < b.order.size(); ++i) {
-        const std::string& f = b.order[i];
-        if (!locale_database(b.clean_tree, f)) continue;
-        SCOPED_TRACE(f);
-        TempDir fresh;
-        fs::create_directories(fresh.file(f) + "/blocker");
-        const run_t r = compile(source, c.map, fresh.path(), 0);
-        EXPECT_TRUE(r.io_failure) << r.other;
-        expect_written_up_to(snapshot(fresh.path()), b, i);
-        EXPECT_TRUE(fs::is_directory(fresh.file(f) + "/blocker"));
+        ASSERT_NO_FATAL_FAILURE(
+            expect_failure(b, compile(b.source, c.map, fresh.path(), 0, k), 0, k, fresh.path()));
     }
 }
 
@@ -403,12 +288,11 @@ TEST(WriteFaultsCodeset, CommitFailure) {
     TempDir files, out;
     write_file(files.file("src"), full);
     reset_charmap_cache();
-    expect_commit_failure(files.file("src"), src_dir + "/nls/charmaps/ISO-8859-1",
-                          out.path());
+    const std::string map = src_dir + "/nls/charmaps/ISO-8859-1";
+    EXPECT_TRUE(compile(files.file("src"), map, out.path(), 0, 1).io_failure);
     EXPECT_EQ(snapshot(out.path()), tree_t());
     // And the run after it writes the codeset database and the categories.
-    EXPECT_EQ(compile(files.file("src"), src_dir + "/nls/charmaps/ISO-8859-1", out.path(), 0).other,
-              "");
+    EXPECT_EQ(compile(files.file("src"), map, out.path(), 0).other, "");
     const tree_t after = snapshot(out.path());
     EXPECT_EQ(after.count("ISO-8859-1"), 1u);
     EXPECT_EQ(after.count("loc/LC_COLLATE"), 1u);
@@ -417,26 +301,46 @@ TEST(WriteFaultsCodeset, CommitFailure) {
     reset_charmap_cache();
 }
 
-// The program itself: a database that cannot be put in place ends the run
-// with the I/O error and exit status 4, the databases before it complete,
-// no temporary left.
-TEST_P(WriteFaults, ProgramExitsWithStatus4) {
-    const config_t c = config();
-    const auto [source, old_source] = sources(c);
-    TempDir clean_dir;
-    builds_t b;
-    ASSERT_NO_FATAL_FAILURE(build_clean(source, c.map, clean_dir.path(), b));
-    for (std::size_t i = 0; i < b.order.size(); ++i) {
-        const std::string& f = b.order[i];
-        if (!locale_database(b.clean_tree, f)) continue;
-        SCOPED_TRACE(f);
-        TempDir out;
-        fs::create_directories(out.file(f) + "/blocker");
-        const vxtest::RunResult r = vxtest::run(
-            {vxtest::localedef_path(), "-w", "-c", "-f", c.map, "-i", source, out.file("loc")});
-        EXPECT_EQ(r.status, 4);
-        EXPECT_EQ(r.err.rfind("Error: I/O exception: ", 0), 0u) << r.err;
-        expect_written_up_to(snapshot(out.path()), b, i);
+// The program itself under a file-size limit (SIGXFSZ is ignored, so the
+// write fails as on a full disk): error 520 naming the file and the
+// system's reason, exit status 4, the earlier locale whole; or, under a
+// limit the run stays within, the new locale.
+TEST_P(WriteFaults, FileSizeLimitOverAnEarlierLocale) {
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    std::size_t largest = 0;
+    for (const auto& [rel, bytes] : b.clean_tree) largest = std::max(largest, bytes.size());
+    // 512-byte blocks, from one up to past the largest database.
+    for (std::size_t blocks = 1;; blocks *= 4) {
+        SCOPED_TRACE(std::to_string(blocks) + " blocks");
+        for (const bool over_old : {false, true}) {
+            TempDir out;
+            if (over_old)
+                fs::copy(old_dir.path(), out.path(),
+                         fs::copy_options::recursive | fs::copy_options::copy_symlinks |
+                             fs::copy_options::overwrite_existing);
+            const vxtest::RunResult r = vxtest::run(
+                {"/bin/sh", "-c", "ulimit -f " + std::to_string(blocks) + " && exec \"$@\"", "sh",
+                 vxtest::localedef_path(), "-w", "-c", "-f", c.map, "-i", b.source,
+                 out.file("loc")});
+            const tree_t after = snapshot(out.path());
+            EXPECT_EQ(hidden_files(after), std::vector<std::string>());
+            if (r.status == 0) {
+                for (const auto& [rel, bytes] : after)
+                    EXPECT_EQ(bytes, over_old && beside(rel) ? b.old_tree.at(rel)
+                                                             : b.clean_tree.at(rel))
+                        << rel;
+                continue;
+            }
+            EXPECT_EQ(r.status, 4) << r.err;
+            EXPECT_EQ(r.err.rfind("Error 520: could not write " + out.path() + "/", 0), 0u)
+                << r.err;
+            EXPECT_NE(r.err.find(": File too large\n"), std::string::npos) << r.err;
+            if (over_old)
+                EXPECT_EQ(after, b.old_tree);
+            else
+                expect_nothing_of_the_locale(b, after);
+        }
+        if (blocks * 512 > largest) break;
     }
 }
 
