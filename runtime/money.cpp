@@ -1,0 +1,135 @@
+// std::moneypunct over LC_MONETARY: the patterns and signs strfmon uses.
+#include <string>
+
+#include "runtime/facet_text.h"
+#include "vxlocale/facets.h"
+
+namespace vxlocale {
+
+namespace {
+
+using part = std::money_base::part;
+
+// The international number where the source gave it, else the national
+// one, as programs expect of int_p_cs_precedes and the like.
+int choose(const int (&v)[2], bool intl) { return intl && v[1] >= 0 ? v[1] : v[0]; }
+
+// The pattern strfmon follows for a sign position (0 parentheses, 1 sign
+// first, 2 sign last, 3 sign before the symbol, 4 sign after it), the
+// symbol before or after the value, and the space rule 0, 1 (between
+// the value and the symbol, or the symbol with its sign) or 2 (between
+// the sign and the symbol where they meet; nothing elsewhere, so that an
+// empty sign leaves no stray space; parentheses are no sign to meet). A position not given keeps the
+// classic pattern.
+std::money_base::pattern money_pattern(int sign_posn, int cs_precedes, int sep_by_space) {
+    std::money_base::pattern r;
+    if (sign_posn < 0 || sign_posn > 4 || cs_precedes < 0) {
+        r.field[0] = part::symbol;
+        r.field[1] = part::sign;
+        r.field[2] = part::none;
+        r.field[3] = part::value;
+        return r;
+    }
+    const bool cs_first = cs_precedes != 0;
+    char p[3];
+    auto order = [&](part a, part b, part c) {
+        p[0] = static_cast<char>(a);
+        p[1] = static_cast<char>(b);
+        p[2] = static_cast<char>(c);
+    };
+    switch (sign_posn) {
+    case 0:
+    case 1:
+        if (cs_first) order(part::sign, part::symbol, part::value);
+        else order(part::sign, part::value, part::symbol);
+        break;
+    case 2:
+        if (cs_first) order(part::symbol, part::value, part::sign);
+        else order(part::value, part::symbol, part::sign);
+        break;
+    case 3:
+        if (cs_first) order(part::sign, part::symbol, part::value);
+        else order(part::value, part::sign, part::symbol);
+        break;
+    default:
+        if (cs_first) order(part::symbol, part::sign, part::value);
+        else order(part::value, part::symbol, part::sign);
+        break;
+    }
+    // The space goes before p[at]; none closes the pattern.
+    int at = -1;
+    if (sep_by_space == 1) {
+        if (p[0] == part::value) at = 1;
+        else if (p[2] == part::value) at = 2;
+        else at = p[0] == part::symbol ? 1 : 2;
+    } else if (sep_by_space == 2 && sign_posn != 0) {
+        auto meet = [&](int i) {
+            return (p[i] == part::sign && p[i + 1] == part::symbol) ||
+                   (p[i] == part::symbol && p[i + 1] == part::sign);
+        };
+        if (meet(0)) at = 1;
+        else if (meet(1)) at = 2;
+    }
+    int k = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i == at) r.field[k++] = part::space;
+        r.field[k++] = p[i];
+    }
+    if (k == 3) r.field[3] = part::none;
+    return r;
+}
+
+// A sign as stored. The compiler writes "()" for the narrow sign of a
+// pattern with parentheses; the wide sign keeps the source's value, so
+// the narrow one is that, in the locale's encoding.
+template <class CharT>
+std::basic_string<CharT> stored_sign(const compiled_locale& loc, const text& t) {
+    if constexpr (sizeof(CharT) == 1) {
+        if (t.narrow == "()" && t.wide != L"()" && loc.conv()) {
+            try {
+                return loc.conv()->to_string(t.wide);
+            } catch (const vxlocale::error&) {
+                return "";
+            }
+        }
+    }
+    return detail::pick<CharT>(t);
+}
+
+}  // namespace
+
+template <class CharT, bool Intl>
+moneypunct_facet<CharT, Intl>::moneypunct_facet(locale_ptr loc, std::size_t refs)
+    : std::moneypunct<CharT, Intl>(refs) {
+    const monetary_values* v = loc->monetary();
+    if (!v) throw vxlocale::error(loc->path() + ": no LC_MONETARY database");
+    decimal_point_ = detail::single<CharT>(v->mon_decimal_point, CharT('.'));
+    thousands_sep_ = detail::single<CharT>(v->mon_thousands_sep, CharT(','));
+    grouping_ = detail::pick<CharT>(v->mon_thousands_sep).size() == 1
+                    ? detail::std_grouping(v->mon_grouping)
+                    : "";
+    curr_symbol_ = detail::pick<CharT>(v->curr_symbol[Intl ? 1 : 0]);
+    // int_curr_symbol ends in the character strfmon puts between it and
+    // the value; here the pattern's space does that.
+    if (Intl && curr_symbol_.size() == 4) curr_symbol_.resize(3);
+    frac_digits_ = choose(v->frac_digits, Intl);
+    if (frac_digits_ < 0) frac_digits_ = 0;
+
+    const int p_posn = choose(v->p_sign_posn, Intl), n_posn = choose(v->n_sign_posn, Intl);
+    // Parentheses enclose negative amounts only; a positive amount with
+    // position 0 has no sign at all.
+    const CharT parens[] = {CharT('('), CharT(')'), CharT()};
+    positive_sign_ = p_posn == 0 ? string_type() : stored_sign<CharT>(*loc, v->positive_sign);
+    negative_sign_ = n_posn == 0 ? string_type(parens) : stored_sign<CharT>(*loc, v->negative_sign);
+    pos_format_ = money_pattern(p_posn, choose(v->p_cs_precedes, Intl),
+                                choose(v->p_sep_by_space, Intl));
+    neg_format_ = money_pattern(n_posn, choose(v->n_cs_precedes, Intl),
+                                choose(v->n_sep_by_space, Intl));
+}
+
+template class moneypunct_facet<char, false>;
+template class moneypunct_facet<char, true>;
+template class moneypunct_facet<wchar_t, false>;
+template class moneypunct_facet<wchar_t, true>;
+
+}  // namespace vxlocale
