@@ -524,6 +524,8 @@ std::locale make_std_locale(locale_ptr loc, const std::locale& base) {
         out = std::locale(out, new moneypunct_facet<char, true>(loc));
         out = std::locale(out, new moneypunct_facet<wchar_t, false>(loc));
         out = std::locale(out, new moneypunct_facet<wchar_t, true>(loc));
+        out = std::locale(out, new money_put_facet<char>());
+        out = std::locale(out, new money_put_facet<wchar_t>());
     }
     if (loc->time()) {
         out = std::locale(out, new time_get_facet<char>(loc));

@@ -1,4 +1,5 @@
 // std::moneypunct over LC_MONETARY: the patterns and signs strfmon uses.
+#include <cstdio>
 #include <string>
 
 #include "runtime/facet_text.h"
@@ -127,6 +128,40 @@ moneypunct_facet<CharT, Intl>::moneypunct_facet(locale_ptr loc, std::size_t refs
                                 choose(v->n_sep_by_space, Intl));
 }
 
+template <class CharT>
+typename money_put_facet<CharT>::iter_type money_put_facet<CharT>::do_put(
+    iter_type s, bool intl, std::ios_base& io, CharT fill, long double units) const {
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, "%.*Lf", 0, units);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf)
+        return std::money_put<CharT>::do_put(s, intl, io, fill, units);
+    const auto& ct = std::use_facet<std::ctype<CharT>>(io.getloc());
+    string_type digits(static_cast<std::size_t>(n), CharT());
+    ct.widen(buf, buf + n, &digits[0]);
+    return do_put(s, intl, io, fill, digits);
+}
+
+template <class CharT>
+typename money_put_facet<CharT>::iter_type money_put_facet<CharT>::do_put(
+    iter_type s, bool intl, std::ios_base& io, CharT fill, const string_type& digits) const {
+    const std::locale loc = io.getloc();
+    const auto& ct = std::use_facet<std::ctype<CharT>>(loc);
+    const int frac = intl ? std::use_facet<std::moneypunct<CharT, true>>(loc).frac_digits()
+                          : std::use_facet<std::moneypunct<CharT, false>>(loc).frac_digits();
+    // The base facet writes ".50" for 50 units: give it the leading zeros.
+    const std::size_t sign = !digits.empty() && digits[0] == ct.widen('-') ? 1 : 0;
+    std::size_t count = 0;
+    while (sign + count < digits.size() && ct.is(std::ctype_base::digit, digits[sign + count]))
+        ++count;
+    if (frac <= 0 || count == 0 || count > static_cast<std::size_t>(frac))
+        return std::money_put<CharT>::do_put(s, intl, io, fill, digits);
+    string_type padded = digits;
+    padded.insert(sign, static_cast<std::size_t>(frac) + 1 - count, ct.widen('0'));
+    return std::money_put<CharT>::do_put(s, intl, io, fill, padded);
+}
+
+template class money_put_facet<char>;
+template class money_put_facet<wchar_t>;
 template class moneypunct_facet<char, false>;
 template class moneypunct_facet<char, true>;
 template class moneypunct_facet<wchar_t, false>;

@@ -122,6 +122,22 @@ private:
     pattern pos_format_, neg_format_;
 };
 
+// std::money_put writing a zero before the decimal point of an amount
+// below one unit ("0,50 €", as strfmon does); the rest is the base facet.
+template <class CharT>
+class money_put_facet : public std::money_put<CharT> {
+public:
+    using iter_type = typename std::money_put<CharT>::iter_type;
+    using string_type = std::basic_string<CharT>;
+    explicit money_put_facet(std::size_t refs = 0) : std::money_put<CharT>(refs) {}
+
+protected:
+    iter_type do_put(iter_type s, bool intl, std::ios_base& io, CharT fill,
+                     long double units) const override;
+    iter_type do_put(iter_type s, bool intl, std::ios_base& io, CharT fill,
+                     const string_type& digits) const override;
+};
+
 // Day and month names (%a %A %b %B %h) read by the locale's tables.
 template <class CharT>
 class time_get_facet : public std::time_get<CharT> {
