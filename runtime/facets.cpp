@@ -41,10 +41,8 @@ ctype_facet::ctype_facet(locale_ptr loc, std::size_t refs) : std::ctype<wchar_t>
 std::ctype_base::mask ctype_facet::classes(wchar_t c) const {
     std::uint32_t m = loc_->ctype() ? loc_->ctype()->classes(c) : 0;
     mask r = mask();
-    if (m & class_mask::space) {
-        r |= space;
-        if (c != L'\n' && c != L'\v' && c != L'\f' && c != L'\r') r |= blank;
-    }
+    if (m & class_mask::space) r |= space;
+    if (m & class_mask::blank) r |= blank;
     if (m & class_mask::print) r |= print;
     if (m & class_mask::cntrl) r |= cntrl;
     if (m & class_mask::upper) r |= upper;
@@ -509,7 +507,10 @@ template class time_put_facet<wchar_t>;
 
 std::locale make_std_locale(locale_ptr loc, const std::locale& base) {
     std::locale out = base;
-    if (loc->ctype()) out = std::locale(out, new ctype_facet(loc));
+    if (loc->ctype()) {
+        out = std::locale(out, new ctype_facet(loc));
+        out = std::locale(out, new ctype_char_facet(loc));
+    }
     if (loc->conv()) out = std::locale(out, new codecvt_facet(loc));
     if (loc->collation()) {
         out = std::locale(out, new collate_facet<char>(loc));

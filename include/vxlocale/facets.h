@@ -38,6 +38,24 @@ private:
     locale_ptr loc_;
 };
 
+// Classes and case of bytes from the byte tables of LC_CTYPE (a byte that
+// is part of a multibyte character only has no class); widen and narrow
+// are the identity, as for std::ctype<char>.
+class ctype_char_facet : public std::ctype<char> {
+public:
+    explicit ctype_char_facet(locale_ptr loc, std::size_t refs = 0);
+
+protected:
+    char do_toupper(char c) const override;
+    const char* do_toupper(char* lo, const char* hi) const override;
+    char do_tolower(char c) const override;
+    const char* do_tolower(char* lo, const char* hi) const override;
+
+private:
+    locale_ptr loc_;
+    mask table_[table_size];
+};
+
 // The locale's encoding to wide characters and back; a character split
 // across calls waits in the std::mbstate_t.
 class codecvt_facet : public std::codecvt<wchar_t, char, std::mbstate_t> {
