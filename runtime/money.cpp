@@ -24,13 +24,6 @@ int choose(const int (&v)[2], bool intl) { return intl && v[1] >= 0 ? v[1] : v[0
 // classic pattern.
 std::money_base::pattern money_pattern(int sign_posn, int cs_precedes, int sep_by_space) {
     std::money_base::pattern r;
-    if (sign_posn < 0 || sign_posn > 4 || cs_precedes < 0) {
-        r.field[0] = part::symbol;
-        r.field[1] = part::sign;
-        r.field[2] = part::none;
-        r.field[3] = part::value;
-        return r;
-    }
     const bool cs_first = cs_precedes != 0;
     char p[3];
     auto order = [&](part a, part b, part c) {
@@ -113,19 +106,24 @@ moneypunct_facet<CharT, Intl>::moneypunct_facet(locale_ptr loc, std::size_t refs
     // int_curr_symbol ends in the character strfmon puts between it and
     // the value; here the pattern's space does that.
     if (Intl && curr_symbol_.size() == 4) curr_symbol_.resize(3);
+    // What the source leaves out is what strfmon takes then: two digits,
+    // the sign first, the symbol first and no space, "-" for an empty
+    // negative sign.
     frac_digits_ = choose(v->frac_digits, Intl);
-    if (frac_digits_ < 0) frac_digits_ = 0;
-
-    const int p_posn = choose(v->p_sign_posn, Intl), n_posn = choose(v->n_sign_posn, Intl);
+    if (frac_digits_ < 0) frac_digits_ = 2;
+    auto given = [&](const int (&n)[2], int dfault) {
+        int x = choose(n, Intl);
+        return x < 0 ? dfault : x;
+    };
+    const int p_posn = given(v->p_sign_posn, 1), n_posn = given(v->n_sign_posn, 1);
     // Parentheses enclose negative amounts only; a positive amount with
     // position 0 has no sign at all.
     const CharT parens[] = {CharT('('), CharT(')'), CharT()};
     positive_sign_ = p_posn == 0 ? string_type() : stored_sign<CharT>(*loc, v->positive_sign);
     negative_sign_ = n_posn == 0 ? string_type(parens) : stored_sign<CharT>(*loc, v->negative_sign);
-    pos_format_ = money_pattern(p_posn, choose(v->p_cs_precedes, Intl),
-                                choose(v->p_sep_by_space, Intl));
-    neg_format_ = money_pattern(n_posn, choose(v->n_cs_precedes, Intl),
-                                choose(v->n_sep_by_space, Intl));
+    if (negative_sign_.empty() && v->n_sign_posn[0] < 0) negative_sign_.assign(1, CharT('-'));
+    pos_format_ = money_pattern(p_posn, given(v->p_cs_precedes, 1), given(v->p_sep_by_space, 0));
+    neg_format_ = money_pattern(n_posn, given(v->n_cs_precedes, 1), given(v->n_sep_by_space, 0));
 }
 
 template <class CharT>
