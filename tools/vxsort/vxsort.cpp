@@ -34,6 +34,17 @@ struct options_t {
     std::vector<const char*> files;
 };
 
+// The options without an argument, by letter; false for another letter.
+bool set_flag(char c, options_t& o) {
+    switch (c) {
+    case 'r': o.order.reverse = true; return true;
+    case 'u': o.order.unique = true; return true;
+    case 'f': o.order.fold = true; return true;
+    case 'z': o.eol = '\0'; return true;
+    default: return false;
+    }
+}
+
 // Fills `o`; returns -1 to go on, else the exit status.
 int parse_options(int argc, char** argv, options_t& o) {
     bool options_end = false;
@@ -52,14 +63,9 @@ int parse_options(int argc, char** argv, options_t& o) {
         } else if (s == "--version") {
             std::printf("vxsort (vxlocale) %s\n", VX_VERSION);
             return 0;
-        } else if (s == "--reverse") {
-            o.order.reverse = true;
-        } else if (s == "--unique") {
-            o.order.unique = true;
-        } else if (s == "--ignore-case") {
-            o.order.fold = true;
-        } else if (s == "--zero-terminated") {
-            o.eol = '\0';
+        } else if (s == "--reverse" || s == "--unique" || s == "--ignore-case" ||
+                   s == "--zero-terminated") {
+            set_flag(s == "--reverse" ? 'r' : s == "--unique" ? 'u' : s == "--ignore-case" ? 'f' : 'z', o);
         } else if (s.rfind("--output=", 0) == 0) {
             o.output = a + 9;
         } else if (s[1] == '-') {
@@ -70,14 +76,8 @@ int parse_options(int argc, char** argv, options_t& o) {
             // the next argument.
             for (std::size_t k = 1; k < s.size(); ++k) {
                 char c = s[k];
-                if (c == 'r') {
-                    o.order.reverse = true;
-                } else if (c == 'u') {
-                    o.order.unique = true;
-                } else if (c == 'f') {
-                    o.order.fold = true;
-                } else if (c == 'z') {
-                    o.eol = '\0';
+                if (set_flag(c, o)) {
+                    continue;
                 } else if (c == 'o') {
                     if (k + 1 < s.size()) {
                         o.output = a + k + 1;
