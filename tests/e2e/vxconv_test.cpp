@@ -69,6 +69,11 @@ TEST(VxconvOptions, OutputFile) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(vxtest::read_file(dir.file("out")), "\xa4uro");
+    // The output may not be an input: it would be emptied before it is read.
+    r = vxconv({"-f", "UTF-8", "-t", "ISO-8859-15", "-o", dir.file("out"), dir.file("out")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "vxconv: " + dir.file("out") + " is an input and the output\n");
+    EXPECT_EQ(vxtest::read_file(dir.file("out")), "\xa4uro");
     r = vxconv({"-f", "UTF-8", "-t", "UTF-8", "-o", dir.file("no/such/dir")});  // no input: it exits unread
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.substr(0, 27), "vxconv: cannot write " + dir.file("").substr(0, 6));

@@ -158,7 +158,10 @@ bool transcoder::feed(std::string_view in, std::string& out) {
         sync();
         std::uint32_t u = 0;
         int len = decode(p + i, n - i, &u);
-        if (len == 0) break;  // the rest waits for the next block
+        // The rest waits for the next block; no character is this long,
+        // only a damaged table that leads on and on.
+        if (len == 0 && n - i > 64) len = -1;
+        if (len == 0) break;
         if (len == -1) {
             if (policy_ != policy_t::skip) return fail("invalid input", i);
             ++i;

@@ -1,5 +1,7 @@
 // vxconv: text from one encoding to another through the characters' UCS-4
 // values, block by block, so that memory does not grow with the input.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -81,6 +83,19 @@ int parse_options(int argc, char** argv, options_t& o) {
     return -1;
 }
 
+// True when `path` is the file of one of the inputs.
+bool writes_an_input(const char* path, const std::vector<vxtools::input_t>& inputs) {
+    struct stat out;
+    if (::stat(path, &out) != 0) return false;
+    for (const vxtools::input_t& in : inputs) {
+        struct stat st;
+        if (std::strcmp(in.name(), "-") == 0 ? ::fstat(0, &st) != 0 : ::stat(in.name(), &st) != 0)
+            continue;
+        if (st.st_dev == out.st_dev && st.st_ino == out.st_ino) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +126,11 @@ int main(int argc, char** argv) {
         }
     }
     std::FILE* out = stdout;
+    if (o.output && writes_an_input(o.output, inputs)) {
+        // Opening it would empty it before it is read.
+        std::fprintf(stderr, "vxconv: %s is an input and the output\n", o.output);
+        return 2;
+    }
     if (o.output) {
         out = std::fopen(o.output, "wb");
         if (!out) {
