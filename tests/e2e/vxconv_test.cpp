@@ -29,6 +29,8 @@ TEST(VxconvOptions, TableOfCases) {
         {{"-f", "UTF-8", "-t", "ISO-8859-1"}, "Straße", "Stra\xdf" "e", "", 0},
         {{"-f", "iso8859_1", "-t", "euc-jp"}, "\xe4", "\x8f\xab\xa3", "", 0},
         {{"-f", "EUC-JP", "-t", "utf8"}, "\xc6\xfc", "日", "", 0},
+        // Three-byte characters, again and again (they are looked up once).
+        {{"-f", "EUC-JP", "-t", "UTF-8"}, "\x8f\xab\xa3\x8f\xab\xa3x\x8f\xab\xa3", "ääxä", "", 0},
         // -x: the transliteration, else '?', and on to the end.
         {{"-x", "-f", "UTF-8", "-t", "ISO-8859-1"}, "5 € ☃ ä", "5 EUR ? \xe4", "", 0},
         {{"--translit", "-f", "UTF-8", "-t", "de_DE.ISO-8859-1"}, "☃☃", "??", "", 0},
@@ -86,13 +88,14 @@ TEST(VxconvOptions, CharactersSplitAcrossBlocksAndFiles) {
     const std::string head(1024 * 1024 - 1, 'a');
     vxtest::write_file(dir.file("big"), head + "日本");
     vxtest::write_file(dir.file("one"), "x\xc6");
-    vxtest::write_file(dir.file("two"), "\xfcy");
+    vxtest::write_file(dir.file("two"), "\xfcy\x8f\xab");
+    vxtest::write_file(dir.file("three"), "\xa3");
     RunResult r = vxconv({"-f", "UTF-8", "-t", "EUC-JP", dir.file("big")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == head + "\xc6\xfc\xcb\xdc") << r.out.size();
-    r = vxconv({"-f", "EUC-JP", "-t", "UTF-8", dir.file("one"), dir.file("two")});
+    r = vxconv({"-f", "EUC-JP", "-t", "UTF-8", dir.file("one"), dir.file("two"), dir.file("three")});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "x日y");
+    EXPECT_EQ(r.out, "x日yä");
     // Offsets count from the start of the whole input.
     vxtest::write_file(dir.file("bad"), head + "ab\xff");
     r = vxconv({"-f", "UTF-8", "-t", "ISO-8859-1", dir.file("bad")});

@@ -11,7 +11,7 @@ namespace vxconv {
 
 transcoder::transcoder(const vxlocale::codeset* src, const vxlocale::codeset* dst, policy_t policy)
     : src_(src), dst_(dst), policy_(policy) {
-    if (src_) pairs_.resize(65536);
+    if (src_) pairs_.resize(65536), quads_.resize(1 << 14);
     if (dst_) bmp_.resize(65536);
     for (int b = 0; b < 256; ++b) {
         single_[b] = -1;
@@ -34,6 +34,18 @@ transcoder::transcoder(const vxlocale::codeset* src, const vxlocale::codeset* ds
     }
 }
 
+bool transcoder::learn_quad(const unsigned char* p, std::size_t n, quad_t& q) {
+    std::uint32_t u;
+    int got = decode(p, n < 4 ? n : 4, &u);
+    std::string enc;
+    if (got < 3 || !encode(u, enc) || enc.size() > sizeof q.out) return false;
+    std::memcpy(&q.key, p, 4);
+    std::memcpy(q.out, enc.data(), enc.size());
+    q.out_len = static_cast<std::uint8_t>(enc.size());
+    q.len = static_cast<std::uint8_t>(got);
+    return true;
+}
+
 int transcoder::decode(const unsigned char* p, std::size_t n, std::uint32_t* ucs) {
     if (!src_) return vxlocale::utf8_decode(p, n, ucs);
     std::uint32_t rank;
@@ -50,6 +62,7 @@ void transcoder::learn_pair(const unsigned char* p, pair_t& e) {
     e.out_len = 0xFF;
     std::uint32_t u;
     int got = decode(p, 2, &u);
+    if (got == 0) e.len = 0xFF;
     std::string enc;
     if (got <= 0 || !encode(u, enc) || enc.size() > sizeof e.out) return;
     std::memcpy(e.out, enc.data(), enc.size());
@@ -142,6 +155,17 @@ bool transcoder::feed(std::string_view in, std::string& out) {
                 o += d.out_len;
                 i += d.len;
                 continue;
+            }
+            if (d.len == 0xFF && i + 3 < n) {
+                std::uint32_t key;
+                std::memcpy(&key, p + i, 4);
+                quad_t& q = quads_[(key * 2654435761u) >> 18];
+                if ((q.len && q.key == key) || learn_quad(p + i, n - i, q)) {
+                    std::memcpy(o, q.out, sizeof q.out);
+                    o += q.out_len;
+                    i += q.len;
+                    continue;
+                }
             }
         }
         if (!src_ && p[i] >= 0xC2 && p[i] < 0xF0 && dst_) {

@@ -39,7 +39,14 @@ private:
     struct pair_t {
         char out[6] = {};
         std::uint8_t out_len = 0;  // 0: not known yet, 0xFF: no such character
-        std::uint8_t len = 0;      // source bytes
+        std::uint8_t len = 0;      // source bytes; 0xFF: a longer character begins so
+    };
+    // A character of three or four bytes, by the four bytes at its start.
+    struct quad_t {
+        std::uint32_t key = 0;
+        std::uint8_t len = 0;  // 0: empty
+        std::uint8_t out_len = 0;
+        char out[6] = {};
     };
     struct encoded_t {
         std::uint8_t len = 0;  // 0 unknown, 0xFF none, else the byte count
@@ -47,6 +54,9 @@ private:
     };
     // Fills the pair entry of p[0], p[1].
     void learn_pair(const unsigned char* p, pair_t& e);
+    // True with q filled when p[0..4) begins a character with a short
+    // encoding.
+    bool learn_quad(const unsigned char* p, std::size_t n, quad_t& q);
     // Decodes at p[0..n): bytes used (0: incomplete, -1: invalid, -2: a
     // character without a UCS-4 value).
     int decode(const unsigned char* p, std::size_t n, std::uint32_t* ucs);
@@ -60,6 +70,7 @@ private:
     policy_t policy_;
     std::int16_t single_[256];        // a byte that converts to one byte, else -1
     std::vector<pair_t> pairs_;       // by the first two bytes (codeset source)
+    std::vector<quad_t> quads_;       // by a hash of four bytes (codeset source)
     std::vector<encoded_t> bmp_;      // by the value, below 0x10000 (codeset target)
     std::string carry_, joined_;
     std::uint64_t offset_ = 0;        // input bytes before carry_
