@@ -133,7 +133,7 @@ if [ -z "$only" ]; then
 fi
 
 # ---- the table ----
-echo "Locales compared: $n UTF-8 locales of SUPPORTED; matrix: 30 generated locales"
+echo "Locales compared: $n UTF-8 locales of SUPPORTED${only:+ matching $only}; matrix: $([ -z "$only" ] && echo 30 || echo no) generated locales"
 printf '%-10s %-18s %9s %9s\n' "set" "check" "identical" "differing"
 for h in "$work"/out/*.host; do
     base=${h%.host}
@@ -143,7 +143,8 @@ for h in "$work"/out/*.host; do
         function check(key,   w) { split(key, w, " "); return w[1] (w[2] ~ /^[ni]$/ ? " " w[2] : "") }
         NR == FNR { host[$1 "\t" $2] = $3; next }
         {
-            k = $1 "\t" $2; c = check($2); seen[$1 "\t" c] = 1; checks[c] = 1
+            k = $1 "\t" $2; c = check($2); seen[$1 "\t" c] = 1
+            if (!(c in checks)) { checks[c] = 1; order[++nc] = c }
             if (!(k in host) || host[k] != $3) {
                 bad[$1 "\t" c] = 1
                 if (shown[c]++ < show) ex[c] = ex[c] sprintf("    %s %s: host [%s] vx [%s]\n", $1, $2, host[k], $3)
@@ -151,6 +152,6 @@ for h in "$work"/out/*.host; do
         }
         END {
             for (lc in seen) { split(lc, p, "\t"); if (lc in bad) d[p[2]]++; else s[p[2]]++ }
-            for (c in checks) printf "%-10s %-18s %9d %9d\n%s", set, c, s[c], d[c], ex[c]
+            for (i = 1; i <= nc; i++) { c = order[i]; printf "%-10s %-18s %9d %9d\n%s", set, c, s[c], d[c], ex[c] }
         }' "$h" "$base.vx"
 done
