@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,11 @@ TEST(VxsortOptions, TableOfCases) {
         {{"--reverse"}, "en_US.UTF-8", in, "B\nb\nb\nA\na\n"},
         {{"-u"}, "en_US.UTF-8", in, "a\nA\nb\nB\n"},
         {{"-ru"}, "en_US.UTF-8", in, "B\nb\nA\na\n"},
-        // -f: the upper case of each line is compared; equal ones by bytes.
-        {{"-f"}, "en_US.UTF-8", in, "A\na\nB\nb\nb\n"},
-        {{"-f", "-u"}, "en_US.UTF-8", in, "A\nB\n"},
+        // -f: the upper case of each line is compared; lines equal so go
+        // by their own collation, then bytes; -u keeps the first of the input.
+        {{"-f"}, "en_US.UTF-8", in, "a\nA\nb\nb\nB\n"},
+        {{"-f", "-u"}, "en_US.UTF-8", in, "a\nb\n"},
+        {{"-f", "-u"}, "en_US.UTF-8", "B\nb\nA\n", "A\nB\n"},
         {{"-f"}, "C", "b\nB\na\n", "a\nB\nb\n"},
         {{"-u"}, "C", in, "A\nB\na\nb\n"},
         // -z: NUL ends a line; newlines are bytes like others.
@@ -109,17 +112,17 @@ TEST(VxsortOptions, WindowsAgreeWithWholeKeys) {
     vxlocale::compiled_locale loc(runtime_test::bundled("de_DE.UTF-8"));
     auto coll = loc.collation();
     std::vector<std::pair<std::string, std::string>> keyed;
+    std::map<std::string, std::string> first;  // -u: the first line of each key
     std::string in;
     for (const std::string& l : lines) {
         keyed.emplace_back(coll->sort_key(l), l);
+        first.emplace(keyed.back().first, l);
         in += l + "\n";
     }
     std::sort(keyed.begin(), keyed.end());
     std::string want, unique;
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        want += keyed[i].second + "\n";
-        if (i == 0 || keyed[i].first != keyed[i - 1].first) unique += keyed[i].second + "\n";
-    }
+    for (const auto& k : keyed) want += k.second + "\n";
+    for (const auto& k : first) unique += k.second + "\n";
     RunResult r = vxsort({}, in, "de_DE.UTF-8");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out == want);

@@ -58,11 +58,26 @@ void line_sorter::fill(entry_t& e, std::size_t depth) {
 
 void line_sorter::sort_equal(std::size_t a, std::size_t b) {
     const auto& lines = *lines_;
-    std::sort(entries_.begin() + a, entries_.begin() + b, [&](const entry_t& x, const entry_t& y) {
-        return lines[x.line] < lines[y.line];
-    });
-    if (order_.unique)
+    if (order_.unique) {
+        // As sort(1): the first of them in the input stays.
+        std::size_t first = a;
+        for (std::size_t i = a + 1; i < b; ++i)
+            if (entries_[i].line < entries_[first].line) first = i;
+        std::swap(entries_[a], entries_[first]);
         for (std::size_t i = a + 1; i < b; ++i) dropped_[entries_[i].line] = true;
+        return;
+    }
+    auto by_bytes = [&](const entry_t& x, const entry_t& y) { return lines[x.line] < lines[y.line]; };
+    std::sort(entries_.begin() + a, entries_.begin() + b, by_bytes);
+    if (!order_.fold || !coll_ || lines[entries_[a].line] == lines[entries_[b - 1].line]) return;
+    // Lines equal once folded go by the collation of the lines themselves,
+    // then by bytes, as sort(1) compares them last.
+    std::vector<std::pair<std::string, std::uint32_t>> keyed;
+    for (std::size_t i = a; i < b; ++i)
+        keyed.emplace_back(coll_->sort_key(lines[entries_[i].line]), entries_[i].line);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (std::size_t i = a; i < b; ++i) entries_[i].line = keyed[i - a].second;
 }
 
 void line_sorter::sort_range(std::size_t a, std::size_t b, std::size_t depth) {

@@ -37,7 +37,8 @@ private:
     void fill(entry_t& e, std::size_t depth);
     // Sorts entries [a, b), which share their key bytes before `depth`.
     void sort_range(std::size_t a, std::size_t b, std::size_t depth);
-    // Lines [a, b) whose keys are equal: by their bytes, -u keeping one.
+    // Lines [a, b) whose keys are equal: by their bytes (with -f, by the
+    // collation of the unfolded lines first); -u keeps the first of the input.
     void sort_equal(std::size_t a, std::size_t b);
     std::string_view folded(std::string_view s);
 
