@@ -98,10 +98,11 @@ TEST(VxsortOptions, VersionAndUsageErrors) {
 TEST(VxsortOptions, WindowsAgreeWithWholeKeys) {
     // Lines sharing long beginnings, with case, accents and hyphens that
     // weigh only on later levels: the order of whole keys, then bytes.
+    // 100,000 of them share a beginning, more than one wide window takes.
     std::vector<std::string> lines;
     const char* parts[] = {"a", "A", "\xc3\xa4", "-", "b", "B", " ", "ab", "\xc3\x84"};
     unsigned seed = 7;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 150000; ++i) {
         std::string s = i % 3 ? "common prefix that is long " : "";
         for (int k = 0; k < 1 + i % 9; ++k) {
             seed = seed * 1103515245u + 12345u;

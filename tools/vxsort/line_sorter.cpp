@@ -80,6 +80,50 @@ void line_sorter::sort_equal(std::size_t a, std::size_t b) {
     for (std::size_t i = a; i < b; ++i) entries_[i].line = keyed[i - a].second;
 }
 
+bool line_sorter::sort_by_rest(std::size_t a, std::size_t b, std::size_t depth) {
+    // Once a group is small, a wide window costs less than many narrow
+    // ones; what a large group would take in memory is what they save.
+    constexpr std::size_t wide = 128, budget = 16 << 20;
+    if (!coll_ || (b - a) * (wide + 48) > budget) return false;
+    struct rest_t {
+        std::string key;  // key bytes [depth, depth + wide)
+        bool more;        // the key goes on
+        entry_t e;
+    };
+    std::vector<rest_t> rest;
+    rest.reserve(b - a);
+    for (std::size_t i = a; i < b; ++i) {
+        std::string key = coll_->sort_key(folded((*lines_)[entries_[i].line]), depth + wide + 1);
+        key.erase(0, std::min(depth, key.size()));
+        const bool more = key.size() > wide;
+        if (more) key.resize(wide);
+        rest.push_back({std::move(key), more, entries_[i]});
+    }
+    std::sort(rest.begin(), rest.end(), [](const rest_t& x, const rest_t& y) {
+        return x.key != y.key ? x.key < y.key : x.more < y.more;
+    });
+    for (std::size_t i = a; i < b; ++i) entries_[i] = rest[i - a].e;
+    const auto& lines = *lines_;
+    for (std::size_t i = 0; i < rest.size();) {
+        std::size_t j = i + 1;
+        while (j < rest.size() && rest[j].key == rest[i].key && rest[j].more == rest[i].more) ++j;
+        if (j - i > 1) {
+            if (!rest[i].more) {
+                sort_equal(a + i, a + j);
+            } else {
+                auto by_bytes = [&](const entry_t& x, const entry_t& y) { return lines[x.line] < lines[y.line]; };
+                std::sort(entries_.begin() + a + i, entries_.begin() + a + j, by_bytes);
+                if (lines[entries_[a + i].line] == lines[entries_[a + j - 1].line])
+                    sort_equal(a + i, a + j);
+                else
+                    sort_by_rest(a + i, a + j, depth + wide);  // smaller: within the budget
+            }
+        }
+        i = j;
+    }
+    return true;
+}
+
 void line_sorter::sort_range(std::size_t a, std::size_t b, std::size_t depth) {
     auto less = [](const entry_t& x, const entry_t& y) {
         if (x.key[0] != y.key[0]) return x.key[0] < y.key[0];
@@ -101,7 +145,7 @@ void line_sorter::sort_range(std::size_t a, std::size_t b, std::size_t depth) {
                           [&](const entry_t& x, const entry_t& y) { return lines[x.line] < lines[y.line]; });
                 if (lines[entries_[i].line] == lines[entries_[j - 1].line]) {
                     sort_equal(i, j);
-                } else {
+                } else if (!sort_by_rest(i, j, depth + window)) {
                     for (std::size_t k = i; k < j; ++k) fill(entries_[k], depth + window);
                     sort_range(i, j, depth + window);
                 }

@@ -37,6 +37,9 @@ private:
     void fill(entry_t& e, std::size_t depth);
     // Sorts entries [a, b), which share their key bytes before `depth`.
     void sort_range(std::size_t a, std::size_t b, std::size_t depth);
+    // Entries [a, b), equal in their keys' first `depth` bytes, by the rest
+    // of their keys, when those fit in a small budget; false when not.
+    bool sort_by_rest(std::size_t a, std::size_t b, std::size_t depth);
     // Lines [a, b) whose keys are equal: by their bytes (with -f, by the
     // collation of the unfolded lines first); -u keeps the first of the input.
     void sort_equal(std::size_t a, std::size_t b);
