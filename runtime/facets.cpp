@@ -527,6 +527,8 @@ std::locale make_std_locale(locale_ptr loc, const std::locale& base) {
         out = std::locale(out, new moneypunct_facet<wchar_t, true>(loc));
         out = std::locale(out, new money_put_facet<char>());
         out = std::locale(out, new money_put_facet<wchar_t>());
+        out = std::locale(out, new money_get_facet<char>());
+        out = std::locale(out, new money_get_facet<wchar_t>());
     }
     if (loc->time()) {
         out = std::locale(out, new time_get_facet<char>(loc));

@@ -1,5 +1,6 @@
 // std::moneypunct over LC_MONETARY: the patterns and signs strfmon uses.
 #include <cstdio>
+#include <ios>
 #include <string>
 
 #include "runtime/facet_text.h"
@@ -158,6 +159,78 @@ typename money_put_facet<CharT>::iter_type money_put_facet<CharT>::do_put(
     return std::money_put<CharT>::do_put(s, intl, io, fill, padded);
 }
 
+namespace {
+
+// A copy of a moneypunct whose negative pattern takes no space or any.
+template <class CharT, bool Intl>
+class lenient_punct : public std::moneypunct<CharT, Intl> {
+public:
+    using base = std::moneypunct<CharT, Intl>;
+    using typename base::string_type;
+    using typename base::pattern;
+    explicit lenient_punct(const base& p)
+        : dp_(p.decimal_point()), ts_(p.thousands_sep()), grouping_(p.grouping()),
+          symbol_(p.curr_symbol()), pos_sign_(p.positive_sign()), neg_sign_(p.negative_sign()),
+          frac_(p.frac_digits()), pos_(p.pos_format()), neg_(p.neg_format()) {
+        for (char& f : neg_.field)
+            if (f == std::money_base::space) f = std::money_base::none;
+    }
+
+protected:
+    CharT do_decimal_point() const override { return dp_; }
+    CharT do_thousands_sep() const override { return ts_; }
+    std::string do_grouping() const override { return grouping_; }
+    string_type do_curr_symbol() const override { return symbol_; }
+    string_type do_positive_sign() const override { return pos_sign_; }
+    string_type do_negative_sign() const override { return neg_sign_; }
+    int do_frac_digits() const override { return frac_; }
+    pattern do_pos_format() const override { return pos_; }
+    pattern do_neg_format() const override { return neg_; }
+
+private:
+    CharT dp_, ts_;
+    std::string grouping_;
+    string_type symbol_, pos_sign_, neg_sign_;
+    int frac_;
+    pattern pos_, neg_;
+};
+
+// Calls f(io2) with an ios_base like io whose moneypunct is lenient.
+template <class CharT, class F>
+auto with_lenient(bool intl, std::ios_base& io, F f) {
+    std::locale loc = io.getloc();
+    if (intl)
+        loc = std::locale(loc, new lenient_punct<CharT, true>(std::use_facet<std::moneypunct<CharT, true>>(loc)));
+    else
+        loc = std::locale(loc, new lenient_punct<CharT, false>(std::use_facet<std::moneypunct<CharT, false>>(loc)));
+    std::basic_ios<CharT> io2(nullptr);  // only its flags and locale are read
+    io2.flags(io.flags());
+    io2.imbue(loc);
+    return f(static_cast<std::ios_base&>(io2));
+}
+
+}  // namespace
+
+template <class CharT>
+typename money_get_facet<CharT>::iter_type money_get_facet<CharT>::do_get(
+    iter_type s, iter_type end, bool intl, std::ios_base& io, std::ios_base::iostate& err,
+    long double& units) const {
+    return with_lenient<CharT>(intl, io, [&](std::ios_base& io2) {
+        return std::money_get<CharT>::do_get(s, end, intl, io2, err, units);
+    });
+}
+
+template <class CharT>
+typename money_get_facet<CharT>::iter_type money_get_facet<CharT>::do_get(
+    iter_type s, iter_type end, bool intl, std::ios_base& io, std::ios_base::iostate& err,
+    string_type& digits) const {
+    return with_lenient<CharT>(intl, io, [&](std::ios_base& io2) {
+        return std::money_get<CharT>::do_get(s, end, intl, io2, err, digits);
+    });
+}
+
+template class money_get_facet<char>;
+template class money_get_facet<wchar_t>;
 template class money_put_facet<char>;
 template class money_put_facet<wchar_t>;
 template class moneypunct_facet<char, false>;

@@ -156,6 +156,23 @@ protected:
                      const string_type& digits) const override;
 };
 
+// std::money_get reading by the negative pattern with its space made
+// optional, so that positive amounts, whose pattern may lack that space,
+// read back too; the rest is the base facet.
+template <class CharT>
+class money_get_facet : public std::money_get<CharT> {
+public:
+    using iter_type = typename std::money_get<CharT>::iter_type;
+    using string_type = std::basic_string<CharT>;
+    explicit money_get_facet(std::size_t refs = 0) : std::money_get<CharT>(refs) {}
+
+protected:
+    iter_type do_get(iter_type s, iter_type end, bool intl, std::ios_base& io,
+                     std::ios_base::iostate& err, long double& units) const override;
+    iter_type do_get(iter_type s, iter_type end, bool intl, std::ios_base& io,
+                     std::ios_base::iostate& err, string_type& digits) const override;
+};
+
 // Day and month names (%a %A %b %B %h) read by the locale's tables.
 template <class CharT>
 class time_get_facet : public std::time_get<CharT> {

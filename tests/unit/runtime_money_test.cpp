@@ -98,14 +98,24 @@ TEST(RuntimeMoney, EveryPatternAsStrfmon) {
         EXPECT_EQ(put<char>(loc, 123456789, true), ipos);
         EXPECT_EQ(put<char>(loc, -123456789, true), ineg);
 
-        // Negative amounts read back (std::money_get reads by the negative
-        // pattern, so that is the one every output must fit).
-        std::istringstream in(c.neg);
-        in.imbue(loc);
-        long double back = 0;
-        in >> std::showbase >> std::get_money(back);
-        EXPECT_FALSE(in.fail());
-        EXPECT_EQ(back, -123456789);
+        // Both read back, narrow and wide (std::money_get reads by the
+        // negative pattern: the positive text may lack its space).
+        for (const char* text : {c.pos, c.neg}) {
+            SCOPED_TRACE(text);
+            const long double want = text == c.pos ? 123456789 : -123456789;
+            std::istringstream in(text);
+            in.imbue(loc);
+            long double back = 0;
+            in >> std::showbase >> std::get_money(back);
+            EXPECT_FALSE(in.fail());
+            EXPECT_EQ(back, want);
+            std::wistringstream win(widen(text));
+            win.imbue(loc);
+            back = 0;
+            win >> std::showbase >> std::get_money(back);
+            EXPECT_FALSE(win.fail());
+            EXPECT_EQ(back, want);
+        }
     }
 }
 
