@@ -4,6 +4,7 @@
 #include "vxlocale/collate.h"
 
 #include <cstring>
+#include <cstdint>
 
 #include "localedef/def/db_records.h"
 #include "runtime/mapped_file.h"
@@ -232,7 +233,7 @@ std::vector<std::uint32_t> collator::elements(std::wstring_view str) const {
     return out;
 }
 
-std::string collator::key_of(const std::vector<std::uint32_t>& elms) const {
+std::string collator::key_of(const std::vector<std::uint32_t>& elms, std::size_t limit) const {
     std::string out;
     const std::size_t n = elms.size();
     auto type = [&](std::uint32_t e, unsigned level) -> unsigned {
@@ -241,7 +242,9 @@ std::string collator::key_of(const std::vector<std::uint32_t>& elms) const {
         std::memcpy(&order, data_ + coll_ + 4 * std::size_t(e) * elm_words_, 4);
         return (order >> (2 * (levels_ - 1 - level))) & 3;
     };
-    for (unsigned level = 0; level < levels_; ++level) {
+    // The key is written in order, so its first `limit` bytes are known
+    // as soon as that many are out.
+    for (unsigned level = 0; level < levels_ && out.size() < limit; ++level) {
         if (level) out.push_back(level_end);
         std::uint32_t ignored = 0;  // elements without weights since the last weight
         auto put = [&](std::uint32_t e, bool position) {
@@ -267,7 +270,7 @@ std::string collator::key_of(const std::vector<std::uint32_t>& elms) const {
             else
                 ++ignored;
         };
-        for (std::size_t i = 0; i < n;) {
+        for (std::size_t i = 0; i < n && out.size() < limit;) {
             unsigned t = type(elms[i], level);
             if (!(t & 1)) {
                 put(elms[i], t & 2);
@@ -281,11 +284,15 @@ std::string collator::key_of(const std::vector<std::uint32_t>& elms) const {
             i = j;
         }
     }
+    if (out.size() > limit) out.resize(limit);
     return out;
 }
 
-std::string collator::sort_key(std::string_view s) const { return key_of(elements(s)); }
-std::string collator::sort_key(std::wstring_view s) const { return key_of(elements(s)); }
+std::string collator::sort_key(std::string_view s) const { return key_of(elements(s), SIZE_MAX); }
+std::string collator::sort_key(std::wstring_view s) const { return key_of(elements(s), SIZE_MAX); }
+std::string collator::sort_key(std::string_view s, std::size_t limit) const {
+    return key_of(elements(s), limit);
+}
 
 int collator::compare(std::string_view a, std::string_view b) const {
     int c = sort_key(a).compare(sort_key(b));

@@ -29,6 +29,13 @@ bool find_pair(const unsigned char* pairs, std::uint32_t n, wchar_t wc, std::uin
     return false;
 }
 
+// The blank bit from the space bit of character c.
+std::uint32_t with_blank(std::uint32_t m, std::uint32_t c) {
+    if ((m & class_mask::space) && (c < 0x0A || c > 0x0D) && c != 0x2028 && c != 0x2029)
+        m |= class_mask::blank;
+    return m;
+}
+
 }  // namespace
 
 ctype_table::ctype_table(const std::string& path)
@@ -56,13 +63,13 @@ ctype_table::ctype_table(std::shared_ptr<const database> file) {
 
 std::uint32_t ctype_table::classes(wchar_t wc) const {
     std::uint32_t m = 0;
-    return find_pair(mask_, n_mask_, wc, &m) ? m : 0;
+    return find_pair(mask_, n_mask_, wc, &m) ? with_blank(m, static_cast<std::uint32_t>(wc)) : 0;
 }
 
 std::uint32_t ctype_table::byte_classes(unsigned char c) const {
     std::uint32_t m;
     std::memcpy(&m, head_ + offsetof(__vx_ctype_t, mask_tab) + 4 * std::size_t(c), 4);
-    return m;
+    return with_blank(m, c);
 }
 
 wchar_t ctype_table::toupper(wchar_t wc) const {

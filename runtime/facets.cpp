@@ -1,7 +1,7 @@
 // The std::locale facets over a compiled locale.
 #include "vxlocale/facets.h"
 
-#include "facet_text.h"
+#include "runtime/facet_text.h"
 
 #include <climits>
 #include <cstring>
@@ -10,24 +10,10 @@
 namespace vxlocale {
 
 using detail::pick;
+using detail::single;
+using detail::std_grouping;
 
 namespace {
-
-// One character of a text, or `fallback` when it is not exactly one.
-template <class CharT>
-CharT single(const text& t, CharT fallback) {
-    const std::basic_string<CharT>& s = pick<CharT>(t);
-    return s.size() == 1 ? s[0] : fallback;
-}
-
-// The grouping of the database as std::numpunct has it: 255 (no further
-// groups) is CHAR_MAX; the default 127 alone is no grouping.
-std::string std_grouping(const std::string& g) {
-    if (g.empty() || static_cast<unsigned char>(g[0]) == 127) return "";
-    std::string out;
-    for (char c : g) out.push_back(static_cast<unsigned char>(c) == 255 ? CHAR_MAX : c);
-    return out;
-}
 
 mbstate state_of(const std::mbstate_t& st) {
     static_assert(sizeof(std::mbstate_t) >= sizeof(mbstate));
@@ -55,10 +41,8 @@ ctype_facet::ctype_facet(locale_ptr loc, std::size_t refs) : std::ctype<wchar_t>
 std::ctype_base::mask ctype_facet::classes(wchar_t c) const {
     std::uint32_t m = loc_->ctype() ? loc_->ctype()->classes(c) : 0;
     mask r = mask();
-    if (m & class_mask::space) {
-        r |= space;
-        if (c != L'\n' && c != L'\v' && c != L'\f' && c != L'\r') r |= blank;
-    }
+    if (m & class_mask::space) r |= space;
+    if (m & class_mask::blank) r |= blank;
     if (m & class_mask::print) r |= print;
     if (m & class_mask::cntrl) r |= cntrl;
     if (m & class_mask::upper) r |= upper;
@@ -273,63 +257,17 @@ numpunct_facet<CharT>::numpunct_facet(locale_ptr loc, std::size_t refs)
     falsename_ = pick<CharT>(v->falsename).empty() ? string_type(f) : pick<CharT>(v->falsename);
 }
 
-namespace {
-
-// A stored pattern as a money_base::pattern; the default where the
-// source gave none or the bytes are not a pattern std::money_put accepts.
-std::money_base::pattern std_pattern(const signed char (&p)[4]) {
-    std::money_base::pattern r;
-    int seen[5] = {};
-    bool ok = true;
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] < 0 || p[i] > 4) {
-            ok = false;
-            break;
-        }
-        ++seen[p[i]];
-        r.field[i] = static_cast<char>(p[i]);
-    }
-    if (ok && seen[std::money_base::symbol] == 1 && seen[std::money_base::sign] == 1 &&
-        seen[std::money_base::value] == 1)
-        return r;
-    r.field[0] = std::money_base::symbol;
-    r.field[1] = std::money_base::sign;
-    r.field[2] = std::money_base::none;
-    r.field[3] = std::money_base::value;
-    return r;
-}
-
-}  // namespace
-
-template <class CharT, bool Intl>
-moneypunct_facet<CharT, Intl>::moneypunct_facet(locale_ptr loc, std::size_t refs)
-    : std::moneypunct<CharT, Intl>(refs) {
-    const monetary_values* v = loc->monetary();
-    if (!v) throw vxlocale::error(loc->path() + ": no LC_MONETARY database");
-    const int i = Intl ? 1 : 0;
-    decimal_point_ = single<CharT>(v->mon_decimal_point, CharT('.'));
-    thousands_sep_ = single<CharT>(v->mon_thousands_sep, CharT(','));
-    grouping_ = pick<CharT>(v->mon_thousands_sep).size() == 1 ? std_grouping(v->mon_grouping) : "";
-    curr_symbol_ = pick<CharT>(v->curr_symbol[i]);
-    positive_sign_ = pick<CharT>(v->positive_sign);
-    negative_sign_ = pick<CharT>(v->negative_sign);
-    frac_digits_ = v->frac_digits[i] < 0 ? 0 : v->frac_digits[i];
-    pos_format_ = std_pattern(v->pos_format[i]);
-    neg_format_ = std_pattern(v->neg_format[i]);
-}
-
 template class collate_facet<char>;
 template class collate_facet<wchar_t>;
 template class numpunct_facet<char>;
 template class numpunct_facet<wchar_t>;
-template class moneypunct_facet<char, false>;
-template class moneypunct_facet<char, true>;
-template class moneypunct_facet<wchar_t, false>;
-template class moneypunct_facet<wchar_t, true>;
 
 std::locale make_std_locale(locale_ptr loc, const std::locale& base) {
     std::locale out = base;
-    if (loc->ctype()) out = std::locale(out, new ctype_facet(loc));
+    if (loc->ctype()) {
+        out = std::locale(out, new ctype_facet(loc));
+        out = std::locale(out, new ctype_char_facet(loc));
+    }
     if (loc->conv()) out = std::locale(out, new codecvt_facet(loc));
     if (loc->collation()) {
         out = std::locale(out, new collate_facet<char>(loc));
@@ -344,6 +282,10 @@ std::locale make_std_locale(locale_ptr loc, const std::locale& base) {
         out = std::locale(out, new moneypunct_facet<char, true>(loc));
         out = std::locale(out, new moneypunct_facet<wchar_t, false>(loc));
         out = std::locale(out, new moneypunct_facet<wchar_t, true>(loc));
+        out = std::locale(out, new money_put_facet<char>());
+        out = std::locale(out, new money_put_facet<wchar_t>());
+        out = std::locale(out, new money_get_facet<char>());
+        out = std::locale(out, new money_get_facet<wchar_t>());
     }
     if (loc->time()) {
         out = std::locale(out, new time_get_facet<char>(loc));

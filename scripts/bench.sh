@@ -8,11 +8,14 @@
 # table: the medians and the median of the pairwise time ratios.
 #
 # Usage: scripts/bench.sh [--runs N] [--skip-batch] [--only NAME] [--keep]
+#                         [--conv-mb N] [--skip-tools]
 #   --runs N      counted runs of each command (default 5; one warm-up run
 #                 of each comes first)
 #   --skip-batch  leave out the slow workload of every SUPPORTED pair
 #   --only NAME   run one workload only (its name in the table)
 #   --keep        keep the work directory (its path is printed)
+#   --conv-mb N   size of the vxconv inputs in MiB (default 500)
+#   --skip-tools  leave out vxsort and vxconv (against sort and iconv)
 #
 # The inputs come from the host's /usr/share/i18n: the compressed character
 # maps are unpacked into a work directory, the sources are linked there
@@ -26,13 +29,17 @@ runs=5
 skip_batch=0
 only=""
 keep=0
+conv_mb=500
+skip_tools=0
 while [ $# -gt 0 ]; do
     case $1 in
     --runs) runs=${2:?--runs needs a number}; shift 2 ;;
     --skip-batch) skip_batch=1; shift ;;
     --only) only=${2:?--only needs a name}; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --conv-mb) conv_mb=${2:?--conv-mb needs a number}; shift 2 ;;
+    --skip-tools) skip_tools=1; shift ;;
+    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench.sh: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -55,7 +62,7 @@ have_host=0
 build=$repo/build-release
 echo "Building Release in $build ..." >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVX_TESTS=OFF >/dev/null &&
-    cmake --build "$build" -j "$(nproc)" --target localedef locale vx_mkcharmap vx_floor >/dev/null || {
+    cmake --build "$build" -j "$(nproc)" --target localedef locale vx_mkcharmap vx_floor vxsort vxconv >/dev/null || {
     echo "bench.sh: the Release build failed" >&2
     exit 1
 }
@@ -135,11 +142,11 @@ run_once() {
     local dir=$1; shift
     rm -rf "$dir" && mkdir -p "$dir"
     local t0=$EPOCHREALTIME
-    "$timer" -f '%x %M' -o "$work/.t" "$@" >/dev/null 2>"$work/.err"
+    "$timer" -f '%x %M %U %S' -o "$work/.t" "$@" >/dev/null 2>"$work/.err"
     local t1=$EPOCHREALTIME
-    local status peak
-    read -r status peak < <(tail -n 1 "$work/.t")
-    echo "$status $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') $peak"
+    local status peak user sys
+    read -r status peak user sys < <(tail -n 1 "$work/.t")
+    echo "$status $(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') $peak $(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')"
 }
 
 median() { sort -g | awk '{a[NR]=$1} END {if (NR == 0) print "nan"; else if (NR % 2) print a[(NR+1)/2]; else printf "%.3f\n", (a[NR/2]+a[NR/2+1])/2}'; }
@@ -155,31 +162,33 @@ bench() {
     if [ -n "$only" ] && [ "$only" != "$name" ]; then return; fi
     echo "Running $name ..." >&2
     local i r status_a=0 status_b=0
-    : >"$work/a.times"; : >"$work/b.times"; : >"$work/ratios"
+    : >"$work/a.times"; : >"$work/b.times"; : >"$work/ratios"; : >"$work/cpu-ratios"
     for ((i = 0; i < warm + n; i++)); do
         r=$(export out=$work/out-a; run_once "$out" bash -c "$cmd_a")
-        local sa wa ma; read -r sa wa ma <<<"$r"
+        local sa wa ma ca; read -r sa wa ma ca <<<"$r"
         [ "$sa" = 0 ] || { status_a=$sa; cp "$work/.err" "$work/a.err"; }
-        local sb=0 wb="" mb=""
+        local sb=0 wb="" mb="" cb=""
         if [ -n "$cmd_b" ]; then
             r=$(export out=$work/out-b; run_once "$out" bash -c "$cmd_b")
-            read -r sb wb mb <<<"$r"
+            read -r sb wb mb cb <<<"$r"
             [ "$sb" = 0 ] || status_b=$sb
         fi
         [ "$i" -lt "$warm" ] && continue
-        echo "$wa $ma" >>"$work/a.times"
+        echo "$wa $ma $ca" >>"$work/a.times"
         if [ -n "$cmd_b" ]; then
-            echo "$wb $mb" >>"$work/b.times"
+            echo "$wb $mb $cb" >>"$work/b.times"
             awk -v a="$wa" -v b="$wb" 'BEGIN { if (b > 0) printf "%.2f\n", a / b }' >>"$work/ratios"
+            awk -v a="$ca" -v b="$cb" 'BEGIN { if (b > 0) printf "%.2f\n", a / b }' >>"$work/cpu-ratios"
         fi
     done
-    local ta ma_ tb="-" mb_="-" rt="-" rm="-"
+    local ta ma_ tb="-" mb_="-" rt="-" rm="-" rc="-"
     ta=$(awk '{printf "%.3f\n", $1}' "$work/a.times" | median)
     ma_=$(awk '{printf "%.1f\n", $2 / 1024}' "$work/a.times" | median)
     if [ -n "$cmd_b" ]; then
         tb=$(awk '{printf "%.3f\n", $1}' "$work/b.times" | median)
         mb_=$(awk '{printf "%.1f\n", $2 / 1024}' "$work/b.times" | median)
         rt=$(median <"$work/ratios")
+        rc=$(median <"$work/cpu-ratios")
         rm=$(awk -v a="$ma_" -v b="$mb_" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
     fi
     local note=""
@@ -188,7 +197,7 @@ bench() {
         failures+=("$name")
     fi
     [ "$status_b" != 0 ] && note="${note:+$note; }host exit $status_b"
-    rows+=("$(printf '%-38s %9s %9s %9s %9s %7s %7s  %s' "$name" "$tb" "$mb_" "$ta" "$ma_" "$rt" "$rm" "$note")")
+    rows+=("$(printf '%-38s %9s %9s %9s %9s %7s %7s %7s  %s' "$name" "$tb" "$mb_" "$ta" "$ma_" "$rt" "$rc" "$rm" "$note")")
 }
 
 host_or_empty() { [ "$have_host" = 1 ] && printf '%s' "$1"; }
@@ -289,12 +298,109 @@ if [ "$skip_batch" = 0 ] && { [ -z "$only" ] || [ "$only" = "all SUPPORTED pairs
         "$(host_or_empty "bash '$work/host-batch.sh'")"
 fi
 
+# ---- vxsort against sort, vxconv against iconv ----
+# The inputs are generated: 1M words of German letters (case, umlauts,
+# hyphens, numbers) and of Japanese kana and kanji; for the conversions
+# text in EUC-JP (JIS X 0208 kanji rows 16-46, kana, ASCII) and in
+# GB18030 (GB2312 hanzi rows 16-54, ASCII), each in UTF-8 by the host's
+# iconv. Each pair is compiled by both compilers from the same source.
+tool_rows() {
+    local want
+    for want in "vxsort de_DE, 1M lines" "vxsort ja_JP, 1M lines" "vxconv UTF-8 to EUC-JP" \
+        "vxconv EUC-JP to UTF-8" "vxconv GB18030 to UTF-8"; do
+        [ -z "$only" ] || [ "$only" = "$want" ] && return 0
+    done
+    return 1
+}
+if [ "$skip_tools" = 0 ] && tool_rows && [ "$have_host" = 1 ] && command -v iconv >/dev/null; then
+    echo "Generating the inputs of vxsort and vxconv ..." >&2
+    mkdir -p "$work/tools/host" "$work/tools/vx"
+    for pair in de_DE:UTF-8 ja_JP:UTF-8 ja_JP:EUC-JP zh_CN:GB18030; do
+        src=${pair%%:*} map=${pair##*:}
+        unpack_map "$map" || continue
+        "$host_ld" -c -f "$work/charmaps/$map" -i "$work/src/$src" "$work/tools/host/$src.$map" \
+            >/dev/null 2>&1
+        "$vx" -c -f "$work/charmaps/$map" -i "$work/src/$src" "$work/tools/vx/$src.$map" \
+            >/dev/null 2>&1
+    done
+    # Lines of 3 to 14 letters; every tenth with a hyphen, every tenth a number.
+    LC_ALL=C awk 'BEGIN {
+        srand(1); n = split("a b c d e f g h i j k l m n o p q r s t u v w x y z A B C D E F G H I J K L M N O P Q R S T U V W X Y Z \303\244 \303\266 \303\274 \303\237 \303\204 \303\226 \303\234", L, " ")
+        for (i = 0; i < 1000000; i++) {
+            w = ""; k = 3 + int(rand() * 12)
+            for (j = 0; j < k; j++) { w = w L[1 + int(rand() * n)]; if (j == 2 && rand() < 0.1) w = w "-" }
+            if (rand() < 0.1) w = w " " int(rand() * 1000)
+            print w
+        } }' >"$work/tools/de.txt"
+    # EUC-JP bytes: kana (row 4 and 5) and kanji rows 16-46.
+    LC_ALL=C awk -v lines=1000000 'BEGIN {
+        srand(2)
+        for (i = 0; i < lines; i++) {
+            w = ""; k = 2 + int(rand() * 9)
+            for (j = 0; j < k; j++) {
+                if (rand() < 0.5) w = w sprintf("%c%c", 164 + int(rand() * 2), 161 + int(rand() * 83))
+                else w = w sprintf("%c%c", 176 + int(rand() * 31), 161 + int(rand() * 94))
+            }
+            print w
+        } }' >"$work/tools/ja.euc"
+    iconv -f EUC-JP -t UTF-8 "$work/tools/ja.euc" >"$work/tools/ja.txt"
+    # The conversion inputs: lines of words and two-byte characters, then
+    # repeated up to the size.
+    gen_text() {  # lead_lo lead_count: the two-byte region, EUC or GB style
+        LC_ALL=C awk -v lo="$1" -v cnt="$2" 'BEGIN {
+            srand(3); split("the data 2024 ok id=42 x", W, " ")
+            for (i = 0; i < 200000; i++) {
+                w = ""; k = 5 + int(rand() * 36)
+                for (j = 0; j < k; j++) {
+                    if (rand() < 0.25) w = w W[1 + int(rand() * 6)] " "
+                    else w = w sprintf("%c%c%c%c", lo + int(rand() * cnt), 161 + int(rand() * 94),
+                                       lo + int(rand() * cnt), 161 + int(rand() * 94))
+                }
+                print w
+            } }'
+    }
+    repeat_to() {  # file size_mb: the file repeated up to the size
+        local f=$1 mb=$2
+        local size; size=$(stat -c %s "$f")
+        local times=$(( (mb * 1048576 + size - 1) / size ))
+        for ((i = 0; i < times; i++)); do cat "$f"; done | head -c $((mb * 1048576)) >"$f.big"
+    }
+    gen_text 176 31 >"$work/tools/jp.seed.euc"
+    iconv -f EUC-JP -t UTF-8 "$work/tools/jp.seed.euc" >"$work/tools/jp.utf8"
+    gen_text 176 39 >"$work/tools/zh.seed.gb"
+    iconv -f GB18030 -t UTF-8 "$work/tools/zh.seed.gb" >"$work/tools/zh.utf8"
+    repeat_to "$work/tools/jp.utf8" "$conv_mb"
+    iconv -f UTF-8 -t EUC-JP "$work/tools/jp.utf8.big" >"$work/tools/jp.euc.big"
+    repeat_to "$work/tools/zh.utf8" "$conv_mb"
+    iconv -f UTF-8 -t GB18030 "$work/tools/zh.utf8.big" >"$work/tools/zh.gb.big"
+    rm -f "$work/tools/"*.seed.* "$work/tools/jp.utf8" "$work/tools/zh.utf8"
+
+    t=$work/tools
+    for lc in de_DE ja_JP; do
+        f=$t/${lc%%_*}.txt
+        bench "vxsort $lc, 1M lines" "$runs" 1 \
+            "LC_ALL='$t/vx/$lc.UTF-8' '$build/vxsort' '$f' >\"\$out/sorted\"" \
+            "LOCPATH='$t/host' LC_ALL=$lc.UTF-8 sort '$f' >\"\$out/sorted\""
+    done
+    bench "vxconv UTF-8 to EUC-JP" "$runs" 1 \
+        "'$build/vxconv' -f UTF-8 -t '$t/vx/EUC-JP' '$t/jp.utf8.big' >/dev/null" \
+        "iconv -f UTF-8 -t EUC-JP '$t/jp.utf8.big' >/dev/null"
+    bench "vxconv EUC-JP to UTF-8" "$runs" 1 \
+        "'$build/vxconv' -f '$t/vx/EUC-JP' -t UTF-8 '$t/jp.euc.big' >/dev/null" \
+        "iconv -f EUC-JP -t UTF-8 '$t/jp.euc.big' >/dev/null"
+    bench "vxconv GB18030 to UTF-8" "$runs" 1 \
+        "'$build/vxconv' -f '$t/vx/GB18030' -t UTF-8 '$t/zh.gb.big' >/dev/null" \
+        "iconv -f GB18030 -t UTF-8 '$t/zh.gb.big' >/dev/null"
+    tools_note="; vxconv inputs: $conv_mb MiB"
+fi
+
 echo
-echo "Medians of $runs paired runs (Release build; the batch: one run${pairs_note:-}; the query: at least 11);"
-echo "time in seconds, peak resident memory of the largest process in MiB; ratio = this project / ref."
-echo "ref: the host's program, or the floor where the workload says so."
-printf '%-38s %9s %9s %9s %9s %7s %7s  %s\n' "workload" "ref s" "ref MiB" "vx s" "vx MiB" \
-    "time x" "mem x" "note"
+echo "Medians of $runs paired runs (Release build; the batch: one run${pairs_note:-}${tools_note:-}; the query: at least 11);"
+echo "time in seconds, peak resident memory of the largest process in MiB; ratio = this project / ref"
+echo "(time x: wall time, cpu x: user + system time); ref: the host's program, or the floor where the"
+echo "workload says so."
+printf '%-38s %9s %9s %9s %9s %7s %7s %7s  %s\n' "workload" "ref s" "ref MiB" "vx s" "vx MiB" \
+    "time x" "cpu x" "mem x" "note"
 for r in "${rows[@]}"; do echo "$r"; done
 [ "${#failures[@]}" -eq 0 ] || echo "failing workloads: ${failures[*]}"
 exit 0

@@ -30,6 +30,9 @@ public:
     // std::string's <) is the collation order of the strings.
     std::string sort_key(std::string_view s) const;
     std::string sort_key(std::wstring_view s) const;
+    // The first `limit` bytes of sort_key(s) (all of it when shorter), at
+    // the cost of those bytes only.
+    std::string sort_key(std::string_view s, std::size_t limit) const;
 
     // The elements a string is made of, in order (an index into the element
     // array; `no_element` for a character the tables do not know).
@@ -49,7 +52,7 @@ private:
     bool entry(const family_t& f, std::uint32_t table, unsigned b, std::uint32_t* e) const;
     bool walk(const family_t& f, const unsigned char* s, std::size_t n, std::size_t* used,
               std::uint32_t* elm, bool* prefix_seen) const;
-    std::string key_of(const std::vector<std::uint32_t>& elms) const;
+    std::string key_of(const std::vector<std::uint32_t>& elms, std::size_t limit) const;
     void load_family(family_t& f, std::uint32_t area, std::uint32_t area_end, std::uint32_t idx,
                      std::uint32_t count, std::uint32_t first, std::uint32_t last);
 

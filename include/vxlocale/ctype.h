@@ -21,6 +21,10 @@ enum class_mask : std::uint32_t {
     punct = 128,
     xdigit = 256,
     graph = 512,
+    // Not stored: the space characters that do not end a line (all but
+    // newline, vertical tab, form feed, carriage return and U+2028,
+    // U+2029), which is what the sources list as blank.
+    blank = 1024,
 };
 
 class ctype_table {

@@ -38,6 +38,24 @@ private:
     locale_ptr loc_;
 };
 
+// Classes and case of bytes from the byte tables of LC_CTYPE (a byte that
+// is part of a multibyte character only has no class); widen and narrow
+// are the identity, as for std::ctype<char>.
+class ctype_char_facet : public std::ctype<char> {
+public:
+    explicit ctype_char_facet(locale_ptr loc, std::size_t refs = 0);
+
+protected:
+    char do_toupper(char c) const override;
+    const char* do_toupper(char* lo, const char* hi) const override;
+    char do_tolower(char c) const override;
+    const char* do_tolower(char* lo, const char* hi) const override;
+
+private:
+    locale_ptr loc_;
+    mask table_[table_size];
+};
+
 // The locale's encoding to wide characters and back; a character split
 // across calls waits in the std::mbstate_t.
 class codecvt_facet : public std::codecvt<wchar_t, char, std::mbstate_t> {
@@ -120,6 +138,39 @@ private:
     string_type curr_symbol_, positive_sign_, negative_sign_;
     int frac_digits_;
     pattern pos_format_, neg_format_;
+};
+
+// std::money_put writing a zero before the decimal point of an amount
+// below one unit ("0,50 €", as strfmon does); the rest is the base facet.
+template <class CharT>
+class money_put_facet : public std::money_put<CharT> {
+public:
+    using iter_type = typename std::money_put<CharT>::iter_type;
+    using string_type = std::basic_string<CharT>;
+    explicit money_put_facet(std::size_t refs = 0) : std::money_put<CharT>(refs) {}
+
+protected:
+    iter_type do_put(iter_type s, bool intl, std::ios_base& io, CharT fill,
+                     long double units) const override;
+    iter_type do_put(iter_type s, bool intl, std::ios_base& io, CharT fill,
+                     const string_type& digits) const override;
+};
+
+// std::money_get reading by the negative pattern with its space made
+// optional, so that positive amounts, whose pattern may lack that space,
+// read back too; the rest is the base facet.
+template <class CharT>
+class money_get_facet : public std::money_get<CharT> {
+public:
+    using iter_type = typename std::money_get<CharT>::iter_type;
+    using string_type = std::basic_string<CharT>;
+    explicit money_get_facet(std::size_t refs = 0) : std::money_get<CharT>(refs) {}
+
+protected:
+    iter_type do_get(iter_type s, iter_type end, bool intl, std::ios_base& io,
+                     std::ios_base::iostate& err, long double& units) const override;
+    iter_type do_get(iter_type s, iter_type end, bool intl, std::ios_base& io,
+                     std::ios_base::iostate& err, string_type& digits) const override;
 };
 
 // Reads dates and times with the locale's own formats (d_fmt, t_fmt,

@@ -103,7 +103,7 @@ TEST_F(Install, PutsProgramsDataAndManualPagesInPlace) {
     for (const char* p : {"creation_list", "charmaps/ISO-8859-1", "charmaps/UTF-8", "src/de_DE"})
         EXPECT_TRUE(vxtest::file_exists(share() + "/" + p)) << p;
 
-    for (const char* page : {"localedef.1", "locale.1"})
+    for (const char* page : {"localedef.1", "locale.1", "vxsort.1", "vxconv.1", "vx_mkcharmap.1"})
         EXPECT_EQ(vxtest::read_file(prefix_ + "/share/man/man1/" + page),
                   vxtest::read_file(std::string(vxtest::source_dir()) + "/man/" + page))
             << page;

@@ -24,6 +24,7 @@ TEST_P(ManPage, RendersWithoutWarnings) {
             << section;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ManPage, ::testing::Values("localedef.1", "locale.1"));
+INSTANTIATE_TEST_SUITE_P(Pages, ManPage, ::testing::Values("localedef.1", "locale.1", "vxsort.1", "vxconv.1",
+                                                            "vx_mkcharmap.1"));
 
 }  // namespace

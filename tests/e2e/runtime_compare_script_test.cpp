@@ -46,7 +46,7 @@ TEST(RuntimeCompareScript, CountsPerCheckAndShowsTheDifferences) {
         fs::create_directories(dir.file("host") + "/" + n);
         write_file(dir.file("host") + "/" + n + "/LC_TIME", "");
     }
-    vxtest::RunResult r = run({script(), "--build", build, "--i18n", i18n, "--ours",
+    vxtest::RunResult r = run({script(), "--families", "time", "--build", build, "--i18n", i18n, "--ours",
                                dir.file("ours"), "--host", dir.file("host"), "--jobs", "2"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string head = "runtime-compare: 3 UTF-8 locales; ours in " + dir.file("ours") +
@@ -67,7 +67,7 @@ TEST(RuntimeCompareScript, CountsPerCheckAndShowsTheDifferences) {
     // A program that fails on a locale is reported, with what it said, and
     // exit status 1.
     write_program(build + "/compare_time_vx", "echo 'cannot read it' >&2; exit 3\n");
-    r = run({script(), "--build", build, "--i18n", i18n, "--ours", dir.file("ours"), "--host",
+    r = run({script(), "--families", "time", "--build", build, "--i18n", i18n, "--ours", dir.file("ours"), "--host",
              dir.file("host"), "--only", "aa_AA"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("a program failed on: aa_AA.UTF-8 time \n    cannot read it\n"),

@@ -5,25 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/runtime_support.h"
+#include "tests/e2e/tools_env.h"
 
 namespace {
 
 using vxtest::RunOptions;
 using vxtest::RunResult;
 
-RunOptions env(const std::vector<std::string>& vars, const std::string& input = "") {
-    RunOptions o;
-    o.set_env = vars;
-    o.set_env.push_back("VXSTD_LOCALE_ROOT=" + runtime_test::bundled());
-    o.unset_env = {"LC_ALL", "LC_COLLATE", "LANG"};
-    for (const std::string& v : vars) {
-        std::string name = v.substr(0, v.find('='));
-        std::erase(o.unset_env, name);
-    }
-    o.input = input;
-    return o;
-}
+using tools_test::env;
 
 const std::string words = "Zebra\n\xe4hre\nApfel\nabc\n\xc4pfel\nbar\nStra\xdf" "e\nStrasse\nstrasse";
 

@@ -179,7 +179,7 @@ TEST(RuntimeFacets, CtypeNumpunctMoneypunctAndTimeNames) {
     EXPECT_EQ(mp.curr_symbol(), L"\xFFE5");
     EXPECT_EQ(mp.frac_digits(), 0);
     const auto& ip = std::use_facet<std::moneypunct<char, true>>(ja);
-    EXPECT_EQ(ip.curr_symbol(), "JPY ");
+    EXPECT_EQ(ip.curr_symbol(), "JPY");  // its separator is the pattern's space
 
     std::tm t{};
     t.tm_year = 124;

@@ -2,29 +2,24 @@
 // standard input).
 #pragma once
 
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <string>
+#include <string_view>
+
+#include "tools/common/input_blocks.h"
 
 namespace vxtools {
 
-// Appends the bytes of `name` to `out`; false when it cannot be read.
+// Appends the bytes of `name` to `out`; false when it cannot be read (a
+// directory included).
 inline bool read_input(const char* name, std::string& out) {
-    if (std::strcmp(name, "-") == 0) {
-        out.append(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
+    input_t in(name);
+    if (!in.ok()) return false;
+    for (;;) {
+        std::string_view block;
+        if (!in.next(block)) return false;
+        if (block.empty()) return true;
+        out.append(block);
     }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    // A read error (a directory, an I/O fault) throws from the stream buffer.
-    try {
-        out.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-        return false;
-    }
-    return !in.bad();
 }
 
 }  // namespace vxtools
