@@ -72,7 +72,7 @@ worker() {
         src=$VX_WORK/gen/$name host_root=$VX_WORK/gen-host fams=$matrix_families prefix="matrix "
         dir=$VX_WORK/gen-ours/$name/$name
         [ -d "$host_root/$name" ] ||
-            /usr/bin/localedef -c -f "$VX_I18N/charmaps/UTF-8.gz" -i "$src" "$host_root/$name" \
+            /usr/bin/localedef -c -f UTF-8 -i "$src" "$host_root/$name" \
                 >/dev/null 2>&1 || true
     fi
     if [ ! -f "$host_root/$name/LC_TIME" ]; then
