@@ -168,7 +168,22 @@ void Charmap::process_chars() {
     issue_diag(801, false, nullptr, "processing CHARMAP section\n");
     unsigned long ntokens = 0, nellipses = 0, nchars = 0;
     bool first_read = true;
+    definition_t def;
     for (;;) {
+        // Most lines are one plain definition; the rest go token by token.
+        if (read_definition(def)) {
+            if (!first_read) ++ntokens;
+            first_read = false;
+            cur_tok.name.swap(def.name);
+            cur_tok.token = tok_sym_name;
+            cur_tok.line = def.line;
+            cur_tok.column = def.column;
+            cur_tok.file = def.file;
+            add_to_cmaps(cur_tok.name, def.bytes, true);
+            ++nchars;
+            ntokens += 3;
+            continue;
+        }
         cur_tok = next_token();
         if (!first_read) ++ntokens;
         first_read = false;

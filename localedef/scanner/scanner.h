@@ -158,6 +158,21 @@ public:
     char escape_char() const;
     unsigned long convert_escape(const char* text, const char** end, bool multi) const;
 
+    // A character map line of the common shape, `<name> <constants> words`
+    // (the words a note, or a comment), read whole at a line start: its
+    // name, the name's column and line, and the bytes the constants spell.
+    // False, with nothing read, for any other line: anything that could
+    // mean more (an escape in the name or at the line end, a range, a
+    // string, a directive) is left to next_token, which says what it says.
+    struct definition_t {
+        std::string name;
+        std::string bytes;
+        std::uint32_t line = 0;
+        std::uint32_t column = 0;
+        source_name file;
+    };
+    bool read_definition(definition_t& def);
+
     // Number of files currently open (the current one plus the suspended).
     std::size_t depth() const;
 
