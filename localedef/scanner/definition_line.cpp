@@ -15,7 +15,8 @@ bool ends_word(char c) { return is_blank(c) || c == '\n'; }
 // character that starts or ends a token of its own, no letter or digit.
 bool plain_punctuation(char c) {
     return c > ' ' && c < 0x7F && !(c >= '0' && c <= '9') && !(c >= 'a' && c <= 'z') &&
-           !(c >= 'A' && c <= 'Z') && std::strchr("<>().\";", c) == nullptr;
+           !(c >= 'A' && c <= 'Z') && c != '<' && c != '>' && c != '(' && c != ')' &&
+           c != '.' && c != '"' && c != ';';
 }
 
 // The names read_token turns into header tokens or directives.
@@ -27,13 +28,24 @@ bool special_name(const char* p, std::size_t n) {
     return false;
 }
 
-// The constants of [p, end) as bytes, as Charmap::encoding_to_mbchar reads
-// them; false for anything it would refuse or read oddly (a value above a
-// byte, a constant without digits, text between constants).
-bool constant_bytes(const char* p, const char* end, char esc, std::string& bytes) {
-    bytes.clear();
-    while (p < end) {
-        if (*p != esc) return false;
+// The keywords read_word turns into directives.
+bool directive_word(const char* p, std::size_t n) {
+    return (n == 12 && std::memcmp(p, "comment_char", 12) == 0) ||
+           (n == 11 && std::memcmp(p, "escape_char", 11) == 0);
+}
+
+// More bytes than any encoding may have: such a line is left to the tokens,
+// whose reader reports its length.
+constexpr std::size_t max_bytes = 64;
+
+// The constants of the word at p as bytes, as Charmap::encoding_to_mbchar
+// reads them; null for anything it would refuse or read otherwise (a value
+// above a byte, a constant without digits, text between constants), else
+// the word's end.
+const char* constant_bytes(const char* p, char esc, char* bytes, std::size_t& n) {
+    n = 0;
+    while (!ends_word(*p)) {
+        if (*p != esc || n == max_bytes) return nullptr;
         int base;
         const char* digits;
         switch (p[1]) {
@@ -42,17 +54,17 @@ bool constant_bytes(const char* p, const char* end, char esc, std::string& bytes
         case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7':
             base = 8, digits = p + 1;
             break;
-        default: return false;
+        default: return nullptr;
         }
         unsigned value = 0;
         const char* q = digits;
-        for (int d; q < end && (d = digit_in_base(*q, base)) >= 0 && value <= 255; ++q)
+        for (int d; value <= 255 && (d = digit_in_base(*q, base)) >= 0; ++q)
             value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-        if (q == digits || value > 255) return false;
-        bytes += static_cast<char>(value);
+        if (q == digits || value > 255) return nullptr;
+        bytes[n++] = static_cast<char>(value);
         p = q;
     }
-    return true;
+    return p;
 }
 
 }  // namespace
@@ -68,51 +80,50 @@ bool Scanner::read_definition(definition_t& def) {
     read_line();
 
     const std::string& buf = cx.line_buf;  // ends in '\n'
-    const std::size_t n = buf.size();
+    const std::size_t size = buf.size();
     // An escape at the line end continues the line, in any token.
-    if (n >= 2 && buf[n - 2] == esc) return false;
-    std::size_t i = 0;
-    while (is_blank(buf[i])) ++i;
-    if (buf[i] != '<') return false;
-    const std::size_t name_begin = i;
-    for (++i; buf[i] != '>'; ++i)
-        if (buf[i] == esc || buf[i] == '\n') return false;
-    const std::size_t name_end = ++i;
-    if (special_name(buf.data() + name_begin, name_end - name_begin)) return false;
+    if (size >= 2 && buf[size - 2] == esc) return false;
+    const char* p = buf.data();
+    while (is_blank(*p)) ++p;
+    if (*p != '<') return false;
+    const char* const name = p;
+    for (++p; *p != '>'; ++p)
+        if (*p == esc || *p == '\n') return false;
+    const std::size_t name_size = static_cast<std::size_t>(++p - name);
+    if ((name[1] == 'c' || name[1] == 'm' || name[1] == 'e') && special_name(name, name_size))
+        return false;
 
-    while (is_blank(buf[i])) ++i;
-    const std::size_t value_begin = i;
-    if (buf[i] != esc) return false;
-    while (!ends_word(buf[i])) ++i;
-    const char kind = buf[value_begin + 1];
+    while (is_blank(*p)) ++p;
+    if (*p != esc) return false;
+    const char kind = p[1];
     if (!(kind == 'd' || kind == 'x' || (kind >= '0' && kind <= '7'))) return false;
-    if (!constant_bytes(buf.data() + value_begin, buf.data() + i, esc, def.bytes)) return false;
+    char bytes[max_bytes];
+    std::size_t nbytes;
+    p = constant_bytes(p, esc, bytes, nbytes);
+    if (!p) return false;
 
     // The rest of the line: words (a note on the character) and a comment,
     // each one token; the line end is one more unless a comment took it.
     std::uint32_t count = 2;
     for (;;) {
-        while (is_blank(buf[i])) ++i;
-        const char c = buf[i];
+        while (is_blank(*p)) ++p;
+        const char c = *p;
         ++count;
         if (c == '\n' || c == com) break;
         if (c == '<' || c == '(' || c == '.' || c == '"') return false;
-        const std::size_t word = i;
-        while (!ends_word(buf[i])) ++i;
-        if (c != esc) {
-            const std::size_t len = i - word;
-            if ((len == 12 && buf.compare(word, len, "comment_char") == 0) ||
-                (len == 11 && buf.compare(word, len, "escape_char") == 0))
-                return false;
-        }
+        const char* const word = p;
+        while (!ends_word(*p)) ++p;
+        if ((c == 'c' || c == 'e') && directive_word(word, static_cast<std::size_t>(p - word)))
+            return false;
     }
 
-    def.name.assign(buf, name_begin, name_end - name_begin);
+    def.name.assign(name, name_size);
     resolve_name(def.name, 0, def.name.size());
+    def.bytes.assign(bytes, nbytes);
     def.line = cx.line_no;
-    def.column = static_cast<std::uint32_t>(name_begin);
+    def.column = static_cast<std::uint32_t>(name - buf.data());
     def.file = cx.shared_path;
-    cx.pos = n;
+    cx.pos = size;
     continued = false;
     tokens += count;
     return true;

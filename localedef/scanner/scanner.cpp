@@ -175,6 +175,7 @@ ScannerContext::ScannerContext(const char* file, const char* opened, char commen
     input = open_text_file(opened);
     if (!input) cannot_open(kind, file, errno ? errno : ENOENT);
     stream.rdbuf(input.get());
+    input_error = text_file_error(*input);
     if (std::strcmp(file, opened) != 0) set_echo_file(file, opened);
     // A compressed file is never read again for the echo.
     regular = ::stat(opened, &st) == 0 && S_ISREG(st.st_mode) && !is_compressed_name(opened);
@@ -282,11 +283,9 @@ namespace {
 // A damaged compressed file ends its input early: that is an error, not
 // the end of the file.
 void check_input(const ScannerContext& cx) {
-    if (!cx.input) return;  // the standard input
-    const std::string error = text_file_error(*cx.input);
-    if (!error.empty())
-        issue_diag(500, true, nullptr, "%s could not be read: %s\n",
-                   kind_and_name(cx.kind, cx.path.c_str()).c_str(), error.c_str());
+    if (!cx.input_error || cx.input_error->empty()) return;
+    issue_diag(500, true, nullptr, "%s could not be read: %s\n",
+               kind_and_name(cx.kind, cx.path.c_str()).c_str(), cx.input_error->c_str());
 }
 
 // Far above any real source line; without a bound an endless line

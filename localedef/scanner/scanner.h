@@ -239,6 +239,7 @@ struct ScannerContext {
     ScannerContext& operator=(const ScannerContext&) = delete;
 
     std::unique_ptr<std::streambuf> input;  // null for the standard input
+    const std::string* input_error = nullptr;  // see text_file_error
     std::istream stream{nullptr};
     std::string path;
     source_name shared_path{path};  // what its tokens carry
