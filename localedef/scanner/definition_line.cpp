@@ -76,7 +76,7 @@ bool Scanner::read_definition(definition_t& def) {
     if (esc == com || !plain_punctuation(esc) || !plain_punctuation(com)) return false;
     if (cx.pos < cx.line_buf.size()) return false;  // not at a line start
     // The end of the file, and its errors, are next_token's to report.
-    if (cx.stream.peek() == std::istream::traits_type::eof()) return false;
+    if (!cx.more_input()) return false;
     read_line();
 
     const std::string& buf = cx.line_buf;  // ends in '\n'

@@ -241,6 +241,14 @@ struct ScannerContext {
     std::unique_ptr<std::streambuf> input;  // null for the standard input
     const std::string* input_error = nullptr;  // see text_file_error
     std::istream stream{nullptr};
+    // A file is read ahead a block at a time, and its lines cut out of the
+    // block; the standard input goes through `stream`, which reads no
+    // further than the line.
+    static constexpr std::size_t block_size = std::size_t(1) << 16;
+    std::unique_ptr<char[]> block;
+    std::size_t block_pos = 0, block_end = 0;
+    // Whether a byte is left to read.
+    bool more_input();
     std::string path;
     source_name shared_path{path};  // what its tokens carry
     Scanner::file_kind kind = Scanner::file_kind::file;
