@@ -179,7 +179,7 @@ void Charmap::process_chars() {
             cur_tok.line = def.line;
             cur_tok.column = def.column;
             cur_tok.file = def.file;
-            add_to_cmaps(cur_tok.name, def.bytes, true);
+            add_to_cmaps(cur_tok.name, def.encoding());
             ++nchars;
             ntokens += 3;
             continue;
@@ -193,7 +193,7 @@ void Charmap::process_chars() {
             Scanner::token_t second = next_token();
             switch (second.token) {
             case tok_char_value:
-                add_to_cmaps(first.name, second.name, false);
+                add_to_cmaps(first.name, encoding_to_mbchar(second.name));
                 ++nchars;
                 break;
             case tok_abs_ellipsis:
@@ -233,7 +233,7 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
         issue_diag(312, true, &first,
                    "byte value expected following symbolic name in character map file\n");
     std::string bytes = encoding_to_mbchar(enc.name);
-    add_to_cmaps(first.name, bytes, true);
+    add_to_cmaps(first.name, bytes);
 
     // The last name is read from its own first digit: its prefix is not
     // compared. The names formed end in ">" whatever the first one's did.
@@ -261,16 +261,14 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
                 issue_diag(311, true, &cur_tok, "encoding of an element in range contains NUL\n");
             ++tail;
         }
-        add_to_cmaps(form.name(n), bytes, true);
+        add_to_cmaps(form.name(n), bytes);
         ++generated;
         if (n == end) break;
     }
     return generated;
 }
 
-void Charmap::add_to_cmaps(const std::string& name, const std::string& encoding, bool raw) {
-    const std::string converted = raw ? std::string() : encoding_to_mbchar(encoding);
-    const std::string& bytes = raw ? encoding : converted;
+void Charmap::add_to_cmaps(const std::string& name, std::string_view bytes) {
     check_encoding_length(name, bytes);
     wchar_t wc = 0, ucs = 0;
     convert_to_wc(name, bytes, wc);
@@ -305,7 +303,7 @@ void Charmap::build_tables() {
     rucs4_cmap.rebuild(all);
 }
 
-void Charmap::check_encoding_length(const std::string& name, const std::string& bytes) {
+void Charmap::check_encoding_length(const std::string& name, std::string_view bytes) {
     const std::size_t limit =
         mb_cur_max_given ? static_cast<std::size_t>(mb_cur_max) : max_encoding_length;
     if (bytes.size() > limit) {

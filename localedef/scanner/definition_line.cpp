@@ -1,9 +1,9 @@
 // The character map's definition lines read whole: a map of every code
 // point is a million lines of one shape, and the general tokenizer builds
 // and compares a token string for each of their words.
+#include <array>
 #include <cstring>
 
-#include "localedef/scanner/digits.h"
 #include "localedef/scanner/scanner.h"
 
 namespace {
@@ -34,9 +34,19 @@ bool directive_word(const char* p, std::size_t n) {
            (n == 11 && std::memcmp(p, "escape_char", 11) == 0);
 }
 
-// More bytes than any encoding may have: such a line is left to the tokens,
-// whose reader reports its length.
-constexpr std::size_t max_bytes = 64;
+// The value of each digit of base 16 (either case), 16 for any other byte.
+constexpr auto digit_value = [] {
+    std::array<unsigned char, 256> t{};
+    t.fill(16);
+    for (int c = 0; c < 10; ++c) t['0' + c] = static_cast<unsigned char>(c);
+    for (int c = 0; c < 6; ++c) {
+        t['a' + c] = static_cast<unsigned char>(10 + c);
+        t['A' + c] = static_cast<unsigned char>(10 + c);
+    }
+    return t;
+}();
+
+constexpr std::size_t max_bytes = Scanner::definition_t::max_bytes;
 
 // The constants of the word at p as bytes, as Charmap::encoding_to_mbchar
 // reads them; null for anything it would refuse or read otherwise (a value
@@ -46,7 +56,7 @@ const char* constant_bytes(const char* p, char esc, char* bytes, std::size_t& n)
     n = 0;
     while (!ends_word(*p)) {
         if (*p != esc || n == max_bytes) return nullptr;
-        int base;
+        unsigned base;
         const char* digits;
         switch (p[1]) {
         case 'd': base = 10, digits = p + 2; break;
@@ -58,9 +68,9 @@ const char* constant_bytes(const char* p, char esc, char* bytes, std::size_t& n)
         }
         unsigned value = 0;
         const char* q = digits;
-        for (int d; value <= 255 && (d = digit_in_base(*q, base)) >= 0; ++q)
-            value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-        if (q == digits || value > 255) return nullptr;
+        for (unsigned d; (d = digit_value[static_cast<unsigned char>(*q)]) < base; ++q)
+            if ((value = value * base + d) > 255) return nullptr;
+        if (q == digits) return nullptr;
         bytes[n++] = static_cast<char>(value);
         p = q;
     }
@@ -97,9 +107,7 @@ bool Scanner::read_definition(definition_t& def) {
     if (*p != esc) return false;
     const char kind = p[1];
     if (!(kind == 'd' || kind == 'x' || (kind >= '0' && kind <= '7'))) return false;
-    char bytes[max_bytes];
-    std::size_t nbytes;
-    p = constant_bytes(p, esc, bytes, nbytes);
+    p = constant_bytes(p, esc, def.bytes, def.bytes_size);
     if (!p) return false;
 
     // The rest of the line: words (a note on the character) and a comment,
@@ -119,7 +127,6 @@ bool Scanner::read_definition(definition_t& def) {
 
     def.name.assign(name, name_size);
     resolve_name(def.name, 0, def.name.size());
-    def.bytes.assign(bytes, nbytes);
     def.line = cx.line_no;
     def.column = static_cast<std::uint32_t>(name - buf.data());
     def.file = cx.shared_path;

@@ -8,6 +8,7 @@
 #include <set>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "localedef/scanner/source_name.h"
@@ -165,11 +166,16 @@ public:
     // mean more (an escape in the name or at the line end, a range, a
     // string, a directive) is left to next_token, which says what it says.
     struct definition_t {
+        // More bytes than any encoding may have: such a line is left to the
+        // tokens, whose reader reports its length.
+        static constexpr std::size_t max_bytes = 64;
         std::string name;
-        std::string bytes;
+        char bytes[max_bytes];
+        std::size_t bytes_size = 0;
         std::uint32_t line = 0;
         std::uint32_t column = 0;
         source_name file;
+        std::string_view encoding() const { return {bytes, bytes_size}; }
     };
     bool read_definition(definition_t& def);
 

@@ -45,8 +45,13 @@ void skip_lines(Probe& s, int n) {
         }
 }
 
+struct definition {
+    std::string name, bytes;
+    std::uint32_t line = 0, column = 0;
+};
+
 // The line as the character map reader takes it token by token.
-bool by_tokens(Probe& s, Scanner::definition_t& def) {
+bool by_tokens(Probe& s, definition& def) {
     CaptureStderr();
     try {
         const Scanner::token_t name = s.next_token();
@@ -162,10 +167,10 @@ TEST_F(DefinitionLineTest, AgreesWithTheTokensOfTheLine) {
                     }
                     ++read_whole;
                     const std::uint32_t before = s.tokens;
-                    Scanner::definition_t tokens;
+                    definition tokens;
                     ASSERT_TRUE(by_tokens(s, tokens)) << line;
                     EXPECT_EQ(whole.name, tokens.name) << line;
-                    EXPECT_EQ(whole.bytes, tokens.bytes) << line;
+                    EXPECT_EQ(whole.encoding(), tokens.bytes) << line;
                     EXPECT_EQ(whole.line, tokens.line) << line;
                     EXPECT_EQ(whole.column, tokens.column) << line;
                     EXPECT_EQ(whole.file, path) << line;
