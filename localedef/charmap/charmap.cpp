@@ -252,16 +252,23 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
                           (cp < 0xDFFF && cp + (end - start) >= 0xD800)))
         issue_diag(311, true, &last, "invalid range found in character map file\n");
     unsigned long generated = 0;
+    std::string name;
+    char utf8[6];
     for (unsigned long long n = start + 1;; ++n) {
+        std::string_view encoding = bytes;
         if (by_code_point) {
-            bytes = encode_utf8(++cp);
+            encoding = std::string_view(utf8, encode_utf8(++cp, utf8));
         } else {
             unsigned char& tail = reinterpret_cast<unsigned char&>(bytes.back());
             if (tail == 0xFF)
                 issue_diag(311, true, &cur_tok, "encoding of an element in range contains NUL\n");
             ++tail;
         }
-        add_to_cmaps(form.name(n), bytes);
+        if (n == start + 1)
+            name = form.name(n);
+        else
+            form.step(name, n);
+        add_to_cmaps(name, encoding);
         ++generated;
         if (n == end) break;
     }

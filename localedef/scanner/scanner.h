@@ -250,7 +250,7 @@ struct ScannerContext {
     // A file is read ahead a block at a time, and its lines cut out of the
     // block; the standard input goes through `stream`, which reads no
     // further than the line.
-    static constexpr std::size_t block_size = std::size_t(1) << 16;
+    static constexpr std::size_t block_size = std::size_t(1) << 14;
     std::unique_ptr<char[]> block;
     std::size_t block_pos = 0, block_end = 0;
     // Whether a byte is left to read.
