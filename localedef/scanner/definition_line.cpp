@@ -121,7 +121,9 @@ bool Scanner::read_definition(definition_t& def) {
         if (c == '<' || c == '(' || c == '.' || c == '"') return false;
         const char* const word = p;
         while (!ends_word(*p)) ++p;
-        if ((c == 'c' || c == 'e') && directive_word(word, static_cast<std::size_t>(p - word)))
+        // Keywords are compared as C strings: up to a NUL byte.
+        if ((c == 'c' || c == 'e') &&
+            directive_word(word, strnlen(word, static_cast<std::size_t>(p - word))))
             return false;
     }
 

@@ -13,6 +13,7 @@
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
+using namespace std::string_literals;
 
 namespace {
 
@@ -88,11 +89,11 @@ TEST_F(DefinitionLineTest, AgreesWithTheTokensOfTheLine) {
     // $ stands for the escape character, & for the comment character.
     const std::vector<std::string> names = {"<A>",        "<U00$9>",       "<a$>b>",
                                             "<a b>",      "<x",            "<code_set_name>",
-                                            "<mb_cur_min>", "<escape_char>", "<comment_char>"};
+                                            "<mb_cur_min>", "<escape_char>", "<comment_char>", "<a\0b>"s};
     const std::vector<std::string> values = {
         "$x41",  "$d65", "$101", "$x41$x42", "$xc3$xa9$d130", "$x41$o101", "$x141", "$d256",
         "$x",    "$x41z", "$x41$", "$o101",  "<B>",           "...<B> $x41", "..",   "$",
-        "$$x41", "x41",  "$x41&"};
+        "$$x41", "x41",  "$x41&", "$x41\0"s, "$\0"s};
     const std::vector<std::string> rests = {"",
                                             " note",
                                             " LATIN capital letter a",
@@ -116,7 +117,11 @@ TEST_F(DefinitionLineTest, AgreesWithTheTokensOfTheLine) {
                                             " word$",
                                             ";;x;y",
                                             " a&b",
-                                            " charmap end"};
+                                            " charmap end",
+                                            // a keyword up to a NUL byte
+                                            " comment_char\0x !"s,
+                                            " escape_char\0 !"s,
+                                            " note\0x"s};
     const std::vector<std::string> leads = {"", " ", "\t;"};
     const std::vector<std::string> gaps = {" ", "\t", ";", ""};
     struct Setting {
