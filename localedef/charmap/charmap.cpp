@@ -168,7 +168,22 @@ void Charmap::process_chars() {
     issue_diag(801, false, nullptr, "processing CHARMAP section\n");
     unsigned long ntokens = 0, nellipses = 0, nchars = 0;
     bool first_read = true;
+    definition_t def;
     for (;;) {
+        // Most lines are one plain definition; the rest go token by token.
+        if (read_definition(def)) {
+            if (!first_read) ++ntokens;
+            first_read = false;
+            cur_tok.name.swap(def.name);
+            cur_tok.token = tok_sym_name;
+            cur_tok.line = def.line;
+            cur_tok.column = def.column;
+            cur_tok.file = def.file;
+            add_to_cmaps(cur_tok.name, def.encoding());
+            ++nchars;
+            ntokens += 3;
+            continue;
+        }
         cur_tok = next_token();
         if (!first_read) ++ntokens;
         first_read = false;
@@ -178,7 +193,7 @@ void Charmap::process_chars() {
             Scanner::token_t second = next_token();
             switch (second.token) {
             case tok_char_value:
-                add_to_cmaps(first.name, second.name, false);
+                add_to_cmaps(first.name, encoding_to_mbchar(second.name));
                 ++nchars;
                 break;
             case tok_abs_ellipsis:
@@ -218,7 +233,7 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
         issue_diag(312, true, &first,
                    "byte value expected following symbolic name in character map file\n");
     std::string bytes = encoding_to_mbchar(enc.name);
-    add_to_cmaps(first.name, bytes, true);
+    add_to_cmaps(first.name, bytes);
 
     // The last name is read from its own first digit: its prefix is not
     // compared. The names formed end in ">" whatever the first one's did.
@@ -237,25 +252,30 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
                           (cp < 0xDFFF && cp + (end - start) >= 0xD800)))
         issue_diag(311, true, &last, "invalid range found in character map file\n");
     unsigned long generated = 0;
+    std::string name;
+    char utf8[6];
     for (unsigned long long n = start + 1;; ++n) {
+        std::string_view encoding = bytes;
         if (by_code_point) {
-            bytes = encode_utf8(++cp);
+            encoding = std::string_view(utf8, encode_utf8(++cp, utf8));
         } else {
             unsigned char& tail = reinterpret_cast<unsigned char&>(bytes.back());
             if (tail == 0xFF)
                 issue_diag(311, true, &cur_tok, "encoding of an element in range contains NUL\n");
             ++tail;
         }
-        add_to_cmaps(form.name(n), bytes, true);
+        if (n == start + 1)
+            name = form.name(n);
+        else
+            form.step(name, n);
+        add_to_cmaps(name, encoding);
         ++generated;
         if (n == end) break;
     }
     return generated;
 }
 
-void Charmap::add_to_cmaps(const std::string& name, const std::string& encoding, bool raw) {
-    const std::string converted = raw ? std::string() : encoding_to_mbchar(encoding);
-    const std::string& bytes = raw ? encoding : converted;
+void Charmap::add_to_cmaps(const std::string& name, std::string_view bytes) {
     check_encoding_length(name, bytes);
     wchar_t wc = 0, ucs = 0;
     convert_to_wc(name, bytes, wc);
@@ -290,7 +310,7 @@ void Charmap::build_tables() {
     rucs4_cmap.rebuild(all);
 }
 
-void Charmap::check_encoding_length(const std::string& name, const std::string& bytes) {
+void Charmap::check_encoding_length(const std::string& name, std::string_view bytes) {
     const std::size_t limit =
         mb_cur_max_given ? static_cast<std::size_t>(mb_cur_max) : max_encoding_length;
     if (bytes.size() > limit) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "localedef/charmap/charmap_tables.h"
 #include "localedef/scanner/scanner.h"
@@ -76,8 +77,8 @@ public:
     unsigned long mbcharlen(const std::string& text) const;
     wchar_t increment_wchar(wchar_t wc) const;
 
-    bool convert_to_wc(const std::string& name, const std::string& encoding, wchar_t& wc);
-    bool convert_to_ucs(const std::string& name, const std::string& encoding, wchar_t& ucs);
+    bool convert_to_wc(const std::string& name, std::string_view encoding, wchar_t& wc);
+    bool convert_to_ucs(const std::string& name, std::string_view encoding, wchar_t& ucs);
     wchar_t convert_sym_to_ucs(const std::string& name) const;
     char* convert_to_utf8(const char* bytes, unsigned long length, char* out,
                           unsigned long room) const;
@@ -99,11 +100,12 @@ private:
     // The header lines <code_set_name> and <mb_cur_max>, their keyword read.
     void read_code_set_name();
     void read_mb_cur_max();
-    void add_to_cmaps(const std::string& name, const std::string& encoding, bool raw);
+    // One character, its encoding as bytes.
+    void add_to_cmaps(const std::string& name, std::string_view bytes);
     // Sorts the tables over the entries added since the last call.
     void build_tables();
     // Error 399 for an encoding longer than <mb_cur_max> (or the cap).
-    void check_encoding_length(const std::string& name, const std::string& bytes);
+    void check_encoding_length(const std::string& name, std::string_view bytes);
     void process_chars();
     unsigned long process_ellipsis(const Scanner::token_t& first, int kind);
     wchar_t decode_utf8(const unsigned char* bytes, std::size_t length) const;

@@ -30,7 +30,7 @@ std::string quoted_list(const std::vector<std::string>& names) {
 
 // One shortest-form UTF-8 sequence of a code point up to U+10FFFF that is
 // not a surrogate.
-bool well_formed_utf8(const std::string& s) {
+bool well_formed_utf8(std::string_view s) {
     const std::size_t n = s.size();
     if (n == 0 || n > 4) return false;
     const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
@@ -87,7 +87,7 @@ bool Charmap::code_set_is_utf8() const {
     return false;
 }
 
-bool Charmap::convert_to_wc(const std::string& name, const std::string& encoding, wchar_t& wc) {
+bool Charmap::convert_to_wc(const std::string& name, std::string_view encoding, wchar_t& wc) {
     if (use_ucs || locale_name.empty()) return convert_to_ucs(name, encoding, wc);
     std::mbtowc(nullptr, nullptr, 0);
     wchar_t w = 0;
@@ -103,7 +103,7 @@ bool Charmap::convert_to_wc(const std::string& name, const std::string& encoding
     return convert_to_ucs(name, encoding, wc);
 }
 
-bool Charmap::convert_to_ucs(const std::string& name, const std::string& encoding, wchar_t& ucs) {
+bool Charmap::convert_to_ucs(const std::string& name, std::string_view encoding, wchar_t& ucs) {
     if (utf8) {
         ucs = decode_utf8(reinterpret_cast<const unsigned char*>(encoding.data()),
                           encoding.size());

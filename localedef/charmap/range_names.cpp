@@ -45,6 +45,19 @@ std::string name_form_t::name(unsigned long long n) const {
     return s;
 }
 
+void name_form_t::step(std::string& name, unsigned long long n) const {
+    static const char digits[] = "0123456789ABCDEF";
+    for (std::size_t i = name.size() - suffix.size(); i-- > prefix.size();) {
+        const int d = digit_in_base(name[i], static_cast<int>(base)) + 1;
+        if (static_cast<unsigned>(d) < base) {
+            name[i] = digits[d];
+            return;
+        }
+        name[i] = '0';
+    }
+    name = this->name(n);  // one digit more than the field holds
+}
+
 bool name_form_t::number_of(std::string_view name, unsigned long long& n) const {
     if (name.size() != prefix.size() + width + suffix.size() ||
         name.compare(0, prefix.size(), prefix) != 0 ||

@@ -26,6 +26,9 @@ public:
     name_form_t(std::string_view prefix, std::size_t width, std::string_view suffix, int base);
 
     std::string name(unsigned long long n) const;
+    // Makes `name`, which holds name(n - 1), name(n): in place, as a range
+    // steps through its names one by one.
+    void step(std::string& name, unsigned long long n) const;
     // The number of a name this form makes; false for any other name
     // (another prefix, width or suffix, a lower-case digit, more than 64
     // bits).

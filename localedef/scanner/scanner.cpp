@@ -175,6 +175,8 @@ ScannerContext::ScannerContext(const char* file, const char* opened, char commen
     input = open_text_file(opened);
     if (!input) cannot_open(kind, file, errno ? errno : ENOENT);
     stream.rdbuf(input.get());
+    input_error = text_file_error(*input);
+    block.reset(new char[block_size]);
     if (std::strcmp(file, opened) != 0) set_echo_file(file, opened);
     // A compressed file is never read again for the echo.
     regular = ::stat(opened, &st) == 0 && S_ISREG(st.st_mode) && !is_compressed_name(opened);
@@ -282,18 +284,17 @@ namespace {
 // A damaged compressed file ends its input early: that is an error, not
 // the end of the file.
 void check_input(const ScannerContext& cx) {
-    if (!cx.input) return;  // the standard input
-    const std::string error = text_file_error(*cx.input);
-    if (!error.empty())
-        issue_diag(500, true, nullptr, "%s could not be read: %s\n",
-                   kind_and_name(cx.kind, cx.path.c_str()).c_str(), error.c_str());
+    if (!cx.input_error || cx.input_error->empty()) return;
+    issue_diag(500, true, nullptr, "%s could not be read: %s\n",
+               kind_and_name(cx.kind, cx.path.c_str()).c_str(), cx.input_error->c_str());
 }
 
 // Far above any real source line; without a bound an endless line
 // (/dev/zero) would take all memory before anything could be said.
 constexpr std::size_t max_line_bytes = std::size_t(64) << 20;
 
-// One line without its newline; false when it exceeds max_line_bytes.
+// One line of the standard input without its newline; false when it
+// exceeds max_line_bytes.
 bool read_bounded_line(std::istream& in, std::string& line) {
     line.clear();
     char chunk[16384];
@@ -311,10 +312,39 @@ bool read_bounded_line(std::istream& in, std::string& line) {
     }
 }
 
+// More of the file into the block; false at its end.
+bool fill_block(ScannerContext& cx) {
+    cx.block_pos = 0;
+    cx.block_end = static_cast<std::size_t>(cx.input->sgetn(cx.block.get(), cx.block_size));
+    return cx.block_end > 0;
+}
+
+// The same for a file, cut out of its block.
+bool read_bounded_line(ScannerContext& cx, std::string& line) {
+    if (!cx.input) return read_bounded_line(cx.stream, line);
+    line.clear();
+    for (;;) {
+        if (cx.block_pos == cx.block_end && !fill_block(cx)) return true;
+        const char* from = cx.block.get() + cx.block_pos;
+        const std::size_t left = cx.block_end - cx.block_pos;
+        const char* nl = static_cast<const char*>(std::memchr(from, '\n', left));
+        const std::size_t take = nl ? static_cast<std::size_t>(nl - from) : left;
+        line.append(from, take);
+        cx.block_pos += nl ? take + 1 : take;
+        if (line.size() > max_line_bytes) return false;
+        if (nl) return true;
+    }
+}
+
 }  // namespace
 
+bool ScannerContext::more_input() {
+    if (!input) return stream.peek() != std::istream::traits_type::eof();
+    return block_pos < block_end || fill_block(*this);
+}
+
 void Scanner::read_line() {
-    if (!read_bounded_line(context->stream, context->line_buf))
+    if (!read_bounded_line(*context, context->line_buf))
         issue_diag(312, true, nullptr, "line %u of %s is longer than %lu bytes\n",
                    static_cast<unsigned>(context->line_no + 1), context->path.c_str(),
                    static_cast<unsigned long>(max_line_bytes));
@@ -331,7 +361,7 @@ namespace {
 
 // No further line: the final newline of a file does not start another one.
 bool exhausted(ScannerContext& cx) {
-    if (cx.stream.peek() != std::istream::traits_type::eof()) return false;
+    if (cx.more_input()) return false;
     check_input(cx);
     return true;
 }

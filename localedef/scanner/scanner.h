@@ -8,6 +8,7 @@
 #include <set>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "localedef/scanner/source_name.h"
@@ -158,6 +159,26 @@ public:
     char escape_char() const;
     unsigned long convert_escape(const char* text, const char** end, bool multi) const;
 
+    // A character map line of the common shape, `<name> <constants> words`
+    // (the words a note, or a comment), read whole at a line start: its
+    // name, the name's column and line, and the bytes the constants spell.
+    // False, with nothing read, for any other line: anything that could
+    // mean more (an escape in the name or at the line end, a range, a
+    // string, a directive) is left to next_token, which says what it says.
+    struct definition_t {
+        // More bytes than any encoding may have: such a line is left to the
+        // tokens, whose reader reports its length.
+        static constexpr std::size_t max_bytes = 64;
+        std::string name;
+        char bytes[max_bytes];
+        std::size_t bytes_size = 0;
+        std::uint32_t line = 0;
+        std::uint32_t column = 0;
+        source_name file;
+        std::string_view encoding() const { return {bytes, bytes_size}; }
+    };
+    bool read_definition(definition_t& def);
+
     // Number of files currently open (the current one plus the suspended).
     std::size_t depth() const;
 
@@ -224,7 +245,16 @@ struct ScannerContext {
     ScannerContext& operator=(const ScannerContext&) = delete;
 
     std::unique_ptr<std::streambuf> input;  // null for the standard input
+    const std::string* input_error = nullptr;  // see text_file_error
     std::istream stream{nullptr};
+    // A file is read ahead a block at a time, and its lines cut out of the
+    // block; the standard input goes through `stream`, which reads no
+    // further than the line.
+    static constexpr std::size_t block_size = std::size_t(1) << 14;
+    std::unique_ptr<char[]> block;
+    std::size_t block_pos = 0, block_end = 0;
+    // Whether a byte is left to read.
+    bool more_input();
     std::string path;
     source_name shared_path{path};  // what its tokens carry
     Scanner::file_kind kind = Scanner::file_kind::file;

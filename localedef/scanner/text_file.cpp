@@ -65,7 +65,7 @@ std::unique_ptr<std::streambuf> open_text_file(const std::string& path) {
     return fb;
 }
 
-std::string text_file_error(const std::streambuf& buf) {
+const std::string* text_file_error(const std::streambuf& buf) {
     const gz_buf* gz = dynamic_cast<const gz_buf*>(&buf);
-    return gz ? gz->error() : std::string();
+    return gz ? &gz->error() : nullptr;
 }

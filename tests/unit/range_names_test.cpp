@@ -81,6 +81,29 @@ TEST(RangeNames, FormsNamesAndReadsBackOnlyItsOwn) {
     }
 }
 
+// Stepping a name in place gives the name of the next number, across
+// carries and past the field's width.
+TEST(RangeNames, StepMakesTheNextName) {
+    const struct {
+        name_form_t form;
+        unsigned long long from, to;
+    } walks[] = {
+        {name_form_t("<U", 4, ">", 16), 0xFFF0, 0x10010},
+        {name_form_t("<U", 4, ">", 16), 0x00F8, 0x0102},
+        {name_form_t("<j", 2, ">", 10), 95, 1005},
+        {name_form_t("", 0, "_x", 16), 0, 0x110},
+        {name_form_t("<x", 1, ">", 16), ULLONG_MAX - 20, ULLONG_MAX},
+    };
+    for (const auto& w : walks) {
+        std::string name = w.form.name(w.from);
+        for (unsigned long long n = w.from + 1;; ++n) {
+            w.form.step(name, n);
+            ASSERT_EQ(name, w.form.name(n));
+            if (n == w.to) break;
+        }
+    }
+}
+
 TEST(RangeNames, CodePointNames) {
     struct Case {
         const char* name;
