@@ -99,15 +99,16 @@ void add_unique_code_keys(const Order& order, Code code, const std::vector<std::
     for (std::size_t k = 0; k < lo; ++k) add(k);
 }
 
-// The tables expanded to 256 entries, leaves moved by `add`; one table a
-// write.
-void write_tables(DbWriter& out, const trie_tables_t& tabs, std::uint32_t add) {
+// The tables expanded to 256 entries, leaves moved by `add` (with `leaf_of`,
+// leaf v first becomes leaf_of[v]); one table a write.
+void write_tables(DbWriter& out, const trie_tables_t& tabs, std::uint32_t add,
+                  const std::vector<std::uint32_t>* leaf_of = nullptr) {
     std::uint32_t buf[256];
     for (const trie_table_t& t : tabs) {
         std::fill(std::begin(buf), std::end(buf), __vx_tab_invalid);
         for (std::size_t i = 0; i < t.size; ++i) {
             const std::uint32_t v = t.off[i];
-            buf[t.lo + i] = v & __vx_tab_continue ? v : v + add;
+            buf[t.lo + i] = v & __vx_tab_continue ? v : (leaf_of ? (*leaf_of)[v] : v) + add;
         }
         out.write_raw(buf, sizeof buf);
     }
@@ -161,19 +162,39 @@ void Def::add_code_keys(codeset_trie_t which, byte_trie_t& trie) {
     add_sorted_code_keys(keys, trie);
 }
 
+bool Def::codeset_tries_alike() const {
+    if (!charmap.keys_unique()) return false;
+    const std::size_t n = charmap.get_mb_cmap().size();
+    char buf[6];
+    for (std::size_t i = 0; i < n; ++i) {
+        const charmap_entry_t& e = charmap.entry(i);
+        if (e.wc < 0 || e.wc != e.ucs) return false;
+        const std::size_t len = encode_utf8(static_cast<std::uint32_t>(e.wc), buf);
+        if (e.bytes() != std::string_view(buf, len)) return false;
+    }
+    return true;
+}
+
 // Counts the tables and places every area. The others are built again when
 // written, one trie at a time, so that only one is held; the first is
 // written first and kept.
 void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
+    l.alike = codeset_tries_alike();
     for (int i = 0; i < 3; ++i) {
         if (codeset_notes)
             issue_diag(801, false, nullptr, "generating %s tables\n", names[i]);
+        if (i > 0 && l.alike) {
+            l.tables[i] = l.tables[0];
+            l.leaves[i] = l.leaves[0];
+            continue;
+        }
         const byte_trie_t t =
             build_codeset_trie(static_cast<codeset_trie_t>(i), i == 0 ? &l.first : nullptr);
         l.tables[i] = t.tables();
         l.leaves[i] = t.leaves();
     }
+    if (l.alike) l.rank_offsets = string_offsets(charmap, false);
     if (codeset_notes)
         issue_diag(801, false, nullptr, "generating transliteration tables\n");
     gen_xlit_data();
@@ -215,16 +236,16 @@ void Def::write_codeset_tables(DbWriter& out, codeset_layout_t& l) {
     const std::uint32_t A = static_cast<std::uint32_t>(W + l.strings_size);
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
     const std::uint32_t add[] = {0, W, W};
+    trie_tables_t tabs;
     for (int i = 0; i < 3; ++i) {
         if (codeset_notes)
             issue_diag(805, false, nullptr, "writing %lu %s tables (%lu characters)\n", l.tables[i],
                        names[i], l.leaves[i]);
-        trie_tables_t tabs;
         if (i == 0)
             tabs = std::move(l.first);
-        else
+        else if (!l.alike)
             build_codeset_trie(static_cast<codeset_trie_t>(i), &tabs);
-        write_tables(out, tabs, add[i]);
+        write_tables(out, tabs, add[i], i > 0 && l.alike ? &l.rank_offsets : nullptr);
     }
     if (codeset_notes)
         issue_diag(805, false, nullptr, "writing transliteration table (size %lu)\n",
