@@ -170,14 +170,18 @@ bool Def::codeset_tries_alike() const {
         const charmap_entry_t& e = charmap.entry(i);
         if (e.wc < 0 || e.wc != e.ucs) return false;
         const std::size_t len = encode_utf8(static_cast<std::uint32_t>(e.wc), buf);
-        if (e.bytes() != std::string_view(buf, len)) return false;
+        const std::string_view b = e.bytes();
+        if (b.size() != len) return false;
+        for (std::size_t k = 0; k < len; ++k)
+            if (b[k] != buf[k]) return false;
     }
     return true;
 }
 
 // Counts the tables and places every area. The others are built again when
 // written, one trie at a time, so that only one is held; the first is
-// written first and kept.
+// written first and kept (for a map whose tries are alike, it is written
+// three times and no other is built).
 void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
     l.alike = codeset_tries_alike();
