@@ -121,6 +121,8 @@ byte_trie_t Def::build_codeset_trie(codeset_trie_t which, trie_tables_t* tables)
     // Encodings may begin with another character's encoding (ISO 6937's
     // non-spacing accents); the other keys are UTF-8, which never does.
     byte_trie_t trie(tables, 0, which == codeset_trie_t::multibyte);
+    // About one entry a character, the continuation runs a few more.
+    trie.reserve(mb.size() + mb.size() / 8 + 256);
     if (which == codeset_trie_t::multibyte) {
         // The map's encodings are in byte order already.
         std::uint32_t rank = 0;
@@ -162,20 +164,25 @@ void Def::add_code_keys(codeset_trie_t which, byte_trie_t& trie) {
     add_sorted_code_keys(keys, trie);
 }
 
-bool Def::codeset_tries_alike() const {
+bool Def::codeset_tries_alike(std::vector<std::uint32_t>& rank_offsets) const {
     if (!charmap.keys_unique()) return false;
-    const std::size_t n = charmap.get_mb_cmap().size();
+    const auto& order = charmap.get_mb_cmap().entry_order();
+    rank_offsets.resize(order.size());
+    std::uint32_t off = 0;
     char buf[6];
-    for (std::size_t i = 0; i < n; ++i) {
-        const charmap_entry_t& e = charmap.entry(i);
-        if (e.wc < 0 || e.wc != e.ucs) return false;
+    std::size_t r = 0;
+    for (; r < order.size(); ++r) {
+        const charmap_entry_t& e = charmap.entry(order[r]);
+        if (e.wc < 0 || e.wc != e.ucs) break;
         const std::size_t len = encode_utf8(static_cast<std::uint32_t>(e.wc), buf);
         const std::string_view b = e.bytes();
-        if (b.size() != len) return false;
-        for (std::size_t k = 0; k < len; ++k)
-            if (b[k] != buf[k]) return false;
+        if (b.size() != len || !std::equal(b.begin(), b.end(), buf)) break;
+        rank_offsets[r] = off;
+        off += static_cast<std::uint32_t>(len) + 1;
     }
-    return true;
+    if (r == order.size() && r > 0) return true;
+    std::vector<std::uint32_t>().swap(rank_offsets);
+    return false;
 }
 
 // Counts the tables and places every area. The others are built again when
@@ -184,7 +191,7 @@ bool Def::codeset_tries_alike() const {
 // three times and no other is built).
 void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
-    l.alike = codeset_tries_alike();
+    l.alike = codeset_tries_alike(l.rank_offsets);
     for (int i = 0; i < 3; ++i) {
         if (codeset_notes)
             issue_diag(801, false, nullptr, "generating %s tables\n", names[i]);
@@ -198,7 +205,6 @@ void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
         l.tables[i] = t.tables();
         l.leaves[i] = t.leaves();
     }
-    if (l.alike) l.rank_offsets = string_offsets(charmap, false);
     if (codeset_notes)
         issue_diag(801, false, nullptr, "generating transliteration tables\n");
     gen_xlit_data();

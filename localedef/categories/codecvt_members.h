@@ -30,8 +30,9 @@ struct codeset_layout_t {
 };
 void codeset_layout(const std::string& path, codeset_layout_t& l);
 // Every encoding is the UTF-8 form of its wide value, which is its UCS-4
-// value (a UTF-8 map): all three tries then have one shape.
-bool codeset_tries_alike() const;
+// value (a UTF-8 map): all three tries then have one shape. The string
+// offsets by rank come with it.
+bool codeset_tries_alike(std::vector<std::uint32_t>& rank_offsets) const;
 // Writes the tables; the kept one goes.
 void write_codeset_tables(DbWriter& out, codeset_layout_t& l);
 void write_codeset_chars(DbWriter& out);
