@@ -96,6 +96,11 @@ public:
     // only counted.
     explicit byte_trie_t(trie_tables_t* tables, unsigned root = 0, bool extend = false);
 
+    // Room for about `entries` table entries, so that the block is not
+    // copied as it grows (unused room is never touched).
+    void reserve(std::size_t entries) {
+        if (tabs_) tabs_->pool_.reserve(entries);
+    }
     // False when the key is passed over (see blocker()).
     bool add(std::string_view key, std::uint32_t value, unsigned what = leaf | path);
     void finish();

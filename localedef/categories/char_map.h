@@ -241,12 +241,19 @@ private:
     void sort_added() const {
         if (sorted.size() == added.size()) return;
         const std::size_t from = sorted.size();
+        // Sorted with their keys beside them: the keys are unique, and a
+        // comparison then reads no deque.
+        std::vector<std::pair<wchar_t, std::uint32_t>> keyed;
+        keyed.reserve(added.size() - from);
         for (std::size_t k = from; k < added.size(); ++k)
-            sorted.push_back(static_cast<std::uint32_t>(k));
+            keyed.emplace_back(added[k].first, static_cast<std::uint32_t>(k));
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        sorted.reserve(added.size());
+        for (const auto& e : keyed) sorted.push_back(e.second);
         auto less = [this](std::uint32_t a, std::uint32_t b) {
             return added[a].first < added[b].first;
         };
-        std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(from), sorted.end(), less);
         std::inplace_merge(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(from),
                            sorted.end(), less);
     }

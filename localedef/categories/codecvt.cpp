@@ -99,15 +99,16 @@ void add_unique_code_keys(const Order& order, Code code, const std::vector<std::
     for (std::size_t k = 0; k < lo; ++k) add(k);
 }
 
-// The tables expanded to 256 entries, leaves moved by `add`; one table a
-// write.
-void write_tables(DbWriter& out, const trie_tables_t& tabs, std::uint32_t add) {
+// The tables expanded to 256 entries, leaves moved by `add` (with `leaf_of`,
+// leaf v first becomes leaf_of[v]); one table a write.
+void write_tables(DbWriter& out, const trie_tables_t& tabs, std::uint32_t add,
+                  const std::vector<std::uint32_t>* leaf_of = nullptr) {
     std::uint32_t buf[256];
     for (const trie_table_t& t : tabs) {
         std::fill(std::begin(buf), std::end(buf), __vx_tab_invalid);
         for (std::size_t i = 0; i < t.size; ++i) {
             const std::uint32_t v = t.off[i];
-            buf[t.lo + i] = v & __vx_tab_continue ? v : v + add;
+            buf[t.lo + i] = v & __vx_tab_continue ? v : (leaf_of ? (*leaf_of)[v] : v) + add;
         }
         out.write_raw(buf, sizeof buf);
     }
@@ -120,6 +121,8 @@ byte_trie_t Def::build_codeset_trie(codeset_trie_t which, trie_tables_t* tables)
     // Encodings may begin with another character's encoding (ISO 6937's
     // non-spacing accents); the other keys are UTF-8, which never does.
     byte_trie_t trie(tables, 0, which == codeset_trie_t::multibyte);
+    // About one entry a character, the continuation runs a few more.
+    trie.reserve(mb.size() + mb.size() / 8 + 256);
     if (which == codeset_trie_t::multibyte) {
         // The map's encodings are in byte order already.
         std::uint32_t rank = 0;
@@ -161,14 +164,42 @@ void Def::add_code_keys(codeset_trie_t which, byte_trie_t& trie) {
     add_sorted_code_keys(keys, trie);
 }
 
+bool Def::codeset_tries_alike(std::vector<std::uint32_t>& rank_offsets) const {
+    if (!charmap.keys_unique()) return false;
+    const auto& order = charmap.get_mb_cmap().entry_order();
+    rank_offsets.resize(order.size());
+    std::uint32_t off = 0;
+    char buf[6];
+    std::size_t r = 0;
+    for (; r < order.size(); ++r) {
+        const charmap_entry_t& e = charmap.entry(order[r]);
+        if (e.wc < 0 || e.wc != e.ucs) break;
+        const std::size_t len = encode_utf8(static_cast<std::uint32_t>(e.wc), buf);
+        const std::string_view b = e.bytes();
+        if (b.size() != len || !std::equal(b.begin(), b.end(), buf)) break;
+        rank_offsets[r] = off;
+        off += static_cast<std::uint32_t>(len) + 1;
+    }
+    if (r == order.size() && r > 0) return true;
+    std::vector<std::uint32_t>().swap(rank_offsets);
+    return false;
+}
+
 // Counts the tables and places every area. The others are built again when
 // written, one trie at a time, so that only one is held; the first is
-// written first and kept.
+// written first and kept (for a map whose tries are alike, it is written
+// three times and no other is built).
 void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
+    l.alike = codeset_tries_alike(l.rank_offsets);
     for (int i = 0; i < 3; ++i) {
         if (codeset_notes)
             issue_diag(801, false, nullptr, "generating %s tables\n", names[i]);
+        if (i > 0 && l.alike) {
+            l.tables[i] = l.tables[0];
+            l.leaves[i] = l.leaves[0];
+            continue;
+        }
         const byte_trie_t t =
             build_codeset_trie(static_cast<codeset_trie_t>(i), i == 0 ? &l.first : nullptr);
         l.tables[i] = t.tables();
@@ -215,16 +246,16 @@ void Def::write_codeset_tables(DbWriter& out, codeset_layout_t& l) {
     const std::uint32_t A = static_cast<std::uint32_t>(W + l.strings_size);
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
     const std::uint32_t add[] = {0, W, W};
+    trie_tables_t tabs;
     for (int i = 0; i < 3; ++i) {
         if (codeset_notes)
             issue_diag(805, false, nullptr, "writing %lu %s tables (%lu characters)\n", l.tables[i],
                        names[i], l.leaves[i]);
-        trie_tables_t tabs;
         if (i == 0)
             tabs = std::move(l.first);
-        else
+        else if (!l.alike)
             build_codeset_trie(static_cast<codeset_trie_t>(i), &tabs);
-        write_tables(out, tabs, add[i]);
+        write_tables(out, tabs, add[i], i > 0 && l.alike ? &l.rank_offsets : nullptr);
     }
     if (codeset_notes)
         issue_diag(805, false, nullptr, "writing transliteration table (size %lu)\n",

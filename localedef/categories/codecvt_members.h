@@ -18,12 +18,21 @@ std::vector<std::uint32_t> codeset_offsets;
 struct codeset_layout_t {
     unsigned long tables[3] = {};  // by codeset_trie_t
     trie_tables_t first;           // the multibyte trie
+    // The wide and UTF-8 tries have the multibyte trie's tables, leaf r
+    // turned into the string offset of encoding r (by rank): see
+    // codeset_tries_alike().
+    bool alike = false;
+    std::vector<std::uint32_t> rank_offsets;
     unsigned long leaves[3] = {};
     std::uint64_t strings_size = 0;  // every encoding and its NUL
     std::uint64_t xlit_size = 0;     // the transliteration data area
     __vx_codecvt_t header{};
 };
 void codeset_layout(const std::string& path, codeset_layout_t& l);
+// Every encoding is the UTF-8 form of its wide value, which is its UCS-4
+// value (a UTF-8 map): all three tries then have one shape. The string
+// offsets by rank come with it.
+bool codeset_tries_alike(std::vector<std::uint32_t>& rank_offsets) const;
 // Writes the tables; the kept one goes.
 void write_codeset_tables(DbWriter& out, codeset_layout_t& l);
 void write_codeset_chars(DbWriter& out);

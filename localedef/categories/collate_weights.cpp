@@ -128,6 +128,19 @@ bool Def::get_weight_at(std::uint32_t token, Weights_t* w, int level) {
             w[level].set_one(use.value);
             return false;
         }
+        // A character or element with its value: as weight_of_name finds
+        // it, without the name looked up again. Without one, that reports.
+        std::uint32_t v = 0xFFFFFFFFu;
+        if (use.kind == name_use_t::character) {
+            auto rec = coll_map.find(use.wc);
+            if (rec != coll_map.end()) v = rec->second.coll_value;
+        } else if (use.kind == name_use_t::element) {
+            v = use.ce->coll_value;
+        }
+        if (v != 0xFFFFFFFFu) {
+            w[level].set_one(v);
+            return false;
+        }
     }
     Scanner::token_t t = coll_tokens.token(token);
     return get_weight(t, w, level);

@@ -60,6 +60,8 @@ void Def::gen_char_tables(bool wide, const std::vector<std::uint32_t>& off,
                           const std::vector<bool>& has) {
     // UTF-8 keys never begin with one another; encodings of a map may.
     byte_trie_t trie(wide ? &w_tabs : &n_tabs, 0, !wide);
+    const std::size_t chars = charmap.get_mb_cmap().size();
+    trie.reserve(chars + chars / 8 + 256);
     if (wide)
         add_wide_char_keys(trie, off);
     else
