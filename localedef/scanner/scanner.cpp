@@ -123,7 +123,30 @@ constexpr bool keywords_sorted() {
 }
 
 static_assert(n_keywords == 91, "the keyword table has 91 rows");
-static_assert(keywords_sorted(), "bisection needs the keywords in strcmp order");
+static_assert(keywords_sorted(), "the runs of one first byte need the keywords in strcmp order");
+
+// The keywords of each first byte, a run of the sorted table, with their
+// lengths: a word is compared only with those of its first byte and length.
+struct keyword_index_t {
+    std::uint8_t begin[256] = {};
+    std::uint8_t end[256] = {};
+    std::uint8_t length[n_keywords] = {};
+};
+
+constexpr keyword_index_t make_keyword_index() {
+    keyword_index_t index;
+    for (std::size_t i = n_keywords; i-- > 0;) {
+        const auto first = static_cast<unsigned char>(keywords[i].name[0]);
+        if (index.end[first] == 0) index.end[first] = static_cast<std::uint8_t>(i + 1);
+        index.begin[first] = static_cast<std::uint8_t>(i);
+        std::size_t n = 0;
+        while (keywords[i].name[n]) ++n;
+        index.length[i] = static_cast<std::uint8_t>(n);
+    }
+    return index;
+}
+
+constexpr keyword_index_t keyword_index = make_keyword_index();
 
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == ';' || c == '\n'; }
 
@@ -445,6 +468,38 @@ void Scanner::read_symbolic_name(token_t& tok) {
     ScannerContext& cx = *context;
     const std::string& buf = cx.line_buf;
     std::size_t& pos = cx.pos;
+    // Most names hold no escape: taken whole once their '>' is found (the
+    // line always ends in a newline). Any other goes byte by byte.
+    std::size_t end = pos + 1;
+    while (buf[end] != '>' && buf[end] != cx.escape_char && buf[end] != '\n') ++end;
+    if (buf[end] == '>') {
+        tok.name.assign(buf, pos, end + 1 - pos);
+        pos = end + 1;
+    } else
+        read_escaped_name(tok);
+    // The names with a meaning of their own are 12 to 15 bytes long.
+    const bool special = tok.name.size() >= 12 && tok.name.size() <= 15;
+    if (special && tok.name == "<code_set_name>")
+        tok.token = tok_code_set_name;
+    else if (special && tok.name == "<mb_cur_max>")
+        tok.token = tok_mb_cur_max;
+    else if (special && tok.name == "<mb_cur_min>")
+        tok.token = tok_mb_cur_min;
+    else if (special && (tok.name == "<escape_char>" || tok.name == "<comment_char>"))
+        set_directive_char(tok, tok.name == "<escape_char>",
+                           "missing value for " + tok.name + "\n");
+    else {
+        tok.token = tok_sym_name;
+        resolve_name(tok.name, 0, tok.name.size());
+    }
+}
+
+// A name with an escape in it, or none closing it: the escape character
+// takes the next character into the name.
+void Scanner::read_escaped_name(token_t& tok) {
+    ScannerContext& cx = *context;
+    const std::string& buf = cx.line_buf;
+    std::size_t& pos = cx.pos;
     tok.name = '<';
     ++pos;
     for (;;) {
@@ -460,19 +515,6 @@ void Scanner::read_symbolic_name(token_t& tok) {
         tok.name += ch;
         ++pos;
         if (ch == '>') break;
-    }
-    if (tok.name == "<code_set_name>")
-        tok.token = tok_code_set_name;
-    else if (tok.name == "<mb_cur_max>")
-        tok.token = tok_mb_cur_max;
-    else if (tok.name == "<mb_cur_min>")
-        tok.token = tok_mb_cur_min;
-    else if (tok.name == "<escape_char>" || tok.name == "<comment_char>")
-        set_directive_char(tok, tok.name == "<escape_char>",
-                           "missing value for " + tok.name + "\n");
-    else {
-        tok.token = tok_sym_name;
-        resolve_name(tok.name, 0, tok.name.size());
     }
 }
 
@@ -647,16 +689,11 @@ Scanner::token_id Scanner::process_token(const char* word) {
         const char c = word[1];
         return (c >= '0' && c <= '7') || c == 'd' || c == 'x' ? tok_char_value : tok_word;
     }
-    int low = 0, high = static_cast<int>(n_keywords) - 1;
-    while (low <= high) {
-        const int mid = (low + high) / 2;
-        const int cmp = std::strcmp(word, keywords[mid].name);
-        if (cmp == 0) return keywords[mid].token;
-        if (cmp < 0)
-            high = mid - 1;
-        else
-            low = mid + 1;
-    }
+    const std::size_t len = std::strlen(word);
+    const auto first = static_cast<unsigned char>(word[0]);
+    for (std::size_t i = keyword_index.begin[first]; i < keyword_index.end[first]; ++i)
+        if (keyword_index.length[i] == len && std::memcmp(word, keywords[i].name, len) == 0)
+            return keywords[i].token;
     return tok_word;
 }
 

@@ -195,7 +195,8 @@ public:
     // in the names inside groups and strings.
     void set_known_name(std::function<bool(const std::string&)> known);
 
-    // The keyword table, sorted byte-wise for bisection.
+    // The keyword table, sorted byte-wise: the keywords of one first byte
+    // are a run.
     struct keyword_t {
         const char* name;
         token_id token;
@@ -209,6 +210,7 @@ protected:
     // The readers of read_token, one per kind of token; each starts at the
     // token's first character and leaves the position after it.
     void read_symbolic_name(token_t& tok);
+    void read_escaped_name(token_t& tok);
     bool read_comment(token_t& tok);
     void read_grouping(token_t& tok);
     void read_ellipsis(token_t& tok);
