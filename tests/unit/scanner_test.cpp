@@ -108,6 +108,11 @@ TEST_F(ScannerTest, TokenKinds) {
         {"<U0041> <a\\>b> <a;b c>\n", "sym[<U0041>] sym[<a>b>] sym[<a;b c>] nl end"},
         {"<code_set_name> <mb_cur_max> <mb_cur_min>\n", "kw0[<code_set_name>] kw1[<mb_cur_max>] kw2[<mb_cur_min>] nl end"},
         {"<a><b>\n", "sym[<a>] sym[<b>] nl end"},
+        // reserved only when spelled out whole, an escape or not
+        {"<code_set_nam> <mb_cur_maxx> <comment_chars> <U0000004100>\n",
+         "sym[<code_set_nam>] sym[<mb_cur_maxx>] sym[<comment_chars>] sym[<U0000004100>] nl end"},
+        {"<code\\_set_name> <mb_cur_m\\in> <\\mb_cur_max>\n",
+         "kw0[<code_set_name>] kw2[<mb_cur_min>] kw1[<mb_cur_max>] nl end"},
         // ellipses
         {"<U0041>...<U005A>\n", "sym[<U0041>] abs[...] sym[<U005A>] nl end"},
         {"<j0101>..<j0104>\n", "sym[<j0101>] hex[..] sym[<j0104>] nl end"},
@@ -130,6 +135,8 @@ TEST_F(ScannerTest, TokenKinds) {
         {"LC_CTYPE lc_ctype END copy include IGNORE\n", "kw5[LC_CTYPE] word[lc_ctype] kw16[END] kw100[copy] kw101[include] kw47[IGNORE] nl end"},
         {"collating-element collating_element grouping\n", "kw31[collating-element] word[collating_element] grp[grouping] nl end"},
         {"LC_CTYPEX LC_ CHARMAP yesexpr yesexpr2 ~\n", "word[LC_CTYPEX] word[LC_] kw3[CHARMAP] kw93[yesexpr] word[yesexpr2] word[~] nl end"},
+        {"era era_ era_t_fmt t_fmt_ampm t_fmt_amp e z\n",
+         "kw88[era] word[era_] kw90[era_t_fmt] kw87[t_fmt_ampm] word[t_fmt_amp] word[e] word[z] nl end"},
         // escape character directives
         {"escape_char /\n/x41 \\x41 \"a/\"b\"\n", "nl cv[/x41] word[\\x41] str[\"a/\"b\"] nl end"},
         {"escape_char /\nd_fmt \"%d//%m//%Y\" \"ab//\" \"/\"\"x\n",
