@@ -227,6 +227,7 @@ trie_tables_t w_tabs;
 trie_tables_t n_ce_tabs;
 trie_tables_t w_ce_tabs;
 std::set<std::string> ce_prefix_warned;  // elements left out of the element tables
+bool ce_tabs_built = false;  // the element tables, built once before the write decision
 
 // ---- Reading the section -------------------------------------------------
 

@@ -177,8 +177,10 @@ void Def::gen_ce_tables(const std::set<std::string>& strings, bool wide) {
 }
 
 // Their warnings come before the decision whether to write (the pipeline
-// runs this early; a second run builds the same tables and warns no more).
+// runs this early; the writer then finds them built).
 void Def::gen_element_tables() {
+    if (ce_tabs_built) return;
+    ce_tabs_built = true;
     n_ce_tabs.clear();
     w_ce_tabs.clear();
     std::set<std::string> n_strings, w_strings;
