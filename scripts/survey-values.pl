@@ -6,7 +6,7 @@
 # host writes raw bytes and one quoted string per list), so both sides are
 # decoded to bytes first, and eras to their fields.
 #
-# Usage: survey-values.pl [--wide] NAME OURS HOST SOURCE
+# Usage: survey-values.pl [--wide] [--all] NAME OURS HOST SOURCE
 # (SOURCE: the locale source file, whose copy directives are followed to
 # find the statement of a keyword)
 # Prints "COMPARED NAME", then one line per keyword that differs:
@@ -21,21 +21,49 @@ use warnings;
 # wide strings as the map's <Uxxxx> names, compared as UTF-8 with the host's
 # bytes, and the keywords are reported as KEYWORD(wide).
 my $wide = @ARGV && $ARGV[0] eq '--wide' ? shift @ARGV : '';
+# The keywords compared, by category; with --all, every text category and
+# the keywords of LC_TIME and LC_MESSAGES beyond the standard ones too.
+my $all = @ARGV && $ARGV[0] eq '--all' ? shift @ARGV : '';
 my ($name, $ours_file, $host_file, $source) = @ARGV;
-die "usage: $0 NAME OURS HOST SOURCE\n" unless defined $source;
+die "usage: $0 [--wide] [--all] NAME OURS HOST SOURCE\n" unless defined $source;
 (my $locales = $source) =~ s{/[^/]*$}{};
 
-my @keywords = qw(
-    decimal_point thousands_sep grouping
-    int_curr_symbol currency_symbol mon_decimal_point mon_thousands_sep mon_grouping
-    positive_sign negative_sign int_frac_digits frac_digits p_cs_precedes
-    p_sep_by_space n_cs_precedes n_sep_by_space p_sign_posn n_sign_posn
+my @table = (
+    [LC_NUMERIC => [qw(decimal_point thousands_sep grouping)], []],
+    [LC_MONETARY => [qw(int_curr_symbol currency_symbol mon_decimal_point mon_thousands_sep
+        mon_grouping positive_sign negative_sign int_frac_digits frac_digits p_cs_precedes
+        p_sep_by_space n_cs_precedes n_sep_by_space p_sign_posn n_sign_posn
+        int_p_cs_precedes int_p_sep_by_space int_n_cs_precedes int_n_sep_by_space
+        int_p_sign_posn int_n_sign_posn)], []],
+    [LC_TIME => [qw(abday day abmon mon am_pm d_t_fmt d_fmt t_fmt t_fmt_ampm era era_d_t_fmt
+        era_d_fmt era_t_fmt alt_digits)],
+        [qw(alt_mon ab_alt_mon date_fmt week-ndays week-1stday week-1stweek first_weekday
+        first_workday cal_direction timezone)]],
+    [LC_MESSAGES => [qw(yesexpr noexpr)], [qw(yesstr nostr)]],
+    [LC_PAPER => [], [qw(height width)]],
+    [LC_NAME => [], [qw(name_fmt name_gen name_mr name_mrs name_miss name_ms)]],
+    [LC_ADDRESS => [], [qw(postal_fmt country_name country_post country_ab2 country_ab3
+        country_num country_car country_isbn lang_name lang_ab lang_term lang_lib)]],
+    [LC_TELEPHONE => [], [qw(tel_int_fmt tel_dom_fmt int_select int_prefix)]],
+    [LC_MEASUREMENT => [], [qw(measurement)]],
+    [LC_IDENTIFICATION => [], [qw(title source address contact email tel fax language
+        territory audience application abbreviation revision date category)]],
+);
+my (@keywords, %category_of);
+for my $row (@table) {
+    my ($cat, $std, $more) = @$row;
+    for my $kw (@$std, $all ? @$more : ()) {
+        push @keywords, $kw;
+        $category_of{$kw} = $cat;
+    }
+}
+my %list = map { $_ => 1 } qw(abday day abmon mon am_pm era alt_digits alt_mon ab_alt_mon);
+# The numbers have no wide form.
+my %number = map { $_ => 1 } qw(grouping mon_grouping int_frac_digits frac_digits
+    p_cs_precedes p_sep_by_space n_cs_precedes n_sep_by_space p_sign_posn n_sign_posn
     int_p_cs_precedes int_p_sep_by_space int_n_cs_precedes int_n_sep_by_space
-    int_p_sign_posn int_n_sign_posn
-    abday day abmon mon am_pm d_t_fmt d_fmt t_fmt t_fmt_ampm era era_d_t_fmt
-    era_d_fmt era_t_fmt alt_digits
-    yesexpr noexpr);
-my %list = map { $_ => 1 } qw(abday day abmon mon am_pm era alt_digits);
+    int_p_sign_posn int_n_sign_posn week-ndays week-1stday week-1stweek first_weekday
+    first_workday cal_direction height width country_num measurement);
 
 sub read_values {
     my ($file) = @_;
@@ -162,15 +190,12 @@ sub explain {
 # The statement of a keyword in its category section of the source,
 # following copy directives, with its continuation lines; undef when the
 # source does not give it.
-my %category_of;
-$category_of{$_} = 'LC_NUMERIC' for @keywords[0 .. 2];
-$category_of{$_} = 'LC_MONETARY' for @keywords[3 .. 23];
-$category_of{$_} = 'LC_TIME' for @keywords[24 .. 37];
-$category_of{$_} = 'LC_MESSAGES' for @keywords[38 .. 39];
-
+# (%category_of: the category of each keyword, above.)
 sub statement {
     my ($kw) = @_;
-    return section_statement($source, $category_of{$kw}, $kw, 0);
+    # The host names the parts of `week` week-ndays, week-1stday, week-1stweek.
+    (my $stmt = $kw) =~ s/^week-.*/week/;
+    return section_statement($source, $category_of{$kw}, $stmt, 0);
 }
 
 sub section_statement {
@@ -203,8 +228,6 @@ sub section_statement {
 my $ours = read_values($ours_file);
 my $host = read_values($host_file);
 print "COMPARED $name\n" unless $wide;
-# The numbers have no wide form.
-my %number = map { $_ => 1 } (@keywords[2, 7], @keywords[10 .. 23]);
 for my $kw (@keywords) {
     next if $wide && $number{$kw};
     my $o = exists $ours->{$kw} ? canon($kw, decode_ours($ours->{$kw})) : '(missing)';

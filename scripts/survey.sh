@@ -34,6 +34,10 @@
 #                     draws a recorded warning is then not written (kind
 #                     "refused", its warnings counted); the warnings left in
 #                     created pairs are the ones that never block output
+#   --all-categories  compare the values of every text category: LC_PAPER,
+#                     LC_NAME, LC_ADDRESS, LC_TELEPHONE, LC_MEASUREMENT and
+#                     LC_IDENTIFICATION too, and the keywords of LC_TIME and
+#                     LC_MESSAGES beyond the four categories' standard ones
 #   --no-collate      compile every category but LC_COLLATE (through a source
 #                     that copies each of the others from the pair's source),
 #                     to survey the other categories on their own
@@ -183,7 +187,10 @@ worker_host() {
     local name=$1 cmap=$2 src
     src=$(source_of "$1")
     local dir=$VX_HOST/$name done=$VX_HOST/.done/$name
-    [ -f "$done" ] && return 0
+    if [ -f "$done" ]; then
+        host_values_all "$name"
+        return 0
+    fi
     rm -rf "$dir"
     local rc=0
     (limit_memory; exec timeout -k 5 "$VX_TIMEOUT" \
@@ -195,32 +202,50 @@ worker_host() {
               LC_TIME LC_MESSAGES 2>&1 >"$VX_HOST/.values/$name")
         [ -z "$err" ] || { echo "$err" >"$VX_HOST/.log/$name.query"; rm -f "$VX_HOST/.values/$name"; }
     fi
+    host_values_all "$name"
     echo "$rc" >"$done"
+}
+
+# The host's values of every text category of a host-built pair (for
+# --all-categories), made once beside the four-category ones.
+host_values_all() {
+    local name=$1 out=$VX_HOST/.values-all/$name
+    [ -f "$out" ] || [ ! -f "$VX_HOST/$name/LC_TIME" ] && return 0
+    mkdir -p "$VX_HOST/.values-all"
+    local err
+    # shellcheck disable=SC2086
+    err=$(LOCPATH=$VX_HOST LC_ALL=$name /usr/bin/locale -k $VX_ALL_CATEGORIES 2>&1 >"$out.tmp")
+    if [ -z "$err" ]; then mv "$out.tmp" "$out"; else echo "$err" >"$VX_HOST/.log/$name.query-all"; rm -f "$out.tmp"; fi
 }
 
 # Our values of one created pair against the host's.
 worker_values() {
     local name=$1
     local ours=$VX_OUT/.survey/values/$name.ours host=$VX_HOST/.values/$name
+    local cats="LC_NUMERIC LC_MONETARY LC_TIME LC_MESSAGES" all=
+    if [ -n "$VX_ALL" ]; then
+        host=$VX_HOST/.values-all/$name cats=$VX_ALL_CATEGORIES all=--all
+    fi
     [ -f "$VX_OUT/.survey/status/$name" ] || return 0
     [ "$(cut -d' ' -f1 "$VX_OUT/.survey/status/$name")" = created ] || return 0
     if [ ! -f "$host" ]; then
         echo "nohost $name" >"$VX_OUT/.survey/values/$name.diff"
         return 0
     fi
-    VXSTD_LOCALE_ROOT=$VX_OUT/$name LC_ALL=$name "$VX_BUILD/locale" -k LC_NUMERIC \
-        LC_MONETARY LC_TIME LC_MESSAGES >"$ours" 2>"$ours.err" || true
+    # shellcheck disable=SC2086
+    VXSTD_LOCALE_ROOT=$VX_OUT/$name LC_ALL=$name "$VX_BUILD/locale" -k $cats \
+        >"$ours" 2>"$ours.err" || true
     local cmap
     cmap=$(awk -v n="$name" '$1 == n { print $2; exit }' "$VX_OUT/.survey/pairs")
     local src=$VX_I18N/locales/$(source_of "$name")
     local diff=$VX_OUT/.survey/values/$name.diff
-    perl "$repo/scripts/survey-values.pl" "$name" "$ours" "$host" "$src" >"$diff"
+    perl "$repo/scripts/survey-values.pl" $all "$name" "$ours" "$host" "$src" >"$diff"
     # The wide strings of a UTF-8 locale too, through the map's names (-h).
     if [ "$cmap" = UTF-8 ] && [ -f "$VX_OUT/.survey/wide/charmaps/UTF-8" ]; then
         VXSTD_SRC_ROOT=$VX_OUT/.survey/wide VXSTD_LOCALE_ROOT=$VX_OUT/$name LC_ALL=$name \
-            "$VX_BUILD/locale" -h -k LC_NUMERIC LC_MONETARY LC_TIME LC_MESSAGES \
+            "$VX_BUILD/locale" -h -k $cats \
             >"$ours.wide" 2>>"$ours.err" || true
-        perl "$repo/scripts/survey-values.pl" --wide "$name" "$ours.wide" "$host" "$src" >>"$diff"
+        perl "$repo/scripts/survey-values.pl" --wide $all "$name" "$ours.wide" "$host" "$src" >>"$diff"
     fi
 }
 
@@ -281,7 +306,7 @@ esac
 
 # ---------------------------------------------------------------- options
 keep= out= host=/tmp/vx-survey-host values=1 build=$repo/build jobs=6 timeout=300 mem=4096
-only= i18n=/usr/share/i18n no_collate= force=-c
+only= i18n=/usr/share/i18n no_collate= force=-c all=
 while [ $# -gt 0 ]; do
     case $1 in
         --keep) keep=1 out=${2:?}; shift ;;
@@ -295,6 +320,7 @@ while [ $# -gt 0 ]; do
         --i18n) i18n=${2:?}; shift ;;
         --no-collate) no_collate=1 ;;
         --no-c) force= ;;
+        --all-categories) all=1 ;;
         --if-asked) if [ "${VX_SURVEY:-}" != 1 ]; then
                         echo "survey: takes minutes; set VX_SURVEY=1 to run it: skipped"
                         exit 77
@@ -367,6 +393,7 @@ fi
 rm -rf "$probe"
 if [ -n "$charmap_dir" ]; then maps="unpacked into $charmap_dir"; else maps="read from $i18n/charmaps/*.gz"; fi
 
+export VX_ALL=$all VX_ALL_CATEGORIES="LC_NUMERIC LC_MONETARY LC_TIME LC_MESSAGES LC_PAPER LC_NAME LC_ADDRESS LC_TELEPHONE LC_MEASUREMENT LC_IDENTIFICATION"
 export VX_OUT=$out VX_HOST=$host VX_BUILD=$build VX_I18N=$i18n VX_TIMEOUT=$timeout
 export VX_MEM=$mem VX_CHARMAP_DIR=$charmap_dir VX_NO_COLLATE=$no_collate VX_FORCE=$force
 echo "survey: $npairs pairs from $i18n/SUPPORTED, $jobs at a time, ${timeout}s and ${mem} MB each${no_collate:+, without LC_COLLATE}${force:-, without -c}"
@@ -380,6 +407,9 @@ if [ -n "$values" ]; then
     todo=$(awk -v d="$host/.done" '{ f = d "/" $1; if ((getline line < f) <= 0) print; close(f) }' "$pairs" | grep -c . || true)
     if [ "$todo" -gt 0 ]; then
         echo "survey: building $todo host locales into $host"
+        xargs -P "$jobs" -n 2 "$self" --worker-host <"$pairs" || true
+    elif [ -n "$all" ]; then
+        # Pairs built before the cache kept every category's values.
         xargs -P "$jobs" -n 2 "$self" --worker-host <"$pairs" || true
     fi
 fi
