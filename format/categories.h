@@ -11,15 +11,18 @@
 namespace vxformat {
 
 // In the order `locale -k LC_ALL` prints them.
-enum class category_id : std::uint8_t { collate, ctype, monetary, numeric, time, messages };
-constexpr std::size_t category_count = 6;
+enum class category_id : std::uint8_t {
+    collate, ctype, monetary, numeric, time, messages,
+    paper, name, address, telephone, measurement, identification
+};
+constexpr std::size_t category_count = 12;
 
 struct category_info_t {
     category_id id;
     const char* name;  // the section keyword and the query operand, "LC_TIME"
     const char* file;  // the database file in the locale's directory
     // Values read through `keyword_info_t` rows: a record of offsets and
-    // numbers, then texts (LC_MONETARY, LC_NUMERIC, LC_TIME, LC_MESSAGES).
+    // numbers, then texts (every category but LC_COLLATE and LC_CTYPE).
     bool text;
 };
 
@@ -41,12 +44,17 @@ enum class value_kind : std::uint8_t {
     case_map,    // toupper, tolower (LC_CTYPE)
     ctype_other, // charmap and the other LC_CTYPE statements printed specially
     collate,     // a statement of LC_COLLATE; no value of its own
+    int32,       // one signed 32-bit number at `field`; -1 is "not given"
+    int32_list,  // `count` signed 32-bit numbers from `field` (LC_TIME's week)
+    category_list,  // LC_IDENTIFICATION's category statements: a count at `field`,
+                    // then the offset of their entries
 };
 
 // Which record of a text category holds `field`: LC_NUMERIC and LC_MONETARY
 // begin with the punctuation record and continue with their own at its
-// `ext_off`; LC_TIME and LC_MESSAGES have one record.
-enum class record_part : std::uint8_t { none, punct, own };
+// `ext_off`; the other text categories have one record, LC_TIME and
+// LC_MESSAGES perhaps an extension record at its `reserved` word (`ext`).
+enum class record_part : std::uint8_t { none, punct, own, ext };
 
 struct keyword_info_t {
     const char* name;  // the source statement and the query operand
@@ -60,6 +68,21 @@ struct keyword_info_t {
     // Answered by the query mode (`locale -k`); false for statements that
     // are stored but not printed (truename, falsename, blank).
     bool query = true;
+    // What the query mode prints for a text or a list of texts when the
+    // category has no database: the C locale's value, a list's items
+    // separated by ';', a number's decimal digits. Null: empty.
+    const char* c_value = nullptr;
+    // A statement of the source; false for names that only the query mode
+    // answers (the parts of LC_TIME's week: week-ndays, week-1stday,
+    // week-1stweek).
+    bool statement = true;
+    // int32, int32_list: the values a source may give.
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    // A keyword of an extension record that the source leaves out reads as
+    // the host shows it: the value of the keyword `fallback` names (alt_mon:
+    // mon), or else `c_value`. The stored bytes keep "not given".
+    const char* fallback = nullptr;
 };
 
 // Every keyword, grouped by category in `category_id` order and, within a

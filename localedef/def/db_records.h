@@ -541,3 +541,199 @@ static_assert(offsetof(__vx_collate_t, num_weights) == 93);
 static_assert(offsetof(__vx_collate_t, largest_ce) == 94);
 static_assert(offsetof(__vx_collate_t, weight_type) == 95);
 static_assert(offsetof(__vx_collate_t, padding) == 351);
+
+// ===========================================================================
+// The extension areas of LC_TIME and LC_MESSAGES (owner: records)
+// ===========================================================================
+// Keywords that came after the first layouts. Their record lies after the
+// whole of today's data (after the charmap name, zero-padded to 4 from the
+// data area base) at the `reserved` word of the category's record, counted
+// from its data area base: 0, which no record can be at (the texts come
+// first), means "no extension". A source that gives none of these keywords
+// writes no extension and the very bytes of the first layout. The
+// extension record's own offsets count from its own end.
+
+// LC_TIME. Numbers are -1 when the source does not give them; a text array
+// of empty texts or an empty text is "not given" too. Readers show the
+// host's defaults for them (alt_mon: mon, ab_alt_mon: abmon, week 7;
+// 19971130;4, first_weekday 1, first_workday 2, cal_direction 1, date_fmt
+// "%a %b %e %H:%M:%S %Z %Y").
+struct __vx_time_ext_t {
+    std::uint32_t alt_mon_off[2][12];
+    std::uint32_t ab_alt_mon_off[2][12];
+    std::uint32_t date_fmt_off[2];
+    std::uint32_t timezone_off[2];
+    std::int32_t week[3];  // days in a week, a first day (YYYYMMDD), first week's rule
+    std::int32_t first_weekday;
+    std::int32_t first_workday;
+    std::int32_t cal_direction;
+    std::uint32_t reserved;
+};
+static_assert(sizeof(__vx_time_ext_t) == 236);
+static_assert(offsetof(__vx_time_ext_t, alt_mon_off) == 0);
+static_assert(offsetof(__vx_time_ext_t, ab_alt_mon_off) == 96);
+static_assert(offsetof(__vx_time_ext_t, date_fmt_off) == 192);
+static_assert(offsetof(__vx_time_ext_t, timezone_off) == 200);
+static_assert(offsetof(__vx_time_ext_t, week) == 208);
+static_assert(offsetof(__vx_time_ext_t, first_weekday) == 220);
+static_assert(offsetof(__vx_time_ext_t, first_workday) == 224);
+static_assert(offsetof(__vx_time_ext_t, cal_direction) == 228);
+static_assert(offsetof(__vx_time_ext_t, reserved) == 232);
+
+// LC_MESSAGES.
+struct __vx_messages_ext_t {
+    std::uint32_t yesstr_off[2];
+    std::uint32_t nostr_off[2];
+};
+static_assert(sizeof(__vx_messages_ext_t) == 16);
+static_assert(offsetof(__vx_messages_ext_t, yesstr_off) == 0);
+static_assert(offsetof(__vx_messages_ext_t, nostr_off) == 8);
+
+// ===========================================================================
+// LC_PAPER, LC_NAME, LC_ADDRESS, LC_TELEPHONE, LC_MEASUREMENT,
+// LC_IDENTIFICATION (owner: records)
+// ===========================================================================
+// In the style of LC_MESSAGES: the record, then its data area: fixed-size
+// records (LC_IDENTIFICATION's category entries), the wide texts, the
+// narrow texts in the same order (the order of the fields), the code set
+// name and the charmap name. Numbers are signed 32-bit, -1 when the
+// section does not give them; a text it does not give is empty.
+
+struct __vx_paper_t {
+    std::uint32_t codeset_off;
+    std::uint32_t charmap_off;
+    std::int32_t height;  // millimetres
+    std::int32_t width;
+    std::uint32_t reserved;
+};
+static_assert(sizeof(__vx_paper_t) == 20);
+static_assert(offsetof(__vx_paper_t, height) == 8);
+static_assert(offsetof(__vx_paper_t, width) == 12);
+static_assert(offsetof(__vx_paper_t, reserved) == 16);
+
+struct __vx_name_t {
+    std::uint32_t codeset_off;
+    std::uint32_t charmap_off;
+    std::uint32_t name_fmt_off[2];
+    std::uint32_t name_gen_off[2];
+    std::uint32_t name_mr_off[2];
+    std::uint32_t name_mrs_off[2];
+    std::uint32_t name_miss_off[2];
+    std::uint32_t name_ms_off[2];
+    std::uint32_t reserved;
+};
+static_assert(sizeof(__vx_name_t) == 60);
+static_assert(offsetof(__vx_name_t, name_fmt_off) == 8);
+static_assert(offsetof(__vx_name_t, name_gen_off) == 16);
+static_assert(offsetof(__vx_name_t, name_mr_off) == 24);
+static_assert(offsetof(__vx_name_t, name_mrs_off) == 32);
+static_assert(offsetof(__vx_name_t, name_miss_off) == 40);
+static_assert(offsetof(__vx_name_t, name_ms_off) == 48);
+static_assert(offsetof(__vx_name_t, reserved) == 56);
+
+struct __vx_address_t {
+    std::uint32_t codeset_off;
+    std::uint32_t charmap_off;
+    std::uint32_t postal_fmt_off[2];
+    std::uint32_t country_name_off[2];
+    std::uint32_t country_post_off[2];
+    std::uint32_t country_ab2_off[2];
+    std::uint32_t country_ab3_off[2];
+    std::uint32_t country_car_off[2];
+    std::uint32_t country_isbn_off[2];  // a text: sources write "978-88,979-12" as well as 3
+    std::uint32_t lang_name_off[2];
+    std::uint32_t lang_ab_off[2];
+    std::uint32_t lang_term_off[2];
+    std::uint32_t lang_lib_off[2];
+    std::int32_t country_num;
+    std::uint32_t reserved;
+};
+static_assert(sizeof(__vx_address_t) == 104);
+static_assert(offsetof(__vx_address_t, postal_fmt_off) == 8);
+static_assert(offsetof(__vx_address_t, country_name_off) == 16);
+static_assert(offsetof(__vx_address_t, country_post_off) == 24);
+static_assert(offsetof(__vx_address_t, country_ab2_off) == 32);
+static_assert(offsetof(__vx_address_t, country_ab3_off) == 40);
+static_assert(offsetof(__vx_address_t, country_car_off) == 48);
+static_assert(offsetof(__vx_address_t, country_isbn_off) == 56);
+static_assert(offsetof(__vx_address_t, lang_name_off) == 64);
+static_assert(offsetof(__vx_address_t, lang_ab_off) == 72);
+static_assert(offsetof(__vx_address_t, lang_term_off) == 80);
+static_assert(offsetof(__vx_address_t, lang_lib_off) == 88);
+static_assert(offsetof(__vx_address_t, country_num) == 96);
+static_assert(offsetof(__vx_address_t, reserved) == 100);
+
+struct __vx_telephone_t {
+    std::uint32_t codeset_off;
+    std::uint32_t charmap_off;
+    std::uint32_t tel_int_fmt_off[2];
+    std::uint32_t tel_dom_fmt_off[2];
+    std::uint32_t int_select_off[2];
+    std::uint32_t int_prefix_off[2];
+    std::uint32_t reserved;
+};
+static_assert(sizeof(__vx_telephone_t) == 44);
+static_assert(offsetof(__vx_telephone_t, tel_int_fmt_off) == 8);
+static_assert(offsetof(__vx_telephone_t, tel_dom_fmt_off) == 16);
+static_assert(offsetof(__vx_telephone_t, int_select_off) == 24);
+static_assert(offsetof(__vx_telephone_t, int_prefix_off) == 32);
+static_assert(offsetof(__vx_telephone_t, reserved) == 40);
+
+struct __vx_measurement_t {
+    std::uint32_t codeset_off;
+    std::uint32_t charmap_off;
+    std::int32_t measurement;  // 1 metric, 2 US customary
+    std::uint32_t reserved;
+};
+static_assert(sizeof(__vx_measurement_t) == 16);
+static_assert(offsetof(__vx_measurement_t, measurement) == 8);
+static_assert(offsetof(__vx_measurement_t, reserved) == 12);
+
+struct __vx_identification_t {
+    // One `category` statement: the standard the category follows and the
+    // name of the category, as texts.
+    struct category_t {
+        std::uint32_t standard_off[2];
+        std::uint32_t name_off[2];
+    };
+
+    std::uint32_t codeset_off;
+    std::uint32_t charmap_off;
+    std::uint32_t title_off[2];
+    std::uint32_t source_off[2];
+    std::uint32_t address_off[2];
+    std::uint32_t contact_off[2];
+    std::uint32_t email_off[2];
+    std::uint32_t tel_off[2];
+    std::uint32_t fax_off[2];
+    std::uint32_t language_off[2];
+    std::uint32_t territory_off[2];
+    std::uint32_t audience_off[2];
+    std::uint32_t application_off[2];
+    std::uint32_t abbreviation_off[2];
+    std::uint32_t revision_off[2];
+    std::uint32_t date_off[2];
+    std::uint32_t category_count;
+    std::uint32_t category_off;  // the category_t entries, in source order
+    std::uint32_t reserved;
+};
+static_assert(sizeof(__vx_identification_t) == 132);
+static_assert(offsetof(__vx_identification_t, title_off) == 8);
+static_assert(offsetof(__vx_identification_t, source_off) == 16);
+static_assert(offsetof(__vx_identification_t, address_off) == 24);
+static_assert(offsetof(__vx_identification_t, contact_off) == 32);
+static_assert(offsetof(__vx_identification_t, email_off) == 40);
+static_assert(offsetof(__vx_identification_t, tel_off) == 48);
+static_assert(offsetof(__vx_identification_t, fax_off) == 56);
+static_assert(offsetof(__vx_identification_t, language_off) == 64);
+static_assert(offsetof(__vx_identification_t, territory_off) == 72);
+static_assert(offsetof(__vx_identification_t, audience_off) == 80);
+static_assert(offsetof(__vx_identification_t, application_off) == 88);
+static_assert(offsetof(__vx_identification_t, abbreviation_off) == 96);
+static_assert(offsetof(__vx_identification_t, revision_off) == 104);
+static_assert(offsetof(__vx_identification_t, date_off) == 112);
+static_assert(offsetof(__vx_identification_t, category_count) == 120);
+static_assert(offsetof(__vx_identification_t, category_off) == 124);
+static_assert(offsetof(__vx_identification_t, reserved) == 128);
+static_assert(sizeof(__vx_identification_t::category_t) == 16);
+static_assert(offsetof(__vx_identification_t::category_t, name_off) == 8);

@@ -13,11 +13,22 @@ namespace {
 
 std::size_t record_size(const keyword_info_t& k) {
     if (k.part == record_part::punct) return sizeof(__vx_punct_t);
+    if (k.part == record_part::ext) {
+        if (k.category == category_id::time) return sizeof(__vx_time_ext_t);
+        if (k.category == category_id::messages) return sizeof(__vx_messages_ext_t);
+        return 0;
+    }
     switch (k.category) {
     case category_id::numeric: return sizeof(__vx_num_t);
     case category_id::monetary: return sizeof(__vx_mon_t);
     case category_id::time: return sizeof(__vx_time_t);
     case category_id::messages: return sizeof(__vx_messages_t);
+    case category_id::paper: return sizeof(__vx_paper_t);
+    case category_id::name: return sizeof(__vx_name_t);
+    case category_id::address: return sizeof(__vx_address_t);
+    case category_id::telephone: return sizeof(__vx_telephone_t);
+    case category_id::measurement: return sizeof(__vx_measurement_t);
+    case category_id::identification: return sizeof(__vx_identification_t);
     default: return 0;
     }
 }
@@ -28,6 +39,8 @@ std::size_t field_size(const keyword_info_t& k) {
     case value_kind::text: return 2 * sizeof(std::uint32_t);
     case value_kind::text_array: return 2 * sizeof(std::uint32_t) * k.count;
     case value_kind::number: return 1;
+    case value_kind::int32_list: return sizeof(std::int32_t) * k.count;
+    case value_kind::category_list: return 2 * sizeof(std::uint32_t);
     default: return sizeof(std::uint32_t);
     }
 }
@@ -71,12 +84,54 @@ TEST(CategoriesTable, TextFieldsInsideTheirRecordsAndDisjoint) {
         for (const keyword_info_t& k : keywords_of(c.id)) {
             ASSERT_NE(k.part, record_part::none) << k.name;
             EXPECT_LE(k.field + field_size(k), record_size(k)) << k.name;
+            // A name only the query answers reads part of a statement's field.
+            if (!k.statement) continue;
             for (std::size_t b = 0; b < field_size(k); ++b)
                 EXPECT_TRUE(bytes.insert({static_cast<int>(k.part), k.field + b}).second)
                     << k.name << " overlaps another field";
             if (k.kind == value_kind::number) {
                 EXPECT_GT(k.max, 0) << k.name;
             }
+            if (k.kind == value_kind::int32 || k.kind == value_kind::int32_list) {
+                EXPECT_LT(k.low, k.high) << k.name;
+                EXPECT_GE(k.low, 0) << k.name << ": -1 is \"not given\"";
+            }
         }
     }
+}
+
+// The later keywords: the query-only names lie inside the statement they are
+// part of; a fallback is a keyword of the same category with the same shape;
+// every row of an extension record shows something when not given.
+TEST(CategoriesTable, ExtensionRowsAndTheirDefaults) {
+    for (std::size_t i = 0; i < keyword_count; ++i) {
+        const keyword_info_t& k = keywords[i];
+        if (!k.statement) {
+            bool inside = false;
+            for (const keyword_info_t& s : keywords_of(k.category))
+                if (s.statement && s.part == k.part && s.field <= k.field &&
+                    k.field + field_size(k) <= s.field + field_size(s))
+                    inside = true;
+            EXPECT_TRUE(inside) << k.name;
+            EXPECT_TRUE(k.query) << k.name;
+        }
+        if (k.fallback) {
+            const keyword_info_t* f = find_keyword(k.fallback);
+            ASSERT_NE(f, nullptr) << k.name;
+            EXPECT_EQ(f->category, k.category) << k.name;
+            EXPECT_EQ(f->kind, k.kind) << k.name;
+            EXPECT_EQ(f->count, k.count) << k.name;
+            EXPECT_NE(f->part, record_part::ext) << k.name;
+        }
+        if (k.part == record_part::ext) {
+            EXPECT_TRUE(k.category == category_id::time || k.category == category_id::messages)
+                << k.name;
+        }
+    }
+    // The names the host's `locale -k` uses.
+    for (const char* name : {"week-ndays", "week-1stday", "week-1stweek", "first_weekday",
+                             "alt_mon", "ab_alt_mon", "date_fmt", "yesstr", "nostr", "height",
+                             "measurement", "country_num", "int_prefix", "category"})
+        EXPECT_NE(find_keyword(name), nullptr) << name;
+    EXPECT_EQ(keywords_of(category_id::identification).end(), keywords + keyword_count);
 }

@@ -121,6 +121,40 @@ FieldInfo field_info(const char* name, std::size_t offset) {
     X(R, num_wchars) X(R, reserved) X(R, undefined_optimization) X(R, longest_weight)        \
     X(R, num_weights) X(R, largest_ce) X(R, weight_type) X(R, padding)
 
+#define VX_TIME_EXT_FIELDS(X, R)                                                             \
+    X(R, alt_mon_off) X(R, ab_alt_mon_off) X(R, date_fmt_off) X(R, timezone_off) X(R, week)  \
+    X(R, first_weekday) X(R, first_workday) X(R, cal_direction) X(R, reserved)
+
+#define VX_MESSAGES_EXT_FIELDS(X, R) X(R, yesstr_off) X(R, nostr_off)
+
+#define VX_PAPER_FIELDS(X, R) \
+    X(R, codeset_off) X(R, charmap_off) X(R, height) X(R, width) X(R, reserved)
+
+#define VX_NAME_FIELDS(X, R)                                                                 \
+    X(R, codeset_off) X(R, charmap_off) X(R, name_fmt_off) X(R, name_gen_off)                \
+    X(R, name_mr_off) X(R, name_mrs_off) X(R, name_miss_off) X(R, name_ms_off) X(R, reserved)
+
+#define VX_ADDRESS_FIELDS(X, R)                                                              \
+    X(R, codeset_off) X(R, charmap_off) X(R, postal_fmt_off) X(R, country_name_off)          \
+    X(R, country_post_off) X(R, country_ab2_off) X(R, country_ab3_off) X(R, country_car_off) \
+    X(R, country_isbn_off) X(R, lang_name_off) X(R, lang_ab_off) X(R, lang_term_off)         \
+    X(R, lang_lib_off) X(R, country_num) X(R, reserved)
+
+#define VX_TELEPHONE_FIELDS(X, R)                                                            \
+    X(R, codeset_off) X(R, charmap_off) X(R, tel_int_fmt_off) X(R, tel_dom_fmt_off)          \
+    X(R, int_select_off) X(R, int_prefix_off) X(R, reserved)
+
+#define VX_MEASUREMENT_FIELDS(X, R) \
+    X(R, codeset_off) X(R, charmap_off) X(R, measurement) X(R, reserved)
+
+#define VX_IDENTIFICATION_FIELDS(X, R)                                                       \
+    X(R, codeset_off) X(R, charmap_off) X(R, title_off) X(R, source_off) X(R, address_off)   \
+    X(R, contact_off) X(R, email_off) X(R, tel_off) X(R, fax_off) X(R, language_off)         \
+    X(R, territory_off) X(R, audience_off) X(R, application_off) X(R, abbreviation_off)      \
+    X(R, revision_off) X(R, date_off) X(R, category_count) X(R, category_off) X(R, reserved)
+
+#define VX_ID_CATEGORY_FIELDS(X, R) X(R, standard_off) X(R, name_off)
+
 #define VX_DB_RECORDS(X)                                  \
     X(__vx_punct_t, VX_PUNCT_FIELDS)                      \
     X(__vx_num_t, VX_NUM_FIELDS)                          \
@@ -136,7 +170,16 @@ FieldInfo field_info(const char* name, std::size_t offset) {
     X(__vx_offset_tab_t, VX_OFFSET_TAB_FIELDS)            \
     X(__vx_codecvt_t, VX_CODECVT_FIELDS)                  \
     X(__vx_codecvt_t::wchar_elm_t, VX_WCHAR_ELM_FIELDS)   \
-    X(__vx_collate_t, VX_COLLATE_FIELDS)
+    X(__vx_collate_t, VX_COLLATE_FIELDS)                  \
+    X(__vx_time_ext_t, VX_TIME_EXT_FIELDS)                \
+    X(__vx_messages_ext_t, VX_MESSAGES_EXT_FIELDS)        \
+    X(__vx_paper_t, VX_PAPER_FIELDS)                      \
+    X(__vx_name_t, VX_NAME_FIELDS)                        \
+    X(__vx_address_t, VX_ADDRESS_FIELDS)                  \
+    X(__vx_telephone_t, VX_TELEPHONE_FIELDS)              \
+    X(__vx_measurement_t, VX_MEASUREMENT_FIELDS)          \
+    X(__vx_identification_t, VX_IDENTIFICATION_FIELDS)    \
+    X(__vx_identification_t::category_t, VX_ID_CATEGORY_FIELDS)
 
 #define VX_FIELD(R, f) field_info<decltype(R::f)>(#f, offsetof(R, f)),
 #define VX_RECORD(R, FIELDS) RecordInfo{#R, sizeof(R), {FIELDS(VX_FIELD, R)}},
