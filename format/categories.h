@@ -81,8 +81,10 @@ struct keyword_info_t {
     std::int32_t high = 0;
     // A keyword of an extension record that the source leaves out reads as
     // the host shows it: the value of the keyword `fallback` names (alt_mon:
-    // mon), or else `c_value`. The stored bytes keep "not given".
+    // mon), or else `unset_value`, or else `c_value`. The stored bytes keep
+    // "not given".
     const char* fallback = nullptr;
+    const char* unset_value = nullptr;
 };
 
 // Every keyword, grouped by category in `category_id` order and, within a
