@@ -2,11 +2,12 @@
 #include "localedef/categories/collate_desc.h"
 
 #include <cstring>
-#include <functional>
+
+#include "localedef/charmap/name_hash.h"
 
 namespace {
 
-std::size_t hash_of(std::string_view s) { return std::hash<std::string_view>()(s); }
+std::size_t hash_of(std::string_view s) { return static_cast<std::size_t>(name_hash(s)); }
 
 std::uint8_t tag_of(std::size_t hash) {
     const auto tag = static_cast<std::uint8_t>(hash >> (8 * sizeof hash - 8));

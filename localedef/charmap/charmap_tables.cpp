@@ -1,34 +1,11 @@
-// Storage of a map's characters, the name hash and the sort of the tables.
+// Storage of a map's characters, the name index and the sort of the tables.
 #include "localedef/charmap/charmap_tables.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-namespace {
-
-std::uint64_t name_hash(std::string_view s) {
-    constexpr std::uint64_t mul = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = 0x6A09E667F3BCC909ull ^ s.size();
-    const char* p = s.data();
-    std::size_t n = s.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * mul;
-        h ^= h >> 29;
-    }
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    h = (h ^ w) * mul;
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ull;
-    h ^= h >> 32;
-    return h;
-}
-
-
-}  // namespace
+#include "localedef/charmap/name_hash.h"
 
 // A character costs this and its text.
 static_assert(sizeof(charmap_entry_t) == 16);
