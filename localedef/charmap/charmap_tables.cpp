@@ -84,7 +84,8 @@ bool charmap_name_index::code_point_key(std::string_view name, std::uint32_t& ke
 void charmap_name_index::start(std::size_t entry_count) {
     page_at.assign(page_count, none);
     pages.clear();
-    pages.reserve(std::size_t(page_count) << page_bits);
+    // As many pages as there can be in use, each entry in its own at most.
+    pages.reserve(std::min<std::size_t>(page_count, entry_count) << page_bits);
     tagged = entry_count <= 0x1000000;
     count = 0;
 }

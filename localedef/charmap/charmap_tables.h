@@ -191,9 +191,9 @@ private:
 
     // The number of a code point name, when it has the form of the pages.
     static bool code_point_key(std::string_view name, std::uint32_t& key);
-    // Empties the pages, with room for all of them (untouched room costs
-    // no memory); then code point names go in, then allocate() makes the
-    // hash for the others.
+    // Empties the pages, with room for as many as can be used (untouched
+    // room costs no memory); then code point names go in, then allocate()
+    // makes the hash for the others.
     void start(std::size_t entry_count);
     void insert_code_point(std::uint32_t key, std::uint32_t i);
     void allocate(std::size_t others, std::size_t entry_count);
