@@ -176,7 +176,11 @@ bool Def::codeset_tries_alike(std::vector<std::uint32_t>& rank_offsets) const {
         if (e.wc < 0 || e.wc != e.ucs) break;
         const std::size_t len = encode_utf8(static_cast<std::uint32_t>(e.wc), buf);
         const std::string_view b = e.bytes();
-        if (b.size() != len || !std::equal(b.begin(), b.end(), buf)) break;
+        if (b.size() != len) break;
+        // At most six bytes: compared in place, not by a call.
+        bool same = true;
+        for (std::size_t k = 0; k < len; ++k) same &= b[k] == buf[k];
+        if (!same) break;
         rank_offsets[r] = off;
         off += static_cast<std::uint32_t>(len) + 1;
     }
@@ -210,7 +214,13 @@ void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
     gen_xlit_data();
 
     const auto& mb = charmap.get_mb_cmap();
-    for (const auto& e : mb) l.strings_size += e.first.size() + 1;
+    if (l.alike) {
+        // The offsets of tries alike are those of the strings already.
+        const std::uint32_t last = mb.entry_order()[mb.size() - 1];
+        l.strings_size = l.rank_offsets.back() + charmap.entry(last).bytes_size() + 1;
+    } else {
+        for (const auto& e : mb) l.strings_size += e.first.size() + 1;
+    }
     for (const auto& e : xlit_map) {
         for (const auto& s : e.second)
             if (!s.empty()) l.xlit_size += s.size() + 1;

@@ -2,11 +2,12 @@
 #include "localedef/categories/collate_desc.h"
 
 #include <cstring>
-#include <functional>
+
+#include "localedef/charmap/name_hash.h"
 
 namespace {
 
-std::size_t hash_of(std::string_view s) { return std::hash<std::string_view>()(s); }
+std::size_t hash_of(std::string_view s) { return static_cast<std::size_t>(name_hash(s)); }
 
 std::uint8_t tag_of(std::size_t hash) {
     const auto tag = static_cast<std::uint8_t>(hash >> (8 * sizeof hash - 8));
@@ -36,7 +37,9 @@ std::uint32_t name_pool_t::store(std::string_view s, std::uint32_t id) {
     return at;
 }
 
-// Doubles the table when it is half full, so a probe stays short.
+// Doubles the table when it is three quarters full: the tags keep a probe
+// short (they rule out almost every other name unread), and the common
+// table then needs one doubling less.
 void name_pool_t::grow() {
     const std::size_t size = slots.empty() ? 1024 : slots.size() * 2;
     std::vector<std::uint8_t> new_tags(size, 0);
@@ -68,7 +71,7 @@ std::uint32_t name_pool_t::find(std::string_view s) const {
 }
 
 std::uint32_t name_pool_t::intern(std::string_view s) {
-    if ((texts.size() + 1) * 2 > slots.size()) grow();
+    if ((texts.size() + 1) * 4 > slots.size() * 3) grow();
     const std::size_t hash = hash_of(s);
     const std::size_t i = slot_of(s, hash);
     if (tags[i] != 0) return field(slots[i], 1);

@@ -215,6 +215,8 @@ std::uint32_t undefined_offset = 0;
 std::uint32_t undefined_value = 0;
 std::uint32_t undefined_order = 0;
 std::uint32_t undefined_weights = weight_pool_t::none;  // in weight_pool
+// Names walk_range formed one by one (it stops at twice the map's size).
+std::uint64_t range_names_formed = 0;
 // An UNDEFINED line has given every character of the map an element.
 bool undefined_gave_all = false;
 bool prevalued_all = false;  // the pre-assignment pass met UNDEFINED with "..."

@@ -158,10 +158,24 @@ std::vector<wchar_t> Def::walk_range(const std::string& start, const Scanner::to
         last <= d.value)
         issue_diag(312, true, &at, "range from %s to %s never reaches its end\n", start.c_str(),
                    end.c_str());
-    form.for_each_entry(names, d.value + 1, last,
-                        [&](unsigned long long, const auto& name, wchar_t wc) {
-                            if (!moved(name)) out.push_back(wc);
-                        });
+    // Each name of the range formed and looked up by hashing, while the
+    // names so formed stay within twice the map's size; past that, the
+    // map's names in name order, which costs one sort of the whole map.
+    const unsigned long long span = last - d.value;
+    if (range_names_formed + span <= 2 * std::uint64_t(names.size())) {
+        range_names_formed += span;
+        std::string name = form.name(d.value + 1);
+        for (unsigned long long n = d.value + 1;; form.step(name, ++n)) {
+            auto found = names.find(name);
+            if (found != names.end() && !moved(name)) out.push_back(found->second);
+            if (n == last) break;
+        }
+    } else {
+        form.for_each_entry(names, d.value + 1, last,
+                            [&](unsigned long long, const auto& name, wchar_t wc) {
+                                if (!moved(name)) out.push_back(wc);
+                            });
+    }
     if (out.empty() && (s == names.end() || e == names.end()))
         return left_out("the character map has none of its characters", "");
     return out;

@@ -338,9 +338,10 @@ unsigned long Def::process_sym_ellipsis(const std::string& start, const std::str
                    unsigned(last), unsigned(first));
     }
 
+    // The step is 1 or 2: no division for each name.
+    auto on_step = [&](unsigned long long n) { return step == 1 || (n - first) % 2 == 0; };
     // Only the map's names are looked at: a range of 2^31 names costs no
     // more than the map's characters in it.
-    auto on_step = [&](unsigned long long n) { return (n - first) % step == 0; };
     form.for_each_entry(charmap.get_n_cmap(), first, last,
                         [&](unsigned long long n, const auto&, unsigned char b) {
                             if (on_step(n)) ctype_out.mask_tab[b] |= bit;

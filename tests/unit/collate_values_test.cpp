@@ -1,4 +1,6 @@
 // LC_COLLATE collation values: order types, ranges, UNDEFINED, and weights.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "tests/unit/collate_test_support.h"
@@ -142,6 +144,52 @@ TEST_F(CollateTest, NameRangesKeepWidthAndCase) {
                                                   "<h0B>", "<h0C>", "<h0C>"}));
     // It has no element (nor a record).
     EXPECT_EQ(c.def->coll_map.count(cm->get_w_cmap().at("<h0b>")), 0u);
+}
+
+TEST_F(CollateTest, NameRangeFormedOrWalkedInNameOrder) {
+    // A range's names are formed one by one while that stays within twice
+    // the map's size, else read from the map in name order: the same
+    // characters either way. Padding names make the second map large
+    // enough for forming; <j5> and <j0500> are not names the walk forms.
+    auto read_map = [&](int padding) {
+        std::string text = "<code_set_name> UTF-8\n<mb_cur_max> 6\nCHARMAP\n";
+        const char* named[] = {"<j001> \\x41", "<j002> \\x42", "<j010> \\x43", "<j5> \\x44",
+                               "<j500> \\x45", "<j0500> \\x46", "<j999> \\x47"};
+        for (const char* line : named) text += std::string(line) + "\n";
+        for (int i = 0; i < padding; ++i) {
+            char bytes[6];
+            const std::size_t n = encode_utf8(0x100 + static_cast<unsigned>(i), bytes);
+            text += "<p" + std::to_string(i) + "> ";
+            for (std::size_t k = 0; k < n; ++k) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(bytes[k]));
+                text += hex;
+            }
+            text += "\n";
+        }
+        text += "END CHARMAP\n";
+        const std::string path = dir.file("padded" + std::to_string(padding));
+        vxtest::write_file(path, text);
+        testing::internal::CaptureStderr();
+        auto cm = std::make_unique<Charmap>("", path.c_str(), true, true, true, true);
+        testing::internal::GetCapturedStderr();
+        return cm;
+    };
+    const std::vector<std::string> want = {"<j001>", "<j002>", "<j010>", "<j500>", "<j999>",
+                                           "<j999>"};
+    for (int padding : {0, 1000}) {
+        SCOPED_TRACE(padding);
+        const auto cm = read_map(padding);
+        auto c = compile(wrap("order_start forward\n<j001>\n<j002>\n<j010>\n....\n<j999>\n"
+                              "UNDEFINED\norder_end\n"),
+                         *cm);
+        ASSERT_FALSE(c.threw) << c.err;
+        std::vector<std::string> named = element_names(c);
+        named.resize(std::min(named.size(), want.size()));
+        EXPECT_EQ(named, want);
+        EXPECT_EQ(c.def->coll_map.count(cm->get_w_cmap().at("<j5>")), 0u);
+        EXPECT_EQ(c.def->coll_map.count(cm->get_w_cmap().at("<j0500>")), 0u);
+    }
 }
 
 TEST_F(CollateTest, BrokenRangesStop) {
