@@ -1,7 +1,7 @@
 // The rows of the category and keyword table.
 #include "format/categories.h"
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 
 namespace vxformat {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <cstdint>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "runtime/mapped_file.h"
 #include "vxlocale/codeset.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "runtime/mapped_file.h"
 
 namespace vxlocale {

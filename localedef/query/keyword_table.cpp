@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/query/print_common.h"
 #include "localedef/query/keyword_table.h"
 #include "localedef/query/print_collate.h"

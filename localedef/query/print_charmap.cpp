@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/query/print_charmap.h"
 #include "localedef/query/print_ctype.h"
 #include "localedef/query/query.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/query/print_collate.h"
 #include "localedef/query/print_ctype.h"
 #include "localedef/query/query.h"

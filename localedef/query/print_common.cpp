@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 
 std::string db_text(const QueryContext& q, const loaded_db_t& db, const void* narrow,
                     const void* wide, Charmap* cm) {

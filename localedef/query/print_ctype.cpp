@@ -7,7 +7,7 @@
 #include <string>
 
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/query/print_ctype.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"

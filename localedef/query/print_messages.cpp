@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/query/print_common.h"
 #include "localedef/query/print_messages.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/query/print_common.h"
 #include "localedef/query/print_time.h"
 

@@ -12,7 +12,7 @@
 
 #include "localedef/charmap/aliases.h"
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/query/query.h"
 #include "localedef/query/query_env.h"
 #include "localedef/scanner/diag.h"

@@ -10,7 +10,7 @@
 
 #include <sys/stat.h>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/query/memchk.h"
 #include "localedef/query/query.h"
 #include "localedef/query/query_env.h"

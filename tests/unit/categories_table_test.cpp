@@ -5,7 +5,7 @@
 #include <string>
 
 #include "format/categories.h"
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 
 using namespace vxformat;
 

@@ -19,7 +19,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/query/memchk.h"
 #include "tests/support/test_support.h"
 
