@@ -30,7 +30,8 @@ text_records_t::text_records_t(const area_t& file, category_id id) : id_(id) {
         punct_ = file;
         own_at = sizeof(__vx_punct_t) + std::uint64_t(p.ext_off);
     }
-    file.need(own_at, own, "record outside the file");
+    // Aligned as the writer places it, so that a reader may use it in place.
+    file.need(own_at, own, "record outside the file", 4);
     own_ = file.from(own_at, "record outside the file");
 }
 

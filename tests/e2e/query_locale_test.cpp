@@ -419,7 +419,12 @@ TEST_F(QueryLocale, DamagedDatabasesEndWithError399) {
         vxtest::write_file(d.file(c.file), bytes);
         RunResult r = query({c.operand}, {"LANG=xx_XX"}, d.root());
         EXPECT_EQ(r.status, 4) << c.file << " " << c.keep << " " << c.poke_at << r.err;
-        EXPECT_EQ(r.err.rfind("Error 399: invalid ", 0), 0u)
+        // The tables' reader names the address; the text categories, read
+        // through the runtime library, name the file.
+        const std::string start = std::string(c.file) == "LC_CTYPE"
+                                      ? "Error 399: invalid "
+                                      : "Error 399: " + d.file(c.file) + ": damaged database: ";
+        EXPECT_EQ(r.err.rfind(start, 0), 0u)
             << c.file << " " << c.keep << " " << c.poke_at << ": " << r.err;
         EXPECT_EQ(r.out, "");
     }
