@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "format/categories.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -451,17 +452,13 @@ TEST(QueryBundled, EveryKeywordOfTheLocale) {
         if (eq != std::string::npos) printed.insert(line.substr(0, eq));
         p = nl + 1;
     }
-    for (const char* k :
-         {"abday", "day", "abmon", "mon", "am_pm", "d_t_fmt", "t_fmt", "d_fmt", "t_fmt_ampm",
-          "era_d_t_fmt", "era_t_fmt", "era_d_fmt", "era", "alt_digits", "yesexpr", "noexpr",
-          "int_curr_symbol", "currency_symbol", "mon_decimal_point", "mon_thousands_sep",
-          "mon_grouping", "positive_sign", "negative_sign", "int_frac_digits", "frac_digits",
-          "p_cs_precedes", "p_sep_by_space", "n_cs_precedes", "n_sep_by_space", "p_sign_posn",
-          "n_sign_posn", "int_p_cs_precedes", "int_p_sep_by_space", "int_n_cs_precedes",
-          "int_n_sep_by_space", "int_p_sign_posn", "int_n_sign_posn", "decimal_point",
-          "thousands_sep", "grouping", "upper", "lower", "space", "print", "cntrl", "alpha",
-          "digit", "punct", "graph", "xdigit", "tolower", "toupper"})
-        EXPECT_TRUE(printed.count(k)) << k;
+    // Every keyword the table says the query answers.
+    for (std::size_t i = 0; i < vxformat::keyword_count; ++i) {
+        const vxformat::keyword_info_t& k = vxformat::keywords[i];
+        if (k.query && k.kind != vxformat::value_kind::ctype_other) {
+            EXPECT_TRUE(printed.count(k.name)) << k.name;
+        }
+    }
     EXPECT_NE(r.out.find("decimal_point=\",\"\nthousands_sep=\".\"\ngrouping=3;3\n"),
               std::string::npos);
 }
