@@ -87,7 +87,8 @@ unsigned category_values::count(std::string_view keyword) const {
 }
 
 int category_values::number(std::string_view keyword) const {
-    return records_of(*file_, category_).number(row(*file_, category_, keyword, value_kind::number));
+    const keyword_info_t& k = row(*file_, category_, keyword, value_kind::number);
+    return records_of(*file_, category_).number(k);
 }
 
 std::string category_values::grouping(std::string_view keyword) const {

@@ -149,9 +149,9 @@ void collate_printer_t::print_header() const {
                 "#   codeset_off: %u\n#   charmap_off: %u\n#   elm_size: %u\n"
                 "#   num_elms: %u\n#   num_wchars: %u\n#   longest_weight: %u\n"
                 "#   num_weights: %u\n#   largest_ce: %u\n",
-                codeset.c_str(), charmap.c_str(), st.codeset_off, st.charmap_off, st.elm_size, st.num_elms,
-                st.num_wchars, unsigned(st.longest_weight), unsigned(st.num_weights),
-                unsigned(st.largest_ce));
+                codeset.c_str(), charmap.c_str(), st.codeset_off, st.charmap_off, st.elm_size,
+                st.num_elms, st.num_wchars, unsigned(st.longest_weight),
+                unsigned(st.num_weights), unsigned(st.largest_ce));
 }
 
 void collate_printer_t::print_element_definition(const char* name, const std::string& s,

@@ -148,7 +148,8 @@ void print_text_keyword(QueryContext& q, const keyword_info_t& k, int arg) {
     case value_kind::alt_digits: {
         const std::vector<vxlocale::text> digits =
             v ? read_value([&] { return v->alt_digits(); }) : std::vector<vxlocale::text>();
-        print_list(digits.size(), [&](std::size_t i) { print_quoted(text_value(q, digits[i], cm)); });
+        print_list(digits.size(),
+                   [&](std::size_t i) { print_quoted(text_value(q, digits[i], cm)); });
         break;
     }
     default: break;

@@ -209,20 +209,31 @@ const unsigned char* category_base(const QueryContext& q, int index) {
     return t ? t->file().data() : nullptr;
 }
 
+namespace {
+
+// The code set name (or, with `charmap`, the character map name) the
+// database of the category at `index` records.
+std::string stored_name(const QueryContext& q, int index, bool charmap) {
+    const char* what = charmap ? "charmap" : "codeset";
+    if (index < 2) {
+        const loaded_db_t& db = index == 0 ? q.collate_db : q.ctype_db;
+        const uint64_t data = index == 0 ? sizeof(__vx_collate_t) : sizeof(__vx_ctype_t);
+        // Both headers begin with codeset_off and charmap_off.
+        const uint32_t off = db.area.word(charmap ? 4 : 0, what);
+        return std::string(db.area.string(data + off, what));
+    }
+    const vxlocale::category_values& t = *text_of(q, index);
+    return read_value([&] { return charmap ? t.charmap_name() : t.codeset_name(); });
+}
+
+}  // namespace
+
 std::string category_codeset(const QueryContext& q, int index) {
-    if (index == 0) return std::string(q.collate_db.area.string(
-                        sizeof(__vx_collate_t) + std::uint64_t(q.collate_st->codeset_off), "codeset"));
-    if (index == 1) return std::string(q.ctype_db.area.string(
-                        sizeof(__vx_ctype_t) + std::uint64_t(q.ctype_st->codeset_off), "codeset"));
-    return read_value([&] { return text_of(q, index)->codeset_name(); });
+    return stored_name(q, index, false);
 }
 
 std::string category_charmap_name(const QueryContext& q, int index) {
-    if (index == 0) return std::string(q.collate_db.area.string(
-                        sizeof(__vx_collate_t) + std::uint64_t(q.collate_st->charmap_off), "charmap"));
-    if (index == 1) return std::string(q.ctype_db.area.string(
-                        sizeof(__vx_ctype_t) + std::uint64_t(q.ctype_st->charmap_off), "charmap"));
-    return read_value([&] { return text_of(q, index)->charmap_name(); });
+    return stored_name(q, index, true);
 }
 
 void load_databases(QueryContext& q) {
