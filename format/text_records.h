@@ -13,6 +13,12 @@
 
 namespace vxformat {
 
+// The kinds of value a text category holds.
+constexpr bool text_value_kind(value_kind k) {
+    return k == value_kind::text || k == value_kind::text_array || k == value_kind::number ||
+           k == value_kind::grouping || k == value_kind::eras || k == value_kind::alt_digits;
+}
+
 class text_records_t {
 public:
     // The records of `file`, a whole database of the text category `id`;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "format/categories.h"
-#include "format/records.h"
+#include "format/text_records.h"
 #include "localedef/query/print_collate.h"
 #include "localedef/query/print_ctype.h"
 #include "localedef/query/print_text.h"
@@ -16,6 +16,19 @@ namespace {
 
 using vxformat::category_id;
 using vxformat::value_kind;
+
+// A keyword the query answers: a value of a text category, a class, a case
+// map or the map name; statements of LC_COLLATE and the other LC_CTYPE ones
+// are none.
+bool answered(const vxformat::keyword_info_t& k) {
+    if (!k.query) return false;
+    switch (k.kind) {
+    case value_kind::char_class:
+    case value_kind::case_map: return true;
+    case value_kind::ctype_other: return std::strcmp(k.name, "charmap") == 0;
+    default: return vxformat::text_value_kind(k.kind);
+    }
+}
 
 void print_category(QueryContext& q, const vxformat::category_info_t& c) {
     if (c.text) return print_text_category(q, c.id);
@@ -46,7 +59,7 @@ std::vector<const char*> query_operands() {
     out.push_back("LC_ALL");
     for (std::size_t i = 0; i < vxformat::keyword_count; ++i) {
         const vxformat::keyword_info_t& k = vxformat::keywords[i];
-        if (k.query && k.kind != value_kind::collate) out.push_back(k.name);
+        if (answered(k)) out.push_back(k.name);
     }
     return out;
 }
@@ -61,13 +74,12 @@ int print_operand(QueryContext& q, const char* operand) {
         return 1;
     }
     const vxformat::keyword_info_t* k = vxformat::find_keyword(operand);
-    if (!k || !k->query) return 0;
+    if (!k || !answered(*k)) return 0;
     const int with_category = q.opt_categories ? 1 : 0;
     switch (k->kind) {
     case value_kind::char_class: print_class(q, k->name, k->field); break;
     case value_kind::case_map: print_case_map(q, k->name, with_category); break;
     case value_kind::ctype_other: print_charmap_keyword(q, k->name); break;
-    case value_kind::collate: return 0;
     default: print_text_keyword(q, *k, with_category); break;
     }
     return 1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "format/text_records.h"
 #include "localedef/query/query.h"
 
 namespace {
@@ -162,6 +163,6 @@ void print_text_category(QueryContext& q, vxformat::category_id id) {
     if (const vxlocale::category_values* v = values_of(q, id); v && q.opt_charmaps)
         print_names_dump(c, *v);
     for (const keyword_info_t& k : vxformat::keywords_of(id))
-        if (k.query) print_text_keyword(q, k, 0);
+        if (k.query && vxformat::text_value_kind(k.kind)) print_text_keyword(q, k, 0);
     print_category_line(q, c.name, true);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "format/categories.h"
+#include "format/text_records.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -455,7 +456,9 @@ TEST(QueryBundled, EveryKeywordOfTheLocale) {
     // Every keyword the table says the query answers.
     for (std::size_t i = 0; i < vxformat::keyword_count; ++i) {
         const vxformat::keyword_info_t& k = vxformat::keywords[i];
-        if (k.query && k.kind != vxformat::value_kind::ctype_other) {
+        if (k.query && (vxformat::text_value_kind(k.kind) ||
+                        k.kind == vxformat::value_kind::char_class ||
+                        k.kind == vxformat::value_kind::case_map)) {
             EXPECT_TRUE(printed.count(k.name)) << k.name;
         }
     }
