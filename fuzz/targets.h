@@ -304,7 +304,8 @@ inline void query_input(const std::uint8_t* data, std::size_t size) {
     if (opts & 8) args.push_back((opts & 16) ? "-ck" : "-c");
     else if (opts & 16) args.push_back("-k");
     if (opts & 32) args.push_back("-p");
-    args.push_back(keyword_table[data[2] % keyword_table_size].name);
+    static const std::vector<const char*> operands = query_operands();
+    args.push_back(operands[data[2] % operands.size()]);
     if (opts & 128) args.push_back("LC_ALL");
     run_locale_main(args);
     if (opts & 64) {

@@ -3,7 +3,7 @@
 #include <bitset>
 #include <cstring>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/def/db_writer.h"
 #include "localedef/def/def.h"
 #include "localedef/scanner/diag.h"

@@ -16,7 +16,7 @@
 #include "localedef/categories/char_map.h"
 #include "localedef/categories/collate_desc.h"
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/scanner/scanner.h"
 
 struct codeset_parts_t;

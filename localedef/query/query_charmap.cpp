@@ -12,7 +12,7 @@
 
 #include "localedef/charmap/aliases.h"
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/db_records.h"
+#include "format/categories.h"
 #include "localedef/query/query.h"
 #include "localedef/query/query_env.h"
 #include "localedef/scanner/diag.h"
@@ -29,8 +29,16 @@ const category_t categories[] = {
     {LC_COLLATE, "LC_COLLATE"}, {LC_CTYPE, "LC_CTYPE"}, {LC_MONETARY, "LC_MONETARY"},
     {LC_NUMERIC, "LC_NUMERIC"}, {LC_TIME, "LC_TIME"},   {LC_MESSAGES, "LC_MESSAGES"},
 };
+// In the order of vxformat::category_id and query_categories.
 constexpr int n_categories = sizeof categories / sizeof categories[0];
+static_assert(n_categories == vxformat::category_count);
 static_assert(n_categories == sizeof QueryContext::charmaps / sizeof QueryContext::charmaps[0]);
+
+}  // namespace
+
+int c_category(vxformat::category_id id) { return categories[static_cast<int>(id)].id; }
+
+namespace {
 
 int slot_of(int category) {
     for (int i = 0; i < n_categories; ++i)
@@ -41,18 +49,16 @@ int slot_of(int category) {
 // The charmap name stored in the database of the category in `slot` (""
 // when absent).
 std::string stored_charmap_name(const QueryContext& q, int slot) {
-    const category_names_t names = category_names(q)[slot];
-    return names.charmap ? std::string(db_string(*names.db, names.charmap)) : std::string();
+    return category_base(q, slot) ? category_charmap_name(q, slot) : std::string();
 }
 
 // Whether the database of the category in `slot` is a built-in one (C,
 // POSIX, C.UTF-8), whose map need not exist as a file.
 bool builtin_db(QueryContext& q, int slot) {
-    const category_names_t names = category_names(q)[slot];
     const std::string name = locale_name_for(q.env, categories[slot].name, "C");
     const std::shared_ptr<const vxlocale::database> b =
         vxlocale::builtin_database(name, categories[slot].name);
-    return b && names.db && b->data() == names.db->base;
+    return b && category_base(q, slot) && b->data() == category_base(q, slot);
 }
 
 bool is_regular_file(const std::string& path) {

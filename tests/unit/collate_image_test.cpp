@@ -1,6 +1,6 @@
 // LC_COLLATE database images, byte for byte, against an encoder of the layout
 // written independently in the test support.
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "tests/unit/collate_test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/def/db_writer.h"
 #include "localedef/scanner/diag.h"
 #include "tests/unit/records_support.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "tests/unit/records_support.h"
 
 namespace {

@@ -327,7 +327,7 @@ TEST_F(Query, CodesetAgreement) {
     put("xx_XX/LC_CTYPE", vximg::ctype({"A", "A"}));
     put("xx_XX/LC_NUMERIC", vximg::numeric(".", "", "", {"A", "A"}));
     EXPECT_TRUE(load());
-    EXPECT_EQ(context->codecvt_db.size, vximg::codecvt({"A", "A"}).size());
+    EXPECT_EQ(context->codecvt_db.size(), vximg::codecvt({"A", "A"}).size());
     std::remove(root.file("xx_XX/LC_NUMERIC").c_str());
     put("xx_XX/LC_MONETARY", vximg::monetary({}));  // ISO-8859-1 disagrees with A
     EXPECT_FALSE(load());
@@ -335,7 +335,7 @@ TEST_F(Query, CodesetAgreement) {
     t.names = {"C1", "C1"};
     put("xx_XX/LC_TIME", vximg::time(t));  // a new candidate
     EXPECT_TRUE(load());
-    EXPECT_EQ(context->codecvt_db.size, vximg::codecvt({"C1", "C1"}).size());
+    EXPECT_EQ(context->codecvt_db.size(), vximg::codecvt({"C1", "C1"}).size());
 }
 
 TEST_F(Query, CodesetNameThatIsNotAPlainFileName) {
@@ -395,27 +395,38 @@ TEST_F(Query, CorruptDatabasesEndWithError399) {
         const char* operand;
         const char* message;
     } cases[] = {
+        // The text categories are read through the runtime library: its
+        // message follows the file's path.
         {"numeric cut in its header", "LC_NUMERIC", cut(num, 10), "decimal_point",
-         "invalid address"},
+         ": damaged database: record outside the file\n"},
         {"numeric cut before its extension", "LC_NUMERIC", cut(num, 40), "decimal_point",
-         "invalid address"},
+         ": damaged database: record outside the file\n"},
         {"numeric cut in the code set name", "LC_NUMERIC", cut(num, num.size() - 12),
-         "decimal_point", "no terminating NUL"},
-        {"grouping past the end", "LC_NUMERIC", far_grouping, "grouping", "invalid string address"},
-        {"extension past the end", "LC_NUMERIC", far_ext, "decimal_point", "invalid address"},
-        {"misaligned extension", "LC_NUMERIC", odd_ext, "decimal_point", "invalid address"},
-        {"time cut in its header", "LC_TIME", cut(tim, 400), "abday", "invalid address"},
+         "decimal_point", ": damaged database: code set name\n"},
+        {"grouping past the end", "LC_NUMERIC", far_grouping, "grouping",
+         ": damaged database: grouping\n"},
+        {"extension past the end", "LC_NUMERIC", far_ext, "decimal_point",
+         ": damaged database: record outside the file\n"},
+        {"misaligned extension", "LC_NUMERIC", odd_ext, "decimal_point",
+         ": damaged database: record outside the file\n"},
+        {"time cut in its header", "LC_TIME", cut(tim, 400), "abday",
+         ": damaged database: record outside the file\n"},
         {"time cut in the strings", "LC_TIME", cut(tim, 404 + 40 + 8 + 100), "abday",
-         "invalid"},
-        {"era count past the end", "LC_TIME", many_eras, "era", "invalid address"},
-        {"era name past the end", "LC_TIME", far_era_name, "era", "invalid string address"},
-        {"alt digits past the end", "LC_TIME", many_digits, "alt_digits", "invalid address"},
+         ": damaged database: code set name\n"},
+        {"era count past the end", "LC_TIME", many_eras, "era",
+         ": damaged database: era records outside the file\n"},
+        {"era name past the end", "LC_TIME", far_era_name, "era",
+         ": damaged database: era name\n"},
+        {"alt digits past the end", "LC_TIME", many_digits, "alt_digits",
+         ": damaged database: alternative digits outside the file\n"},
         {"messages cut in the header", "LC_MESSAGES", cut(msg, 27), "yesexpr",
-         "invalid address"},
-        {"unterminated name", "LC_MESSAGES", no_nul, "yesexpr", "no terminating NUL"},
-        {"yesexpr at the end", "LC_MESSAGES", far_yes, "yesexpr", "invalid string address"},
+         ": damaged database: record outside the file\n"},
+        {"unterminated name", "LC_MESSAGES", no_nul, "yesexpr",
+         ": damaged database: code set name\n"},
+        {"yesexpr at the end", "LC_MESSAGES", far_yes, "yesexpr",
+         ": damaged database: yesexpr\n"},
         {"monetary cut", "LC_MONETARY", cut(vximg::monetary({}), 60), "currency_symbol",
-         "invalid address"},
+         ": damaged database: record outside the file\n"},
         {"ctype cut in its header", "LC_CTYPE", cut(ct, 1567), "charmap", "invalid address"},
         {"ctype charmap name far out", "LC_CTYPE", ctype_far_name, "charmap",
          "invalid string address"},
@@ -427,7 +438,11 @@ TEST_F(Query, CorruptDatabasesEndWithError399) {
         Result r = run({c.operand});
         EXPECT_TRUE(r.failed) << c.what;
         EXPECT_EQ(r.err.rfind("Error 399: ", 0), 0u) << c.what << ": " << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        if (c.message[0] == ':')
+            EXPECT_EQ(r.err, "Error 399: " + root.file(std::string("xx_XX/") + c.file) + c.message)
+                << c.what;
+        else
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.what;
     }
 }
@@ -472,7 +487,10 @@ TEST_F(Query, NoFaultOnAnyHeaderWordOrLength) {
         ++runs;
         if (r.failed) {
             ++failures;
-            EXPECT_EQ(r.err.rfind("Error 399: invalid ", 0), 0u) << db.file << ": " << r.err;
+            const std::string path = root.file(std::string("xx_XX/") + db.file);
+            EXPECT_TRUE(r.err.rfind("Error 399: invalid ", 0) == 0 ||
+                        r.err.rfind("Error 399: " + path + ": damaged database: ", 0) == 0)
+                << db.file << ": " << r.err;
         }
     };
     for (const Db& db : dbs) {

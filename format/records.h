@@ -1,12 +1,13 @@
 // Fixed records of the compiled locale databases.
 //
-// One header for the writers and for the query mode, which maps a file and
-// reads it in place through these structs. Conventions common to every file:
-// host byte order; every `..._off` field is an unsigned byte count from the
-// first byte after the record that holds it (its data area base); text values
-// are stored narrow (NUL-terminated) and wide (zero-terminated 32-bit
-// wchar_t); `[2]` offset pairs are {narrow, wide}. Every size and field offset
-// is pinned below, because other programs read these files.
+// The format's home: one header for the writers, the runtime library and
+// the query mode, which read the files through format/reader.h. Conventions
+// common to every file: host byte order; every `..._off` field is an
+// unsigned byte count from the first byte after the record that holds it
+// (its data area base); text values are stored narrow (NUL-terminated) and
+// wide (zero-terminated 32-bit wchar_t); `[2]` offset pairs are {narrow,
+// wide}. Every size and field offset is pinned below, because other
+// programs read these files.
 #pragma once
 
 #include <cstddef>
