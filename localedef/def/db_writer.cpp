@@ -1,3 +1,5 @@
+// Database files written through a temporary renamed into place; the
+// chunked writes and the layout of text values.
 #include "localedef/def/db_writer.h"
 
 #include <fcntl.h>

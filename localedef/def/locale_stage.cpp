@@ -1,3 +1,5 @@
+// A locale built in a temporary directory beside its place and exchanged
+// with the earlier one, and the hard links between identical category files.
 #include "localedef/def/locale_stage.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// The turns of a parallel batch's locales at the files they share.
 #include "localedef/def/shared_files.h"
 
 #include <cerrno>

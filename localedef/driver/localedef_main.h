@@ -1,3 +1,4 @@
+// The compiler personality of localedef: its entry point.
 #pragma once
 
 // Returns 0, or 4 when the output asked for was not produced (warnings

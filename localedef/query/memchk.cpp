@@ -1,3 +1,5 @@
+// Memory probed through the kernel, so that a damaged database gives an
+// error instead of a fault.
 #include "localedef/query/memchk.h"
 
 #include <cerrno>

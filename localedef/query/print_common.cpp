@@ -1,3 +1,4 @@
+// Pieces shared by the printers of the text categories.
 #include "localedef/query/print_common.h"
 
 #include <cstdio>
