@@ -13,7 +13,8 @@
 #include <unistd.h>
 
 #include "localedef/def/db_writer.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
+#include "localedef/base/installed.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/scanner/diag.h"
 
@@ -70,7 +71,8 @@ void write_text(const std::string& path, const std::string& text) {
 void reset_process_state() {
     reset_diag_state();
     reset_charmap_cache();
-    set_system_data_search(false);
+    static InputSearch no_system_data{false};
+    static Installed<InputSearch> search(no_system_data);
     DbWriter::fail_at_write = 0;
     DbWriter::fail_at_commit = false;
     std::setlocale(LC_ALL, "C");

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "localedef/charmap/range_names.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
 #include "localedef/scanner/diag.h"
-#include "localedef/scanner/text_file.h"
+#include "localedef/base/text_file.h"
 
 namespace {
 

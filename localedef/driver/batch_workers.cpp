@@ -31,7 +31,7 @@
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/shared_files.h"
 #include "localedef/def/temp_files.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/temp_file.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/scanner/diag.h"
 

@@ -13,7 +13,7 @@
 #include "localedef/def/locale_stage.h"
 #include "localedef/driver/batch.h"
 #include "localedef/driver/pipeline.h"
-#include "localedef/driver/version.h"
+#include "localedef/base/version.h"
 #include "localedef/scanner/diag.h"
 
 namespace {

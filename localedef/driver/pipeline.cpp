@@ -15,7 +15,8 @@
 #include "localedef/def/def.h"
 #include "localedef/def/locale_stage.h"
 #include "localedef/driver/exception_report.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/output_paths.h"
+#include "localedef/base/temp_file.h"
 #include "localedef/scanner/diag.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "localedef/charmap/aliases.h"
-#include "localedef/driver/fs_helpers.h"
-#include "localedef/driver/version.h"
+#include "localedef/base/input_lookup.h"
+#include "localedef/base/version.h"
 #include "localedef/query/keyword_table.h"
 #include "localedef/query/print_charmap.h"
 #include "localedef/query/query.h"

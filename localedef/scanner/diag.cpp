@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "localedef/scanner/text_file.h"
+#include "localedef/base/text_file.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "localedef/charmap/aliases.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
+#include "localedef/base/installed.h"
 #include "localedef/query/locale_main.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
@@ -626,21 +627,23 @@ TEST_F(Query, ListsLocalesAndCharmaps) {
     EXPECT_EQ(out({"-a"}), "C\nC.utf8\nPOSIX\nde_DE\nfr_FR\n");
     // -m: only the maps of the source root (the search of -f without the
     // installed and the host's directories).
-    set_system_data_search(false);
-    EXPECT_EQ(out({"-m"}), "");
-    setenv("VXSTD_SRC_ROOT", root.path().c_str(), 1);
-    EXPECT_EQ(out({"-m"}), "");  // no charmaps directory
-    mkdir(root.file("charmaps").c_str(), 0777);
-    const std::string map = "<code_set_name> X\n% a comment\n CHARMAP\n<A> /x41\nEND CHARMAP\n";
-    vxtest::write_file(root.file("charmaps/UTF-8"), map);
-    vxtest::write_file(root.file("charmaps/ISO-8859-1"), map);
-    vxtest::write_file(root.file("charmaps/.git"), map);
-    vxtest::write_file(root.file("charmaps/regenerate.sh"), "#!/bin/sh\necho CHARMAPS\n");
-    vxtest::write_file(root.file("charmaps/KOI8-R"), std::string("CHARMAP\n\0\0", 10));  // a database
-    vxtest::write_file(root.file("charmaps/empty"), "");
-    mkdir(root.file("charmaps/CHARMAP-DIR").c_str(), 0777);
-    EXPECT_EQ(out({"-m"}), "ISO-8859-1\nUTF-8\n");
-    set_system_data_search(true);
+    {
+        InputSearch source_root_only{false};
+        Installed<InputSearch> search(source_root_only);
+        EXPECT_EQ(out({"-m"}), "");
+        setenv("VXSTD_SRC_ROOT", root.path().c_str(), 1);
+        EXPECT_EQ(out({"-m"}), "");  // no charmaps directory
+        mkdir(root.file("charmaps").c_str(), 0777);
+        const std::string map = "<code_set_name> X\n% a comment\n CHARMAP\n<A> /x41\nEND CHARMAP\n";
+        vxtest::write_file(root.file("charmaps/UTF-8"), map);
+        vxtest::write_file(root.file("charmaps/ISO-8859-1"), map);
+        vxtest::write_file(root.file("charmaps/.git"), map);
+        vxtest::write_file(root.file("charmaps/regenerate.sh"), "#!/bin/sh\necho CHARMAPS\n");
+        vxtest::write_file(root.file("charmaps/KOI8-R"), std::string("CHARMAP\n\0\0", 10));  // a database
+        vxtest::write_file(root.file("charmaps/empty"), "");
+        mkdir(root.file("charmaps/CHARMAP-DIR").c_str(), 0777);
+        EXPECT_EQ(out({"-m"}), "ISO-8859-1\nUTF-8\n");
+    }
     // A root with a blank and a quote is a plain directory name.
     vxtest::TempDir odd;
     std::string dir = odd.file("a b'$(x)");
