@@ -57,6 +57,7 @@ Charmap::Charmap(const char* locale, const char* file, bool is_utf8, bool forwar
       forward_tables(forward),
       reverse_tables(reverse),
       use_ucs(ucs) {
+    if (!use_ucs && !locale_name.empty()) host_locale = HostLocale(LC_CTYPE_MASK, locale_name);
     code_set_name = map_name(path);
     open(path, '#', '\\', find_charmap(path), file_kind::charmap);
     // The converter is a plain handle: an error while reading must not leak it.

@@ -1,7 +1,6 @@
 // Compiles one locale: system locale, character map, source, databases.
 #include "localedef/driver/pipeline.h"
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -12,6 +11,8 @@
 
 #include "localedef/charmap/aliases.h"
 #include "localedef/charmap/charmap.h"
+#include "localedef/charmap/host_locales.h"
+#include "localedef/charmap/installed_locales.h"
 #include "localedef/def/def.h"
 #include "localedef/def/locale_stage.h"
 #include "localedef/driver/exception_report.h"
@@ -68,8 +69,8 @@ map_setup_t set_up_map(const std::string& charmap_path) {
     return m;
 }
 
-// Reads the map under a host locale of its code set, made the process's
-// locale so that mbtowc gives that locale's wide characters. The host's C
+// Reads the map under a host locale of its code set, which the map reader
+// loads for its mbtowc (the process's locale stays as it is). The host's C
 // library gives every character its UCS value in every locale, so without
 // one (warning 701, once per map read, not recorded) the values are the
 // same; --ucs asks for them and needs no host locale.
@@ -77,9 +78,7 @@ void read_into_cache(const map_setup_t& m, const std::string& language, bool use
     std::string system_locale;
     if (!use_ucs) {
         system_locale = find_C_encoding_locale(m.stem, language);
-        if (!system_locale.empty())
-            std::setlocale(LC_ALL, system_locale.c_str());
-        else
+        if (system_locale.empty())
             issue_diag(701, false, nullptr,
                        "no compatible locale found: the wide characters of %s are its UCS "
                        "values\n",
@@ -175,7 +174,10 @@ bool create_locale(const std::string& source, const std::string& charmap_path,
     // The candidates matter only for the links; their search probes every
     // installed locale.
     std::vector<std::string> alias_names;
-    if (aliases) get_same_encoding_C_locale(source_stem, map_stem, alias_names);
+    if (aliases) {
+        static InstalledLocales installed;
+        get_same_encoding_C_locale(installed, source_stem, map_stem, alias_names);
+    }
 
     Charmap& charmap = cached_charmap(set_up_map(charmap_path), source_stem, use_ucs);
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "localedef/charmap/installed_locales.h"
 #include "localedef/query/memchk.h"
 #include "localedef/query/query_env.h"
 
@@ -83,6 +84,12 @@ struct QueryContext {
     cached_charmap_t charmaps[6];
     bool warned_no_root = false;  // warning 709 for VXSTD_SRC_ROOT given
     bool warned_no_name = false;  // warning 709 for a missing map name given
+    // The host locale selected for each category's map (the order of
+    // charmaps[]), as the C library names it; "C" until one is.
+    std::string selected_locales[6] = {"C", "C", "C", "C", "C", "C"};
+
+    // ---- the host's installed locales (-a, and -h looking for a code set) ----
+    InstalledLocales installed;
 
     // ---- LC_COLLATE printing ----
     unsigned element_counter = 0;  // numbers the printed collating elements, run-wide

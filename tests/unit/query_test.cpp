@@ -48,6 +48,7 @@ protected:
     // Runs the command line on a new context, kept in `context` until the next run.
     Result run(std::vector<std::string> args) {
         context = std::make_unique<QueryContext>();
+        if (!listing_program.empty()) context->installed.set_program(listing_program);
         reset_diag_state();
         args.insert(args.begin(), "locale");
         std::vector<char*> argv;
@@ -73,6 +74,7 @@ protected:
     }
 
     vxtest::TempDir root;
+    std::string listing_program;  // in place of /usr/bin/locale, when set
     std::unique_ptr<QueryContext> context;  // of the last run
 };
 
@@ -660,9 +662,8 @@ TEST_F(Query, ListsHostLocalesWithoutALocaleRoot) {
     std::string prog = root.file("list locales");
     vxtest::write_file(prog, "#!/bin/sh\nprintf 'C\\naa_AA\\nC.utf8\\nPOSIX\\nbb_BB.UTF-8\\n'\n");
     chmod(prog.c_str(), 0755);
-    set_locale_listing_program(prog);
+    listing_program = prog;
     Result r = run({"-a"});
-    set_locale_listing_program("");
     EXPECT_FALSE(r.failed) << r.err;
     EXPECT_EQ(r.out, "C\naa_AA\nC.utf8\nPOSIX\nbb_BB.UTF-8\n");  // C once
     EXPECT_EQ(r.err, "");
