@@ -1,7 +1,6 @@
 #include "fuzz/fuzz_support.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,11 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "localedef/def/db_writer.h"
-#include "localedef/base/input_lookup.h"
-#include "localedef/base/installed.h"
-#include "localedef/driver/pipeline.h"
-#include "localedef/scanner/diag.h"
 
 namespace vxfuzz {
 
@@ -68,14 +62,9 @@ void write_text(const std::string& path, const std::string& text) {
     write_bytes(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-void reset_process_state() {
-    reset_diag_state();
-    reset_charmap_cache();
-    static InputSearch no_system_data{false};
-    static Installed<InputSearch> search(no_system_data);
-    DbWriter::fail_at_write = 0;
-    DbWriter::fail_at_commit = false;
-    std::setlocale(LC_ALL, "C");
+InputSession::InputSession() { search.system_data = false; }
+
+void settle_streams() {
     std::fflush(stdout);
     std::clearerr(stdout);
     std::clearerr(stderr);

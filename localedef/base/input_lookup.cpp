@@ -198,3 +198,9 @@ std::string get_pathname(const std::string& name, const std::string& current_fil
         return out;
     return name;
 }
+
+std::string path_stem(const std::string& path) {
+    std::string::size_type slash = path.rfind('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    return base.substr(0, base.find('.'));
+}

@@ -15,6 +15,10 @@ struct InputSearch {
     bool system_data = true;
 };
 
+// The base name of a path cut before its first '.': a map's code set, a
+// source's language.
+std::string path_stem(const std::string& path);
+
 std::string get_pathname(const std::string& name, const std::string& current_file);
 
 // The bundled data of an installed program (share/vxlocale beside its bin

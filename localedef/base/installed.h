@@ -3,19 +3,32 @@
 // diagnostics, the input search and the output files this way).
 #pragma once
 
-// While an Installed<T> lives, Installed<T>::get() is its object; the one
-// installed before it comes back when it ends. Null when none is.
+// While an Installed<T> lives, Installed<T>::get() is its object, unless a
+// later one is installed on top; when the top one ends, the one below comes
+// back. Null when none is. One may end out of order (a test replacing a
+// context): it leaves the others as they were.
 template <class T>
 class Installed {
 public:
-    explicit Installed(T& obj) : prev_(current_) { current_ = &obj; }
-    ~Installed() { current_ = prev_; }
+    explicit Installed(T& obj) : obj_(&obj), below_(top_) { top_ = this; }
+    ~Installed() {
+        if (top_ == this) {
+            top_ = below_;
+            return;
+        }
+        for (Installed* i = top_; i; i = i->below_)
+            if (i->below_ == this) {
+                i->below_ = below_;
+                return;
+            }
+    }
     Installed(const Installed&) = delete;
     Installed& operator=(const Installed&) = delete;
 
-    static T* get() { return current_; }
+    static T* get() { return top_ ? top_->obj_ : nullptr; }
 
 private:
-    T* prev_;
-    static inline T* current_ = nullptr;
+    T* obj_;
+    Installed* below_;
+    static inline Installed* top_ = nullptr;
 };

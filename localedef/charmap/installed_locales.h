@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// get_installed_locales category that selects every listed name.
+// The InstalledLocales::names category that selects every listed name.
 inline constexpr int installed_locales_all = int(0xDEADBEEFu);
 
 // The listing of one run: the program runs (with "-a" and LC_ALL=C) at

@@ -24,7 +24,6 @@
 namespace {
 
 LocaleStage* active = nullptr;
-bool hard_links = true;
 std::string active_shown, active_temp;
 
 std::string dir_part(const std::string& path) {
@@ -137,8 +136,8 @@ bool same_bytes(int a, int b, std::uint64_t size) {
 
 }  // namespace
 
-LocaleStage::LocaleStage(const std::string& parent, const std::string& name)
-    : shown_(parent + name), target_(shown_) {
+LocaleStage::LocaleStage(const std::string& parent, const std::string& name, bool hard_links)
+    : shown_(parent + name), target_(shown_), hard_links_(hard_links) {
     remove_stale_temps(parent);
     struct stat st;
     bool exists = lstat(shown_.c_str(), &st) == 0;
@@ -276,8 +275,6 @@ std::string staged_path(const std::string& path) {
     return path;
 }
 
-void set_hard_links(bool on) { hard_links = on; }
-
 namespace {
 
 // The files a database at `target` may be a twin of, or none: the same
@@ -287,7 +284,7 @@ namespace {
 // LC_CTYPE files beside the locales, and for those the other way round.
 std::vector<std::string> twin_candidates(const std::string& target, bool& in_parent) {
     std::vector<std::string> out;
-    if (!hard_links || !active) return out;
+    if (!active || !active->hard_links()) return out;
     const std::string parent = dir_part(active_temp), base = base_part(target);
     const bool category = dir_part(target) == active_temp + "/" && base.compare(0, 3, "LC_") == 0;
     in_parent = !category && dir_part(target) == parent &&

@@ -1,7 +1,8 @@
 // Everything the query mode remembers while it runs: the flags of the
 // command line, the mapped databases of the locale, the locale environment,
-// the character maps for -h, the collating-element numbering and the memory
-// probe.
+// the character maps for -h and the host locales selected for them, the
+// host's installed locales (-a), the collating-element numbering, the
+// memory probe and the diagnostics' settings (-w).
 //
 // locale_main makes one for the run and passes it by reference to the
 // loader and every printer; nothing else in the query mode keeps state.
@@ -14,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "localedef/base/installed.h"
 #include "localedef/charmap/installed_locales.h"
 #include "localedef/query/memchk.h"
 #include "localedef/query/query_env.h"
+#include "localedef/scanner/diag.h"
 
 class Charmap;
 struct __vx_collate_t;
@@ -96,4 +99,8 @@ struct QueryContext {
 
     // ---- the memory probe behind validate ----
     memchk_state_t memchk;
+
+    // ---- the numbered diagnostics of the run (-w), in use while it lives ----
+    DiagSink diags;
+    Installed<DiagSink> use_diags{diags};
 };

@@ -26,10 +26,9 @@ std::string cwd() {
 
 using vxtest::error_of;
 
-class FsHelpers : public testing::Test {
+class FsHelpers : public vxtest::DiagTest {
 protected:
     void SetUp() override {
-        reset_diag_state();
         start = cwd();
         const char* r = std::getenv("VXSTD_SRC_ROOT");
         had_root = r != nullptr;
@@ -42,7 +41,6 @@ protected:
             setenv("VXSTD_SRC_ROOT", old_root.c_str(), 1);
         else
             unsetenv("VXSTD_SRC_ROOT");
-        reset_diag_state();
     }
 
     std::string link_target(const std::string& p) {

@@ -38,7 +38,6 @@ protected:
     void TearDown() override {
         for (const char* v : locale_vars) unsetenv(v);
         context.reset();
-        reset_diag_state();
     }
 
     void put(const std::string& name, const std::string& bytes) {
@@ -49,7 +48,6 @@ protected:
     Result run(std::vector<std::string> args) {
         context = std::make_unique<QueryContext>();
         if (!listing_program.empty()) context->installed.set_program(listing_program);
-        reset_diag_state();
         args.insert(args.begin(), "locale");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());

@@ -15,9 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "localedef/def/db_writer.h"
+#include "localedef/driver/compile_session.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/scanner/diag.h"
+#include "tests/support/failing_output_files.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -55,15 +56,22 @@ struct run_t {
 // fail_at > 0 that write fails, with fail_commit > 0 that commit.
 run_t compile(const std::string& source, const std::string& map, const std::string& out,
               long fail_at, long fail_commit = 0) {
-    reset_diag_state();
-    issue_diag(700, false, nullptr, nullptr);  // -w
+    vxtest::FailingOutputFiles files;
     const long budget = LONG_MAX;
-    DbWriter::fail_at_write = fail_at > 0 ? fail_at : budget;
-    DbWriter::fail_at_commit = fail_commit > 0 ? fail_commit : budget;
+    files.fail_at_write = fail_at > 0 ? fail_at : budget;
+    files.fail_at_commit = fail_commit > 0 ? fail_commit : budget;
+    CompileSession session(files);
+    issue_diag(700, false, nullptr, nullptr);  // -w
     run_t r;
     testing::internal::CaptureStderr();
     try {
-        create_locale(source, map, out + "/", "loc", true, false, false, false);
+        LocaleOptions o;
+        o.source = source;
+        o.charmap = map;
+        o.output_dir = out + "/";
+        o.name = "loc";
+        o.force = true;
+        create_locale(session, o);
     } catch (const loc_exception& e) {
         if (std::string(e.what()).rfind("could not write ", 0) == 0)
             r.io_failure = true;
@@ -76,10 +84,8 @@ run_t compile(const std::string& source, const std::string& map, const std::stri
     if (r.io_failure) {
         EXPECT_NE(err.find("Error 520: could not write "), std::string::npos) << err;
     }
-    if (fail_at <= 0) r.writes = budget - DbWriter::fail_at_write;
-    if (fail_commit <= 0) r.commits = budget - DbWriter::fail_at_commit;
-    DbWriter::fail_at_write = 0;
-    DbWriter::fail_at_commit = 0;
+    if (fail_at <= 0) r.writes = budget - files.fail_at_write;
+    if (fail_commit <= 0) r.commits = budget - files.fail_at_commit;
     return r;
 }
 
@@ -184,13 +190,6 @@ void build_both(const config_t& c, const std::string& source, const std::string&
 
 class WriteFaults : public testing::TestWithParam<int> {
 protected:
-    void SetUp() override { reset_charmap_cache(); }
-    void TearDown() override {
-        DbWriter::fail_at_write = 0;
-        DbWriter::fail_at_commit = false;
-        reset_diag_state();
-        reset_charmap_cache();
-    }
 
     // Writes the config's sources into `dir`; returns their paths.
     std::pair<std::string, std::string> sources(const config_t& c) {
@@ -287,7 +286,6 @@ TEST(WriteFaultsCodeset, CommitFailure) {
     full.erase(from, to - from);
     TempDir files, out;
     write_file(files.file("src"), full);
-    reset_charmap_cache();
     const std::string map = src_dir + "/nls/charmaps/ISO-8859-1";
     EXPECT_TRUE(compile(files.file("src"), map, out.path(), 0, 1).io_failure);
     EXPECT_EQ(snapshot(out.path()), tree_t());
@@ -297,8 +295,6 @@ TEST(WriteFaultsCodeset, CommitFailure) {
     EXPECT_EQ(after.count("ISO-8859-1"), 1u);
     EXPECT_EQ(after.count("loc/LC_COLLATE"), 1u);
     EXPECT_EQ(hidden_files(after), std::vector<std::string>());
-    reset_diag_state();
-    reset_charmap_cache();
 }
 
 // The program itself under a file-size limit (SIGXFSZ is ignored, so the

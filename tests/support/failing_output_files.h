@@ -1,0 +1,32 @@
+// Output files that fail where a test tells them to, as a full disk would:
+// at the Nth write (counted over every writer while installed) or at the
+// Nth commit, before its rename. Each countdown clears itself when it fires.
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+
+#include "localedef/base/installed.h"
+#include "localedef/base/output_files.h"
+
+namespace vxtest {
+
+class FailingOutputFiles : public OutputFiles {
+public:
+    long fail_at_write = 0;
+    long fail_at_commit = 0;
+
+    int reserve(std::size_t) override { return fires(fail_at_write) ? ENOSPC : 0; }
+    int finish(int) override { return fires(fail_at_commit) ? ENOSPC : 0; }
+
+private:
+    static bool fires(long& countdown) { return countdown > 0 && --countdown == 0; }
+};
+
+// Failing output files in use for the writers while it lives.
+struct InstalledFailingOutput {
+    FailingOutputFiles files;
+    Installed<OutputFiles> use{files};
+};
+
+}  // namespace vxtest
