@@ -19,7 +19,7 @@
 #include "localedef/base/text_file.h"
 #include "localedef/base/working_dir.h"
 #include "localedef/base/installed.h"
-#include "localedef/scanner/diag.h"
+#include "localedef/base/diag_report.h"
 
 namespace {
 
@@ -187,7 +187,7 @@ std::string get_pathname(const std::string& name, const std::string& current_fil
     if (current_file.empty() || current_file[0] != '/') {
         std::string cwd;
         if (!current_dir(cwd))
-            issue_diag(213, true, nullptr, "could not retrieve current working directory\n");
+            report_error(213, "could not retrieve current working directory\n");
         candidate = cwd;
         if (candidate.empty() || candidate.back() != '/') candidate += '/';
     }

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "localedef/base/working_dir.h"
-#include "localedef/scanner/diag.h"
+#include "localedef/base/diag_report.h"
 
 int makedir(const char* path) {
     if (mkdir(path, 0755) != 0 && errno != EEXIST)
-        issue_diag(405, true, nullptr, "failed to create directory %s: %s\n", path,
-                   std::strerror(errno));
+        report_error(405, "failed to create directory %s: %s\n", path, std::strerror(errno));
     return 0;
 }
 
@@ -24,18 +23,17 @@ void create_symlink(const std::string& dir, const std::string& target, const std
     std::string saved;
     if (!dir.empty()) {
         if (!current_dir(saved))
-            issue_diag(213, true, nullptr, "could not retrieve current working directory\n");
+            report_error(213, "could not retrieve current working directory\n");
         if (chdir(dir.c_str()) != 0)
-            issue_diag(214, true, nullptr, "could not change directory to %s\n", dir.c_str());
+            report_error(214, "could not change directory to %s\n", dir.c_str());
     }
     int err = 0;
     if (symlink(target.c_str(), link.c_str()) != 0 && errno != EEXIST) err = errno;
     if (!dir.empty() && chdir(saved.c_str()) != 0)
-        issue_diag(214, true, nullptr, "could not change directory to %s\n", saved.c_str());
+        report_error(214, "could not change directory to %s\n", saved.c_str());
     if (err)
-        issue_diag(215, true, nullptr,
-                   "could not create symbolic link to %s locale database (%s)\n", target.c_str(),
-                   std::strerror(err));
+        report_error(215, "could not create symbolic link to %s locale database (%s)\n",
+                     target.c_str(), std::strerror(err));
 }
 
 void split_locale_path(const std::string& path, std::string& dir, std::string& name) {

@@ -58,7 +58,7 @@ private:
     OutputFiles* files_;
     std::unique_ptr<Def> kept_def_;
     // Last, so that they end first.
-    Installed<DiagSink> use_diags_{diags};
+    Installed<DiagReport> use_diags_{diags};
     Installed<InputSearch> use_search_{search};
     Installed<SharedTurns> use_turns_{turns};
     Installed<OutputFiles> use_files_;

@@ -102,5 +102,5 @@ struct QueryContext {
 
     // ---- the numbered diagnostics of the run (-w), in use while it lives ----
     DiagSink diags;
-    Installed<DiagSink> use_diags{diags};
+    Installed<DiagReport> use_diags{diags};
 };

@@ -21,7 +21,8 @@
 namespace {
 
 DiagSink& diag_state() {
-    if (DiagSink* installed = Installed<DiagSink>::get()) return *installed;
+    if (DiagSink* installed = dynamic_cast<DiagSink*>(Installed<DiagReport>::get()))
+        return *installed;
     // Code run with no session or context (unit tests of one reader).
     static DiagSink unowned;
     return unowned;
@@ -278,6 +279,11 @@ bool sink_diag(DiagSink& sink, int code, const Scanner::token_t* where, const ch
 
 DiagSink::~DiagSink() {
     if (count_at_end) end_scope(*this);
+}
+
+void DiagSink::error(int code, const std::string& text) {
+    emit(*this, code, nullptr, text);
+    throw loc_exception(reason_of(text));  // not reached: an error throws
 }
 
 void begin_diag_scope(const std::string& name) {

@@ -10,18 +10,8 @@
 #include <set>
 #include <string>
 
+#include "localedef/base/diag_report.h"
 #include "localedef/scanner/scanner.h"
-
-class loc_exception : public std::exception {
-public:
-    loc_exception() = default;
-    explicit loc_exception(const std::string& msg) : msg_(msg) {}
-    ~loc_exception() override = default;
-    const char* what() const noexcept override { return msg_.c_str(); }
-
-private:
-    std::string msg_;
-};
 
 // code 800-899 note, 700-799 warning, anything else error (throws a
 // loc_exception whose text is the message's first line, for callers that
@@ -66,14 +56,15 @@ void show_all_diagnostics();
 // command line (-w, -c's notes, -v), the batch's locale prefix, the counts
 // of repeated warnings per scope, and where the echo of each file stopped.
 // A run's session (or the query's context) owns one and installs it
-// (Installed<DiagSink>): the functions above act on the one installed, or
-// on one of the process when none is. A new one is the start state:
+// (Installed<DiagReport>): the functions above act on the one installed,
+// or on one of the process when none is. A new one is the start state:
 // warnings on, notes off, nothing suppressed.
-class DiagSink {
+class DiagSink : public DiagReport {
 public:
     DiagSink() = default;
     // Prints the count of the repeated warnings not shown outside any scope.
-    ~DiagSink();
+    ~DiagSink() override;
+    [[noreturn]] void error(int code, const std::string& text) override;
     DiagSink(const DiagSink&) = delete;
     DiagSink& operator=(const DiagSink&) = delete;
 

@@ -113,7 +113,7 @@ TEST(Mkcharmap, WholeUnicodeByDefault) {
 // A map with range lines reads into the same tables as its plain form.
 TEST(Mkcharmap, RangeLinesReadLikePlainLines) {
     DiagSink diags;
-    Installed<DiagSink> use_diags(diags);
+    Installed<DiagReport> use_diags(diags);
     vxtest::TempDir dir;
     const std::string plain = dir.file("plain/UTF-8"), ranged = dir.file("ranged/UTF-8");
     // Both files are named UTF-8, as the reader's callers name UTF-8 maps.

@@ -22,7 +22,7 @@ struct MapFile {
 struct Compiled {
     // Diagnostics of its own, in use while it lives.
     DiagSink diags;
-    Installed<DiagSink> use_diags{diags};
+    Installed<DiagReport> use_diags{diags};
     TempDir dir;
     std::unique_ptr<Charmap> cm;
     std::unique_ptr<Def> def;

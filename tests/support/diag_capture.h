@@ -19,7 +19,7 @@ namespace vxtest {
 class DiagTest : public testing::Test {
 protected:
     DiagSink diags;
-    Installed<DiagSink> use_diags{diags};
+    Installed<DiagReport> use_diags{diags};
 };
 
 // The readers of character maps load the host locale they convert through

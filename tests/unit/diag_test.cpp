@@ -108,7 +108,7 @@ TEST_F(Diag, ANewSinkIsTheStartStateAndTheEarlierOneComesBack) {
     issue_diag(706, false, nullptr, nullptr);
     {
         DiagSink fresh;
-        Installed<DiagSink> use(fresh);
+        Installed<DiagReport> use(fresh);
         EXPECT_EQ(printed(706, nullptr, "w\n"), "Warning 706: w\n");
         EXPECT_EQ(printed(801, nullptr, "n\n"), "");
     }
