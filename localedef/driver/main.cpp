@@ -14,8 +14,8 @@ namespace {
 
 // The tables of the last locale compiled, left for the end of the process
 // instead of being freed one node at a time (reachable from here, so leak
-// checkers stay quiet).
-Def* tables_left_at_exit = nullptr;
+// checkers stay quiet). Never read: volatile keeps the store.
+Def* volatile tables_left_at_exit = nullptr;
 
 int guarded(const std::function<int()>& run) {
     try {

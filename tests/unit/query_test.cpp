@@ -506,6 +506,9 @@ TEST_F(Query, CharmapsWithoutSourceRootWarnOnce) {
               "\"Aug\";\"Sep\";\"Okt\";\"Nov\";\"Dez\"\n");
     r = run({"-w", "-h", "decimal_point"});
     EXPECT_EQ(r.err, "");
+    // -w was that run's own: the next context warns again.
+    r = run({"-h", "decimal_point"});
+    EXPECT_EQ(r.err, "Warning 709: VXSTD_SRC_ROOT not set\n");
 }
 
 TEST_F(Query, CharmapsWithoutANameWarnOnce) {
