@@ -28,10 +28,10 @@
 #include <map>
 #include <set>
 
+#include "localedef/base/temp_file.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/shared_files.h"
 #include "localedef/def/temp_files.h"
-#include "localedef/base/temp_file.h"
 #include "localedef/driver/compile_session.h"
 #include "localedef/scanner/diag.h"
 

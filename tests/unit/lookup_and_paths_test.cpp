@@ -26,7 +26,7 @@ std::string cwd() {
 
 using vxtest::error_of;
 
-class FsHelpers : public vxtest::DiagTest {
+class LookupAndPaths : public vxtest::DiagTest {
 protected:
     void SetUp() override {
         start = cwd();
@@ -54,7 +54,7 @@ protected:
     bool had_root = false;
 };
 
-TEST_F(FsHelpers, MakedirCreatesOneLevel) {
+TEST_F(LookupAndPaths, MakedirCreatesOneLevel) {
     const std::string d = dir.file("de_DE");
     mode_t old = umask(0);
     EXPECT_EQ(makedir(d.c_str()), 0);
@@ -76,7 +76,7 @@ TEST_F(FsHelpers, MakedirCreatesOneLevel) {
               "Error 405: failed to create directory " + deep + ": No such file or directory\n");
 }
 
-TEST_F(FsHelpers, SymlinkInsideDirectory) {
+TEST_F(LookupAndPaths, SymlinkInsideDirectory) {
     create_symlink(dir.path(), "de_DE", "german");
     EXPECT_EQ(link_target(dir.file("german")), "de_DE");
     EXPECT_EQ(cwd(), start);
@@ -92,13 +92,13 @@ TEST_F(FsHelpers, SymlinkInsideDirectory) {
     EXPECT_EQ(vxtest::read_file(dir.file("taken")), "keep");
 }
 
-TEST_F(FsHelpers, SymlinkInCurrentDirectory) {
+TEST_F(LookupAndPaths, SymlinkInCurrentDirectory) {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     create_symlink("", "fr_FR", "french");
     EXPECT_EQ(link_target(dir.file("french")), "fr_FR");
 }
 
-TEST_F(FsHelpers, SymlinkErrors) {
+TEST_F(LookupAndPaths, SymlinkErrors) {
     const std::string missing = dir.file("missing");
     EXPECT_EQ(error_of([&] { create_symlink(missing, "a", "b"); }),
               "Error 214: could not change directory to " + missing + "\n");
@@ -113,7 +113,7 @@ TEST_F(FsHelpers, SymlinkErrors) {
 
 // Names the host's /usr/share/i18n/locales does not have, which is searched
 // last (below).
-TEST_F(FsHelpers, PathnameSearchOrder) {
+TEST_F(LookupAndPaths, PathnameSearchOrder) {
     const std::string src = dir.file("src");
     const std::string root = dir.file("root");
     ASSERT_EQ(mkdir(src.c_str(), 0755), 0);
@@ -163,7 +163,7 @@ TEST_F(FsHelpers, PathnameSearchOrder) {
 // After the sibling, VXSTD_SRC_ROOT and the working directory, a copied or
 // included name is looked for in the host's locale sources; everywhere
 // NAME.gz stands in for a missing NAME.
-TEST_F(FsHelpers, PathnameFindsCompressedFilesAndHostSources) {
+TEST_F(LookupAndPaths, PathnameFindsCompressedFilesAndHostSources) {
     ASSERT_EQ(mkdir(dir.file("loc").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.file("root").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.file("root/src").c_str(), 0755), 0);
@@ -193,7 +193,7 @@ TEST_F(FsHelpers, PathnameFindsCompressedFilesAndHostSources) {
 
 // -f and -i: the name itself, then (for a name without '/') the
 // directories of its kind, the host's last; NAME.gz everywhere.
-TEST_F(FsHelpers, CommandLineNamesAreLookedUp) {
+TEST_F(LookupAndPaths, CommandLineNamesAreLookedUp) {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     for (const char* d : {"root", "root/charmaps", "root/src", "sub"})
         ASSERT_EQ(mkdir(dir.file(d).c_str(), 0755), 0);
@@ -226,7 +226,7 @@ TEST_F(FsHelpers, CommandLineNamesAreLookedUp) {
 
 }  // namespace
 
-TEST_F(FsHelpers, LocalePathsAreSplitAfterNormalising) {
+TEST_F(LookupAndPaths, LocalePathsAreSplitAfterNormalising) {
     ASSERT_EQ(vxtest::run({"mkdir", "-p", dir.file("w/x")}).status, 0);
     ASSERT_EQ(chdir(dir.file("w/x").c_str()), 0);
     struct {
