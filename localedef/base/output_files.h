@@ -23,9 +23,16 @@ public:
     virtual ssize_t write(int fd, const void* data, std::size_t size);
     // The file's data is complete, before it takes its name: 0, or an errno.
     virtual int finish(int fd);
+    // A new directory from a mkdtemp template (its X's replaced); false
+    // with errno set.
+    virtual bool create_temp_dir(std::string& templ);
     // As rename(2) and unlink(2): 0, or -1 with errno set.
     virtual int rename(const std::string& from, const std::string& to);
     virtual int remove(const std::string& path);
+    // The two names swap what they name in one step (renameat2
+    // RENAME_EXCHANGE): 0, or -1 with errno set (EINVAL, ENOSYS or ENOTSUP
+    // where the file system cannot).
+    virtual int exchange(const std::string& a, const std::string& b);
 };
 
 // The one a session installed (Installed<OutputFiles>), else the disk.

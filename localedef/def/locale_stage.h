@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class OutputFiles;
+
 class LocaleStage {
 public:
     // `parent` is empty or ends in '/'. Removes what killed runs left in
@@ -13,7 +15,8 @@ public:
     // cannot be made, naming the locale directory). While the stage lives,
     // staged_path() sends the files of the locale there. With `hard_links`,
     // identical category files of one output tree are hard links to one
-    // file (not with --no-hard-links).
+    // file (not with --no-hard-links). Its directories are made and renamed
+    // through the output files in use (output_files()).
     LocaleStage(const std::string& parent, const std::string& name, bool hard_links = true);
     // Without commit(): the temporary directory and all in it go.
     ~LocaleStage();
@@ -31,6 +34,7 @@ private:
     void abandon() noexcept;
     void link_late_twins();
 
+    OutputFiles* files_;
     std::string shown_;   // the locale directory as given
     std::string target_;  // where it goes (a link's target for a linked directory)
     std::string temp_;
