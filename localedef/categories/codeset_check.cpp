@@ -12,7 +12,8 @@
 #include "localedef/def/db_writer.h"
 #include "localedef/def/def.h"
 #include "localedef/def/shared_files.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
+#include "localedef/base/output_paths.h"
 #include "localedef/scanner/diag.h"
 
 // The parts of a codeset database, as data-area offsets.

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "localedef/def/def.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
 #include "localedef/scanner/diag.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include "localedef/charmap/range_names.h"
 #include "localedef/def/def.h"
 #include "localedef/def/shared_files.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
+#include "localedef/base/output_paths.h"
 #include "localedef/scanner/diag.h"
 
 namespace {

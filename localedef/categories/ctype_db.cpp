@@ -10,7 +10,7 @@
 #include "localedef/def/def.h"
 #include "localedef/def/locale_stage.h"
 #include "localedef/def/shared_files.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/output_paths.h"
 #include "localedef/scanner/diag.h"
 
 namespace {

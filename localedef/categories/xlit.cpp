@@ -11,7 +11,7 @@
 
 #include "localedef/def/def.h"
 #include "localedef/def/utf8_text.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
 #include "localedef/scanner/diag.h"
 
 namespace {

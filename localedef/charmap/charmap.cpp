@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "localedef/charmap/range_names.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
 #include "localedef/scanner/diag.h"
-#include "localedef/scanner/text_file.h"
+#include "localedef/base/text_file.h"
 
 namespace {
 
@@ -58,6 +58,7 @@ Charmap::Charmap(const char* locale, const char* file, bool is_utf8, bool forwar
       forward_tables(forward),
       reverse_tables(reverse),
       use_ucs(ucs) {
+    if (!use_ucs && !locale_name.empty()) host_locale = HostLocale(LC_CTYPE_MASK, locale_name);
     code_set_name = map_name(path);
     open(path, '#', '\\', find_charmap(path), file_kind::charmap);
     // The converter is a plain handle: an error while reading must not leak it.

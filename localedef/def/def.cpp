@@ -3,7 +3,7 @@
 
 #include <cstdarg>
 
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
 #include "localedef/scanner/diag.h"
 
 namespace {

@@ -66,9 +66,11 @@ bool plain_file_name(const char* name);
 Charmap* category_charmap(QueryContext& q, int category);
 // The C library's LC_* constant of a category.
 int c_category(vxformat::category_id id);
-// Sets the C library's locale of `category` to `locale_name`, or else to
-// an installed locale whose code set matches the charmap's code set.
-void select_system_locale(int category, const std::string& locale_name,
+// Selects for `category` the host locale `locale_name`, or else an
+// installed locale whose code set matches the charmap's code set, in
+// q.selected_locales (the process's locale is not touched); unchanged when
+// none loads.
+void select_system_locale(QueryContext& q, int category, const std::string& locale_name,
                           const std::string& charmap_name);
 
 // ---- value notation (-p: portable characters by name) ----

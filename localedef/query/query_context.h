@@ -1,6 +1,8 @@
 // Everything the query mode remembers while it runs: the flags of the
 // command line, the mapped databases of the locale, the locale environment,
-// the character maps for -h and the collating-element numbering.
+// the character maps for -h and the host locales selected for them, the
+// host's installed locales (-a), the collating-element numbering and the
+// diagnostics' settings (-w).
 //
 // locale_main makes one for the run and passes it by reference to the
 // loader and every printer; nothing else in the query mode keeps state.
@@ -15,7 +17,10 @@
 #include <vector>
 
 #include "format/reader.h"
+#include "localedef/base/installed.h"
+#include "localedef/charmap/installed_locales.h"
 #include "localedef/query/query_env.h"
+#include "localedef/scanner/diag.h"
 #include "vxlocale/values.h"
 
 class Charmap;
@@ -78,7 +83,17 @@ struct QueryContext {
     cached_charmap_t charmaps[6];
     bool warned_no_root = false;  // warning 709 for VXSTD_SRC_ROOT given
     bool warned_no_name = false;  // warning 709 for a missing map name given
+    // The host locale selected for each category's map (the order of
+    // charmaps[]), as the C library names it; "C" until one is.
+    std::string selected_locales[6] = {"C", "C", "C", "C", "C", "C"};
+
+    // ---- the host's installed locales (-a, and -h looking for a code set) ----
+    InstalledLocales installed;
 
     // ---- LC_COLLATE printing ----
     unsigned element_counter = 0;  // numbers the printed collating elements, run-wide
+
+    // ---- the numbered diagnostics of the run (-w), in use while it lives ----
+    DiagSink diags;
+    Installed<DiagReport> use_diags{diags};
 };

@@ -11,7 +11,7 @@
 
 #include "localedef/scanner/diag.h"
 #include "localedef/scanner/digits.h"
-#include "localedef/scanner/text_file.h"
+#include "localedef/base/text_file.h"
 
 namespace {
 

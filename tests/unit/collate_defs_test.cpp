@@ -302,7 +302,6 @@ TEST_F(CollateTest, ManyReordersStayCheap) {
     for (int i = 0; i < 2000; ++i)
         body += "reorder-after <x" + std::to_string(i * 7) + ">\n<x" +
                 std::to_string(19999 - i) + ">\nreorder-end\n";
-    reset_diag_state();
     issue_diag(700, false, nullptr, nullptr);  // the unknown names warn 703
     auto c = compile(wrap(body + "order_start forward\nUNDEFINED\norder_end\n"));
     ASSERT_FALSE(c.threw) << c.err.substr(0, 500);

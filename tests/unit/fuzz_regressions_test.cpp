@@ -89,7 +89,6 @@ void replay(const std::string& harness, entry_t entry) {
         }
         EXPECT_EQ(escaped, "") << "an exception escaped";
     }
-    vxfuzz::reset_process_state();
 }
 
 }  // namespace
@@ -143,7 +142,6 @@ TEST(FuzzRegressions, CodesetNameOutsideTheFileIsError399) {
     std::memcpy(&num[ext], &far, sizeof far);
     vxtest::write_file(dir.file("loc/LC_NUMERIC"), num);
 
-    vxfuzz::reset_process_state();
     setenv("VXSTD_LOCALE_ROOT", dir.path().c_str(), 1);
     setenv("LANG", "loc", 1);
     unsetenv("LC_ALL");
@@ -153,7 +151,6 @@ TEST(FuzzRegressions, CodesetNameOutsideTheFileIsError399) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Error 399: " + dir.file("loc/LC_NUMERIC") +
                        ": damaged database: code set name\n");
-    vxfuzz::reset_process_state();
 }
 
 // Nothing of one input reaches the next: each input prints the same
@@ -267,7 +264,7 @@ TEST(FuzzRegressions, NulInCodeSetNameIsRefused) {
     const std::string body = "<mb_cur_max> 1\nCHARMAP\n<A> \\x41\nEND CHARMAP\n";
     static const char bad[] = "<code_set_name> ISO-8859-1\0x\n";
     vxtest::write_file(map, std::string(bad, sizeof bad - 1) + body);
-    vxfuzz::reset_process_state();
+    vxfuzz::InputSession session;
     testing::internal::CaptureStderr();
     EXPECT_THROW(Charmap("", map.c_str(), false, true, true, true), loc_exception);
     const std::string err = testing::internal::GetCapturedStderr();

@@ -6,6 +6,7 @@
 #include "localedef/def/db_writer.h"
 #include "localedef/scanner/diag.h"
 #include "tests/unit/records_support.h"
+#include "tests/support/failing_output_files.h"
 
 namespace {
 
@@ -85,9 +86,11 @@ TEST(Messages, FailedRewriteKeepsEarlierFile) {
     Compiled c("LC_MESSAGES\nyesexpr \"y\"\nEND LC_MESSAGES\n", utf8);
     std::string first = write(c);
     std::string out = c.dir.file("out");
-    DbWriter::fail_at_write = 3;
-    EXPECT_THROW(c.def->write_messages(out), loc_exception);
-    DbWriter::fail_at_write = 0;
+    {
+        vxtest::InstalledFailingOutput faults;
+        faults.files.fail_at_write = 3;
+        EXPECT_THROW(c.def->write_messages(out), loc_exception);
+    }
     records_test::expect_only_database(out, "LC_MESSAGES", first);
 }
 

@@ -15,6 +15,7 @@
 #include "localedef/scanner/diag.h"
 #include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
+#include "tests/support/failing_output_files.h"
 #include "tests/unit/numeric_expect.h"
 
 namespace {
@@ -60,12 +61,6 @@ std::vector<std::string> entries(const std::string& dir) {
 
 class Numeric : public vxtest::DiagTest {
 protected:
-    void TearDown() override {
-        DiagTest::TearDown();
-        DbWriter::fail_at_write = 0;
-        DbWriter::fail_at_commit = false;
-    }
-
     std::unique_ptr<Def> compile(const std::string& text) {
         write_file(dir.file("src"), text);
         auto def = std::make_unique<Def>(dir.file("src").c_str(), dir.path().c_str(),
@@ -171,14 +166,15 @@ TEST_F(Numeric, WriteFailureKeepsTheEarlierFile) {
     auto def = compile("LC_NUMERIC\ndecimal_point \"<comma>\"\nEND LC_NUMERIC\n");
     def->write_numeric(dir.path());
     const std::string before = read_file(dir.file("LC_NUMERIC"));
+    vxtest::InstalledFailingOutput faults;
     for (long n : {1L, 2L, 5L}) {
-        DbWriter::fail_at_write = n;
+        faults.files.fail_at_write = n;
         EXPECT_THROW(def->write_numeric(dir.path()), loc_exception) << n;
         EXPECT_EQ(read_file(dir.file("LC_NUMERIC")), before) << n;
         EXPECT_EQ(entries(dir.path()).size(), 2u) << n;  // src and LC_NUMERIC only
     }
-    DbWriter::fail_at_write = 0;
-    DbWriter::fail_at_commit = true;
+    faults.files.fail_at_write = 0;
+    faults.files.fail_at_commit = 1;
     EXPECT_THROW(def->write_numeric(dir.path()), loc_exception);
     EXPECT_EQ(read_file(dir.file("LC_NUMERIC")), before);
     EXPECT_EQ(entries(dir.path()).size(), 2u);

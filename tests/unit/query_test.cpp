@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "localedef/charmap/aliases.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
+#include "localedef/base/installed.h"
 #include "localedef/query/locale_main.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
@@ -37,7 +38,6 @@ protected:
     void TearDown() override {
         for (const char* v : locale_vars) unsetenv(v);
         context.reset();
-        reset_diag_state();
     }
 
     void put(const std::string& name, const std::string& bytes) {
@@ -47,7 +47,7 @@ protected:
     // Runs the command line on a new context, kept in `context` until the next run.
     Result run(std::vector<std::string> args) {
         context = std::make_unique<QueryContext>();
-        reset_diag_state();
+        if (!listing_program.empty()) context->installed.set_program(listing_program);
         args.insert(args.begin(), "locale");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -72,6 +72,7 @@ protected:
     }
 
     vxtest::TempDir root;
+    std::string listing_program;  // in place of /usr/bin/locale, when set
     std::unique_ptr<QueryContext> context;  // of the last run
 };
 
@@ -523,6 +524,9 @@ TEST_F(Query, CharmapsWithoutSourceRootWarnOnce) {
               "\"Aug\";\"Sep\";\"Okt\";\"Nov\";\"Dez\"\n");
     r = run({"-w", "-h", "decimal_point"});
     EXPECT_EQ(r.err, "");
+    // -w was that run's own: the next context warns again.
+    r = run({"-h", "decimal_point"});
+    EXPECT_EQ(r.err, "Warning 709: VXSTD_SRC_ROOT not set\n");
 }
 
 TEST_F(Query, CharmapsWithoutANameWarnOnce) {
@@ -644,21 +648,23 @@ TEST_F(Query, ListsLocalesAndCharmaps) {
     EXPECT_EQ(out({"-a"}), "C\nC.utf8\nPOSIX\nde_DE\nfr_FR\n");
     // -m: only the maps of the source root (the search of -f without the
     // installed and the host's directories).
-    set_system_data_search(false);
-    EXPECT_EQ(out({"-m"}), "");
-    setenv("VXSTD_SRC_ROOT", root.path().c_str(), 1);
-    EXPECT_EQ(out({"-m"}), "");  // no charmaps directory
-    mkdir(root.file("charmaps").c_str(), 0777);
-    const std::string map = "<code_set_name> X\n% a comment\n CHARMAP\n<A> /x41\nEND CHARMAP\n";
-    vxtest::write_file(root.file("charmaps/UTF-8"), map);
-    vxtest::write_file(root.file("charmaps/ISO-8859-1"), map);
-    vxtest::write_file(root.file("charmaps/.git"), map);
-    vxtest::write_file(root.file("charmaps/regenerate.sh"), "#!/bin/sh\necho CHARMAPS\n");
-    vxtest::write_file(root.file("charmaps/KOI8-R"), std::string("CHARMAP\n\0\0", 10));  // a database
-    vxtest::write_file(root.file("charmaps/empty"), "");
-    mkdir(root.file("charmaps/CHARMAP-DIR").c_str(), 0777);
-    EXPECT_EQ(out({"-m"}), "ISO-8859-1\nUTF-8\n");
-    set_system_data_search(true);
+    {
+        InputSearch source_root_only{false};
+        Installed<InputSearch> search(source_root_only);
+        EXPECT_EQ(out({"-m"}), "");
+        setenv("VXSTD_SRC_ROOT", root.path().c_str(), 1);
+        EXPECT_EQ(out({"-m"}), "");  // no charmaps directory
+        mkdir(root.file("charmaps").c_str(), 0777);
+        const std::string map = "<code_set_name> X\n% a comment\n CHARMAP\n<A> /x41\nEND CHARMAP\n";
+        vxtest::write_file(root.file("charmaps/UTF-8"), map);
+        vxtest::write_file(root.file("charmaps/ISO-8859-1"), map);
+        vxtest::write_file(root.file("charmaps/.git"), map);
+        vxtest::write_file(root.file("charmaps/regenerate.sh"), "#!/bin/sh\necho CHARMAPS\n");
+        vxtest::write_file(root.file("charmaps/KOI8-R"), std::string("CHARMAP\n\0\0", 10));  // a database
+        vxtest::write_file(root.file("charmaps/empty"), "");
+        mkdir(root.file("charmaps/CHARMAP-DIR").c_str(), 0777);
+        EXPECT_EQ(out({"-m"}), "ISO-8859-1\nUTF-8\n");
+    }
     // A root with a blank and a quote is a plain directory name.
     vxtest::TempDir odd;
     std::string dir = odd.file("a b'$(x)");
@@ -675,9 +681,8 @@ TEST_F(Query, ListsHostLocalesWithoutALocaleRoot) {
     std::string prog = root.file("list locales");
     vxtest::write_file(prog, "#!/bin/sh\nprintf 'C\\naa_AA\\nC.utf8\\nPOSIX\\nbb_BB.UTF-8\\n'\n");
     chmod(prog.c_str(), 0755);
-    set_locale_listing_program(prog);
+    listing_program = prog;
     Result r = run({"-a"});
-    set_locale_listing_program("");
     EXPECT_FALSE(r.failed) << r.err;
     EXPECT_EQ(r.out, "C\naa_AA\nC.utf8\nPOSIX\nbb_BB.UTF-8\n");  // C once
     EXPECT_EQ(r.err, "");

@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
+#include "localedef/base/output_paths.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
@@ -25,10 +26,9 @@ std::string cwd() {
 
 using vxtest::error_of;
 
-class FsHelpers : public testing::Test {
+class LookupAndPaths : public vxtest::DiagTest {
 protected:
     void SetUp() override {
-        reset_diag_state();
         start = cwd();
         const char* r = std::getenv("VXSTD_SRC_ROOT");
         had_root = r != nullptr;
@@ -41,7 +41,6 @@ protected:
             setenv("VXSTD_SRC_ROOT", old_root.c_str(), 1);
         else
             unsetenv("VXSTD_SRC_ROOT");
-        reset_diag_state();
     }
 
     std::string link_target(const std::string& p) {
@@ -55,7 +54,7 @@ protected:
     bool had_root = false;
 };
 
-TEST_F(FsHelpers, MakedirCreatesOneLevel) {
+TEST_F(LookupAndPaths, MakedirCreatesOneLevel) {
     const std::string d = dir.file("de_DE");
     mode_t old = umask(0);
     EXPECT_EQ(makedir(d.c_str()), 0);
@@ -77,7 +76,7 @@ TEST_F(FsHelpers, MakedirCreatesOneLevel) {
               "Error 405: failed to create directory " + deep + ": No such file or directory\n");
 }
 
-TEST_F(FsHelpers, SymlinkInsideDirectory) {
+TEST_F(LookupAndPaths, SymlinkInsideDirectory) {
     create_symlink(dir.path(), "de_DE", "german");
     EXPECT_EQ(link_target(dir.file("german")), "de_DE");
     EXPECT_EQ(cwd(), start);
@@ -93,13 +92,13 @@ TEST_F(FsHelpers, SymlinkInsideDirectory) {
     EXPECT_EQ(vxtest::read_file(dir.file("taken")), "keep");
 }
 
-TEST_F(FsHelpers, SymlinkInCurrentDirectory) {
+TEST_F(LookupAndPaths, SymlinkInCurrentDirectory) {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     create_symlink("", "fr_FR", "french");
     EXPECT_EQ(link_target(dir.file("french")), "fr_FR");
 }
 
-TEST_F(FsHelpers, SymlinkErrors) {
+TEST_F(LookupAndPaths, SymlinkErrors) {
     const std::string missing = dir.file("missing");
     EXPECT_EQ(error_of([&] { create_symlink(missing, "a", "b"); }),
               "Error 214: could not change directory to " + missing + "\n");
@@ -114,7 +113,7 @@ TEST_F(FsHelpers, SymlinkErrors) {
 
 // Names the host's /usr/share/i18n/locales does not have, which is searched
 // last (below).
-TEST_F(FsHelpers, PathnameSearchOrder) {
+TEST_F(LookupAndPaths, PathnameSearchOrder) {
     const std::string src = dir.file("src");
     const std::string root = dir.file("root");
     ASSERT_EQ(mkdir(src.c_str(), 0755), 0);
@@ -164,7 +163,7 @@ TEST_F(FsHelpers, PathnameSearchOrder) {
 // After the sibling, VXSTD_SRC_ROOT and the working directory, a copied or
 // included name is looked for in the host's locale sources; everywhere
 // NAME.gz stands in for a missing NAME.
-TEST_F(FsHelpers, PathnameFindsCompressedFilesAndHostSources) {
+TEST_F(LookupAndPaths, PathnameFindsCompressedFilesAndHostSources) {
     ASSERT_EQ(mkdir(dir.file("loc").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.file("root").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.file("root/src").c_str(), 0755), 0);
@@ -194,7 +193,7 @@ TEST_F(FsHelpers, PathnameFindsCompressedFilesAndHostSources) {
 
 // -f and -i: the name itself, then (for a name without '/') the
 // directories of its kind, the host's last; NAME.gz everywhere.
-TEST_F(FsHelpers, CommandLineNamesAreLookedUp) {
+TEST_F(LookupAndPaths, CommandLineNamesAreLookedUp) {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     for (const char* d : {"root", "root/charmaps", "root/src", "sub"})
         ASSERT_EQ(mkdir(dir.file(d).c_str(), 0755), 0);
@@ -227,7 +226,7 @@ TEST_F(FsHelpers, CommandLineNamesAreLookedUp) {
 
 }  // namespace
 
-TEST_F(FsHelpers, LocalePathsAreSplitAfterNormalising) {
+TEST_F(LookupAndPaths, LocalePathsAreSplitAfterNormalising) {
     ASSERT_EQ(vxtest::run({"mkdir", "-p", dir.file("w/x")}).status, 0);
     ASSERT_EQ(chdir(dir.file("w/x").c_str()), 0);
     struct {

@@ -1,6 +1,6 @@
-// Locale directories, links inside a directory, and locating the files
-// named by copy and include directives.
-#include "localedef/driver/fs_helpers.h"
+// Locating the files a run reads: the character map and source the user
+// named, and the files named by copy and include directives.
+#include "localedef/base/input_lookup.h"
 
 #include <dirent.h>
 
@@ -16,23 +16,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "localedef/scanner/diag.h"
-#include "localedef/scanner/text_file.h"
+#include "localedef/base/text_file.h"
+#include "localedef/base/working_dir.h"
+#include "localedef/base/installed.h"
+#include "localedef/base/diag_report.h"
 
 namespace {
-
-// The working directory, whatever its length; empty when it cannot be had.
-bool current_dir(std::string& out) {
-    std::vector<char> buf(1024);
-    for (;;) {
-        if (getcwd(buf.data(), buf.size())) {
-            out = buf.data();
-            return true;
-        }
-        if (errno != ERANGE) return false;
-        buf.resize(buf.size() * 2);
-    }
-}
 
 bool is_regular_file(const std::string& path) {
     struct stat st;
@@ -59,10 +48,13 @@ bool found_in(const std::vector<std::string>& dirs, const std::string& name, std
     return false;
 }
 
-bool system_search = true;
+bool system_search() {
+    const InputSearch* s = Installed<InputSearch>::get();
+    return !s || s->system_data;
+}
 
 // The host's data directory of one kind, unless the search is off.
-std::string host_dir(const char* dir) { return system_search ? std::string(dir) : std::string(); }
+std::string host_dir(const char* dir) { return system_search() ? std::string(dir) : std::string(); }
 
 std::string src_root_dir(const char* sub) {
     const char* root = std::getenv("VXSTD_SRC_ROOT");
@@ -70,7 +62,7 @@ std::string src_root_dir(const char* sub) {
 }
 
 std::string installed_dir(const char* sub) {
-    if (!system_search) return std::string();
+    if (!system_search()) return std::string();
     const std::string data = installed_data_dir();
     return data.empty() ? data : data + "/" + sub + "/";
 }
@@ -99,31 +91,6 @@ std::string find_named(const std::string& name, const std::vector<std::string>& 
 
 }  // namespace
 
-int makedir(const char* path) {
-    if (mkdir(path, 0755) != 0 && errno != EEXIST)
-        issue_diag(405, true, nullptr, "failed to create directory %s: %s\n", path,
-                   std::strerror(errno));
-    return 0;
-}
-
-void create_symlink(const std::string& dir, const std::string& target, const std::string& link) {
-    std::string saved;
-    if (!dir.empty()) {
-        if (!current_dir(saved))
-            issue_diag(213, true, nullptr, "could not retrieve current working directory\n");
-        if (chdir(dir.c_str()) != 0)
-            issue_diag(214, true, nullptr, "could not change directory to %s\n", dir.c_str());
-    }
-    int err = 0;
-    if (symlink(target.c_str(), link.c_str()) != 0 && errno != EEXIST) err = errno;
-    if (!dir.empty() && chdir(saved.c_str()) != 0)
-        issue_diag(214, true, nullptr, "could not change directory to %s\n", saved.c_str());
-    if (err)
-        issue_diag(215, true, nullptr,
-                   "could not create symbolic link to %s locale database (%s)\n", target.c_str(),
-                   std::strerror(err));
-}
-
 std::string installed_data_dir() {
     static const std::string dir = [] {
         std::vector<char> buf(4096);
@@ -136,8 +103,6 @@ std::string installed_data_dir() {
     }();
     return dir;
 }
-
-void set_system_data_search(bool on) { system_search = on; }
 
 namespace {
 
@@ -222,7 +187,7 @@ std::string get_pathname(const std::string& name, const std::string& current_fil
     if (current_file.empty() || current_file[0] != '/') {
         std::string cwd;
         if (!current_dir(cwd))
-            issue_diag(213, true, nullptr, "could not retrieve current working directory\n");
+            report_error(213, "could not retrieve current working directory\n");
         candidate = cwd;
         if (candidate.empty() || candidate.back() != '/') candidate += '/';
     }
@@ -234,57 +199,8 @@ std::string get_pathname(const std::string& name, const std::string& current_fil
     return name;
 }
 
-void split_locale_path(const std::string& path, std::string& dir, std::string& name) {
-    const bool absolute = !path.empty() && path[0] == '/';
-    std::vector<std::string> parts;
-    for (std::string::size_type at = 0; at <= path.size();) {
-        std::string::size_type end = path.find('/', at);
-        if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(at, end - at);
-        at = end + 1;
-        if (part.empty() || part == ".") continue;
-        if (part == ".." && !parts.empty() && parts.back() != "..")
-            parts.pop_back();
-        else if (part != ".." || !absolute)  // "/.." is "/"
-            parts.push_back(part);
-    }
-    if (parts.empty() || parts.back() == "..") {
-        // The directory has no name here: go up once more and name it.
-        std::string here = absolute ? "/" : "";
-        for (const std::string& p : parts) here += p + "/";
-        if (here.empty()) here = "./";
-        if (char* real = ::realpath(here.c_str(), nullptr)) {
-            const std::string r = real;
-            std::free(real);
-            const std::string::size_type slash = r.rfind('/');
-            if (r != "/" && slash != std::string::npos) {
-                parts.push_back("..");
-                parts.push_back(r.substr(slash + 1));
-            }
-        }
-    }
-    dir = absolute ? "/" : "";
-    name.clear();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i + 1 < parts.size())
-            dir += parts[i] + "/";
-        else
-            name = parts[i];
-    }
-    if (name.empty() && !absolute) name = ".";  // the root, or an unnamed directory
-}
-
-int unnamed_temp_file() {
-    const char* dir = std::getenv("TMPDIR");
-    std::string name = std::string(dir && *dir ? dir : "/tmp") + "/vx-XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd >= 0) unlink(name.c_str());
-    return fd;
-}
-
-std::string locale_parent_dir(const std::string& dir) {
-    std::string locale_dir = dir;
-    while (locale_dir.size() > 1 && locale_dir.back() == '/') locale_dir.pop_back();
-    const std::string::size_type end = locale_dir.rfind('/');
-    return end == std::string::npos ? std::string() : locale_dir.substr(0, end + 1);
+std::string path_stem(const std::string& path) {
+    std::string::size_type slash = path.rfind('/');
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    return base.substr(0, base.find('.'));
 }

@@ -1,5 +1,5 @@
 // Text input files, plain or gzip-compressed.
-#include "localedef/scanner/text_file.h"
+#include "localedef/base/text_file.h"
 
 #include <zlib.h>
 
