@@ -68,6 +68,7 @@ bool map_value(const Table& table, const Key& key, Value& val) {
 
 void Def::process_ctype() {
     section_t sec = begin_section(Scanner::tok_LC_CTYPE, "LC_CTYPE");
+    ctype_defined = true;
     while (cur_tok.token != Scanner::tok_LC_CTYPE) {
         const bool own = sec.depth == 0;
         xlit_follow_copy(sec.depth);

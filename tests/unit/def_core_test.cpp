@@ -259,10 +259,10 @@ TEST_F(DefCore, OnlyNumericSectionSetsOnlyItsFlag) {
     bool threw;
     run_input(*def, threw);
     ASSERT_FALSE(threw);
-    EXPECT_TRUE(def->numeric_defined);
-    EXPECT_FALSE(def->ctype_defined || def->collate_defined || def->monetary_defined ||
-                 def->time_defined || def->messages_defined);
-    EXPECT_EQ(def->num_decimal_point, ",");
+    EXPECT_TRUE(def->numeric.defined);
+    EXPECT_FALSE(def->ctype_defined || def->collate_defined || def->monetary.defined ||
+                 def->time.defined || def->messages.defined);
+    EXPECT_EQ(def->numeric.values.text("decimal_point").narrow, ",");
 }
 
 TEST_F(DefCore, UnknownSectionsAndStrayLinesAreDropped) {
@@ -281,7 +281,7 @@ TEST_F(DefCore, UnknownSectionsAndStrayLinesAreDropped) {
     std::string err = run_input(*def, threw);
     ASSERT_FALSE(threw) << err;
     EXPECT_EQ(err, "");
-    EXPECT_EQ(def->num_decimal_point, ",");
+    EXPECT_EQ(def->numeric.values.text("decimal_point").narrow, ",");
 }
 
 TEST_F(DefCore, CopyThenOverride) {
@@ -293,8 +293,9 @@ TEST_F(DefCore, CopyThenOverride) {
     bool threw;
     std::string err = run_input(*def, threw);
     ASSERT_FALSE(threw) << err;
-    EXPECT_EQ(def->num_decimal_point, ",");  // the statement after the copy wins
-    EXPECT_EQ(def->num_thousands_sep, ",");  // from the copied section
+    // the statement after the copy wins
+    EXPECT_EQ(def->numeric.values.text("decimal_point").narrow, ",");
+    EXPECT_EQ(def->numeric.values.text("thousands_sep").narrow, ",");  // from the copied section
 }
 
 TEST_F(DefCore, CopySkipsIdentificationAndNestsAndAbandonsTheRest) {
@@ -312,9 +313,9 @@ TEST_F(DefCore, CopySkipsIdentificationAndNestsAndAbandonsTheRest) {
     bool threw;
     std::string err = run_input(*def, threw);
     ASSERT_FALSE(threw) << err;
-    EXPECT_EQ(def->num_truename, "yes");
-    EXPECT_EQ(def->num_falsename, "no");
-    EXPECT_EQ(def->num_grouping, "\x03");
+    EXPECT_EQ(def->numeric.values.text("truename").narrow, "yes");
+    EXPECT_EQ(def->numeric.values.text("falsename").narrow, "no");
+    EXPECT_EQ(def->numeric.values.grouping("grouping"), "\x03");
     EXPECT_EQ(def->scanner.depth(), 1u);
 }
 
