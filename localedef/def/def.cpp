@@ -1,8 +1,6 @@
 // Def core: construction and the section dispatch by the table of categories.
 #include "localedef/def/def.h"
 
-#include <cstdarg>
-
 #include "format/categories.h"
 #include "localedef/scanner/diag.h"
 
@@ -11,17 +9,10 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
     : SectionReader(source_file, charmap_arg),
       output_path(output_path_arg ? output_path_arg : ""),
       source_path(source_file ? source_file : ""),
-      no_position(no_position_arg) {}
+      no_position(no_position_arg),
+      collate(*this, locale_label(), no_position) {}
 
 Def::~Def() = default;
-
-void Def::record_warning(int code, const Scanner::token_t* where, const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    const bool printed = issue_vdiag(code, where, fmt, args);
-    va_end(args);
-    if (printed) warnings_issued = true;
-}
 
 std::string Def::locale_label() const {
     std::string path = output_path;
@@ -33,7 +24,7 @@ std::string Def::locale_label() const {
 
 void Def::check_output() {
     monetary.check_signs();
-    if (collate_defined) gen_element_tables();
+    if (collate.collate_defined) collate.gen_element_tables();
 }
 
 void Def::process_input() {
@@ -73,7 +64,7 @@ bool Def::read_section() {
             : nullptr;
     if (!category) return false;
     switch (category->id) {
-    case vxformat::category_id::collate: process_collate(); break;
+    case vxformat::category_id::collate: collate.process_collate(); break;
     case vxformat::category_id::ctype: process_ctype(); break;
     case vxformat::category_id::monetary: monetary.read(*this); break;
     case vxformat::category_id::numeric: numeric.read(*this); break;
@@ -83,6 +74,7 @@ bool Def::read_section() {
     return true;
 }
 
+void Def::write_collate(std::string dir) { collate.write_collate(dir); }
 void Def::write_monetary(std::string dir) { monetary.write(dir, charmap); }
 void Def::write_numeric(std::string dir) { numeric.write(dir, charmap); }
 void Def::write_time(std::string dir) { time.write(dir, charmap); }

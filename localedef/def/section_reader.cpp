@@ -3,8 +3,10 @@
 #include "localedef/def/section_reader.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 
+#include "localedef/def/section_client.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
 
@@ -33,6 +35,27 @@ SectionReader::SectionReader(const char* source_file, Charmap& charmap_arg)
 const Scanner::token_t& SectionReader::next_token() {
     cur_tok = scanner.next_token();
     return cur_tok;
+}
+
+void SectionReader::record_warning(int code, const Scanner::token_t* where, const char* fmt,
+                                   ...) {
+    va_list args;
+    va_start(args, fmt);
+    vrecord_warning(code, where, fmt, args);
+    va_end(args);
+}
+
+void SectionReader::vrecord_warning(int code, const Scanner::token_t* where, const char* fmt,
+                                    va_list args) {
+    if (issue_vdiag(code, where, fmt, args)) warnings_issued = true;
+}
+
+void SectionClient::record_warning(int code, const Scanner::token_t* where, const char* fmt,
+                                   ...) {
+    va_list args;
+    va_start(args, fmt);
+    reader.vrecord_warning(code, where, fmt, args);
+    va_end(args);
 }
 
 SectionReader::section_t SectionReader::begin_section(Scanner::token_id keyword, const char* name,

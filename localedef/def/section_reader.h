@@ -3,6 +3,7 @@
 // values of statements, and their conversion through the character map.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +23,17 @@ public:
     Scanner scanner;
     Scanner::token_t cur_tok;  // the current token
     Charmap& charmap;
+
+    // Set by a recorded warning: without -c nothing is written then.
+    bool warnings_issued = false;
+    // A warning that counts against the output (sets warnings_issued when
+    // it prints).
+    void record_warning(int code, const Scanner::token_t* where, const char* fmt, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 4, 5)))
+#endif
+        ;
+    void vrecord_warning(int code, const Scanner::token_t* where, const char* fmt, va_list args);
 
     // Reads the next token into cur_tok and returns it.
     const Scanner::token_t& next_token();

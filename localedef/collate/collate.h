@@ -1,5 +1,41 @@
-// Def members of the LC_COLLATE compiler; included inside the class Def.
-// (No include guard: this is a fragment of the class body.)
+// LC_COLLATE: the compiler of the section (collating symbols, elements,
+// orders, reorders, weights) and its database.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "localedef/categories/byte_trie.h"
+#include "localedef/categories/char_map.h"
+#include "localedef/collate/collate_desc.h"
+#include "localedef/def/db_records.h"
+#include "localedef/def/section_client.h"
+
+class DbChunks;
+
+class CollateCompiler : public SectionClient {
+public:
+    // `label` names the locale in diagnostics; `no_position`: the order
+    // type `position` is read as `forward`.
+    CollateCompiler(SectionReader& in, std::string label, bool no_position_arg)
+        : SectionClient(in), no_position(no_position_arg), label_(std::move(label)) {}
+
+    // Entered with LC_COLLATE as the current token; a further section
+    // extends the description read so far.
+    void process_collate();
+    // Writes the database into the locale directory `dir`.
+    void write_collate(std::string dir);
+
+    bool collate_defined = false;  // a section was read
+    std::string locale_label() const { return label_; }
+    bool no_position;
 
 // ---- Records -------------------------------------------------------------
 
@@ -338,4 +374,6 @@ void gen_char_tables(bool wide, const std::vector<std::uint32_t>& off,
 void add_narrow_char_keys(byte_trie_t& trie, const std::vector<std::uint32_t>& off,
                           const std::vector<bool>& has);
 void add_wide_char_keys(byte_trie_t& trie, const std::vector<std::uint32_t>& off);
-public:
+
+std::string label_;
+};
