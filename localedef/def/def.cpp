@@ -10,6 +10,9 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
       output_path(output_path_arg ? output_path_arg : ""),
       source_path(source_file ? source_file : ""),
       no_position(no_position_arg),
+      xlit(*this),
+      ctype(*this, xlit, output_path),
+      codeset(*this, xlit, output_path),
       collate(*this, locale_label(), no_position) {}
 
 Def::~Def() = default;
@@ -51,9 +54,9 @@ void Def::process_input() {
     // empty locale without a word.
     if (!any_section)
         record_warning(716, nullptr, "no category section found in %s\n", cur_tok.file.c_str());
-    auto_fill();
+    ctype.auto_fill();
     resolve_pending_values([this](wchar_t wc, std::string& narrow, std::wstring& wide) {
-        return transliterate(wc, narrow, wide);
+        return xlit.transliterate(wc, narrow, wide);
     });
 }
 
@@ -65,7 +68,7 @@ bool Def::read_section() {
     if (!category) return false;
     switch (category->id) {
     case vxformat::category_id::collate: collate.process_collate(); break;
-    case vxformat::category_id::ctype: process_ctype(); break;
+    case vxformat::category_id::ctype: ctype.process_ctype(); break;
     case vxformat::category_id::monetary: monetary.read(*this); break;
     case vxformat::category_id::numeric: numeric.read(*this); break;
     case vxformat::category_id::time: time.read(*this); break;
@@ -74,6 +77,8 @@ bool Def::read_section() {
     return true;
 }
 
+void Def::write_ctype(std::string dir) { ctype.write_ctype(dir); }
+void Def::write_codecvt(std::string dir) { codeset.write_codecvt(dir); }
 void Def::write_collate(std::string dir) { collate.write_collate(dir); }
 void Def::write_monetary(std::string dir) { monetary.write(dir, charmap); }
 void Def::write_numeric(std::string dir) { numeric.write(dir, charmap); }

@@ -1,33 +1,20 @@
-// The compiler of one locale definition source.
+// The compiler of one locale definition source: the owner of the source
+// reader and of one compiler per category, which it dispatches the
+// sections to.
 #pragma once
 
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <list>
-#include <map>
-#include <set>
-#include <stdexcept>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "localedef/categories/byte_trie.h"
-#include "localedef/categories/char_map.h"
+#include "localedef/categories/codecvt.h"
+#include "localedef/categories/ctype.h"
 #include "localedef/categories/messages.h"
 #include "localedef/categories/monetary.h"
 #include "localedef/categories/numeric.h"
 #include "localedef/categories/time.h"
-#include "localedef/collate/collate.h"
+#include "localedef/categories/xlit.h"
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/db_records.h"
+#include "localedef/collate/collate.h"
 #include "localedef/def/section_reader.h"
-#include "localedef/scanner/scanner.h"
-
-struct codeset_parts_t;
-class DbChunks;
-class DbTextLayout;
-class DbWriter;
 
 class Def : public SectionReader {
 public:
@@ -57,42 +44,28 @@ public:
     void write_time(std::string dir);
     void write_collate(std::string dir);
     void write_messages(std::string dir);
+    // Compares an existing codeset database with this locale's before
+    // anything of the locale is written (error 521 when they differ).
+    void check_codecvt(const std::string& dir) { codeset.check_codecvt(dir); }
 
     // The locale's name as diagnostics give it: the output directory's
     // last part, or the source's name when there is no output path.
     std::string locale_label() const;
 
-    bool ctype_defined = false;
-
-    // The section reader of LC_CTYPE, entered with LC_CTYPE as the current
-    // token.
-    void process_ctype();
-
-    // Completes the LC_CTYPE classes once the whole source is read.
-    void auto_fill();
-
     std::string output_path;
     std::string source_path;  // as given; empty: the standard input
     bool no_position;
 
-    // The compilers of the categories but LC_CTYPE.
+    // The compilers of the categories, and the parts of LC_CTYPE that are
+    // ideas of their own: its transliteration rules (which values of every
+    // category may use), and the codeset database that carries them.
+    XlitCompiler xlit;
+    CtypeCompiler ctype;
+    CodesetCompiler codeset;
     CollateCompiler collate;
     NumericCompiler numeric;
     MonetaryCompiler monetary;
     TimeCompiler time;
     MessagesCompiler messages;
-
-    // Category state and helpers: one fragment of this class body per
-    // category, each beside the files that use it (localedef/categories/):
-    //
-    //   fragment              holds                         read by / written by
-    //   ctype_members.h       classes, case maps, copy      ctype.cpp / ctype_db.cpp
-    //   codecvt_members.h     codeset tries (byte <-> char) codecvt.cpp
-    //   xlit_members.h        transliteration rules, tries  xlit.cpp / codecvt.cpp
-    //
-    // The flags `<category>_defined` above say which sections were read.
-#include "localedef/categories/ctype_members.h"
-#include "localedef/categories/codecvt_members.h"
-#include "localedef/categories/xlit_members.h"
 };
 

@@ -260,7 +260,7 @@ TEST_F(DefCore, OnlyNumericSectionSetsOnlyItsFlag) {
     run_input(*def, threw);
     ASSERT_FALSE(threw);
     EXPECT_TRUE(def->numeric.defined);
-    EXPECT_FALSE(def->ctype_defined || def->collate.collate_defined || def->monetary.defined ||
+    EXPECT_FALSE(def->ctype.ctype_defined || def->collate.collate_defined || def->monetary.defined ||
                  def->time.defined || def->messages.defined);
     EXPECT_EQ(def->numeric.values.text("decimal_point").narrow, ",");
 }

@@ -1,5 +1,35 @@
-// Def members of the LC_CTYPE compiler; included inside the class Def.
-// (No include guard: this is a fragment of the class body.)
+// LC_CTYPE: the compiler of the section (classes, case maps, the copy of
+// another locale's shared tables) and its database; the transliteration
+// blocks go to the XlitCompiler.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "localedef/categories/char_map.h"
+#include "localedef/categories/xlit.h"
+#include "localedef/def/db_records.h"
+#include "localedef/def/section_client.h"
+
+class CtypeCompiler : public SectionClient {
+public:
+    // `output_path` is the locale directory (the shared tables' name
+    // comes from it).
+    CtypeCompiler(SectionReader& in, XlitCompiler& xlit_rules, const std::string& output_path)
+        : SectionClient(in), xlit(xlit_rules), output_path(output_path) {}
+
+    // Entered with LC_CTYPE as the current token.
+    void process_ctype();
+    // Completes the classes once the whole source is read.
+    void auto_fill();
+    // Writes the database into the locale directory `dir`.
+    void write_ctype(std::string dir);
+
+    bool ctype_defined = false;  // a section was read
+    XlitCompiler& xlit;
+    const std::string& output_path;
+
 
 // ---- Classes and case maps -----------------------------------------------
 
@@ -34,3 +64,4 @@ const std::vector<wchar_t>* code_point_named_chars();
 bool get_n_val(const Scanner::token_t& tok, unsigned char& val);
 bool get_w_val(const Scanner::token_t& tok, wchar_t& val);
 void ctype_copy_directive(section_t& sec);
+};

@@ -1,6 +1,32 @@
-// Def members of the codeset database writer (the tries from bytes to
-// characters and back); included inside the class Def.
-// (No include guard: this is a fragment of the class body.)
+// The codeset database of the locale's character map: the tries from bytes
+// to characters and back, and the transliteration tables it carries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "localedef/categories/byte_trie.h"
+#include "localedef/categories/xlit.h"
+#include "localedef/def/db_records.h"
+#include "localedef/def/section_client.h"
+
+struct codeset_parts_t;
+class DbWriter;
+
+class CodesetCompiler : public SectionClient {
+public:
+    // `output_path` names the locale in note 813.
+    CodesetCompiler(SectionReader& in, XlitCompiler& xlit_rules, const std::string& output_path)
+        : SectionClient(in), xlit(xlit_rules), output_path(output_path) {}
+
+    // Writes the database for the locale directory `dir` (or keeps the one
+    // there).
+    void write_codecvt(std::string dir);
+
+    XlitCompiler& xlit;
+    const std::string& output_path;
+
 
 // The conversion tries: encoding -> character (leaf: its rank in encoding
 // order), wide value -> encoding and UCS-4 value in UTF-8 -> encoding
@@ -61,5 +87,8 @@ bool same_characters(const std::string& old, const codeset_parts_t& was, std::ui
 bool same_xlit(const std::string& old, const codeset_parts_t& was, std::uint64_t strings);
 bool same_image(const std::string& old, const codeset_parts_t& was, std::uint64_t strings,
                 bool& xlit_differs);
+// Every transliterated character's block of replacements.
+void write_xlit_data(DbWriter& out);
 // The transliteration tables, leaves moved by `base`.
 void write_xlit_tables(DbWriter& out, std::uint32_t base);
+};

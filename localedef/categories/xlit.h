@@ -1,7 +1,20 @@
-// Def members of the transliteration tables (translit_start .. translit_end
-// in LC_CTYPE), which the codeset database carries; included inside the
-// class Def after the codeset fragment.
-// (No include guard: this is a fragment of the class body.)
+// The transliteration rules (translit_start .. translit_end in LC_CTYPE)
+// and the tables built from them, which the codeset database carries.
+#pragma once
+
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "localedef/categories/byte_trie.h"
+#include "localedef/def/section_client.h"
+
+class XlitCompiler : public SectionClient {
+public:
+    explicit XlitCompiler(SectionReader& in) : SectionClient(in) {}
+
 
 // Source UCS-4 value -> replacements in the external encoding, in order.
 // An empty replacement (the character is deleted) ends a list: nothing
@@ -63,4 +76,4 @@ void xlit_follow_copy(unsigned depth);
 // appended to both forms; false when there is none.
 bool transliterate(wchar_t wc, std::string& narrow, std::wstring& wide) const;
 void gen_xlit_data();
-void write_xlit_data(DbWriter& out);
+};
