@@ -165,7 +165,8 @@ void CodesetCompiler::check_codecvt(const std::string& dir) {
 // With every key of the map defined once, the tries follow from the
 // character table and the encodings: those are compared, and the tries are
 // not built at all.
-bool CodesetCompiler::same_characters(const std::string& old, const parts_t& was, std::uint64_t strings) {
+bool CodesetCompiler::same_characters(const std::string& old, const parts_t& was,
+                                      std::uint64_t strings) {
     const __vx_codecvt_t& a = was.h;
     const auto& mb = charmap.get_mb_cmap();
     const std::string& codeset = charmap.get_code_set_name();

@@ -277,7 +277,8 @@ void CtypeCompiler::process_mask(__vx_ctype_mask bit, const char* name) {
     done();
 }
 
-unsigned long CtypeCompiler::process_abs_ellipsis(const Scanner::token_t& end, __vx_ctype_mask bit) {
+unsigned long CtypeCompiler::process_abs_ellipsis(const Scanner::token_t& end,
+                                                  __vx_ctype_mask bit) {
     unsigned long count = 0;
     unsigned char s, e;
     if (get_n_val(cur_tok, s) && get_n_val(end, e)) {
