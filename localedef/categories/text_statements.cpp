@@ -29,12 +29,16 @@ TextStatements::TextStatements(vxformat::category_id category)
 }
 
 const keyword_info_t* TextStatements::row_of(const Scanner::token_t& tok) const {
-    // Only a keyword token: a word that spells one is not a statement.
-    if (tok.token < Scanner::tok_int_curr_symbol || tok.token > Scanner::tok_noexpr)
-        return nullptr;
-    for (const keyword_info_t& row : rows_)
-        if (tok.name == row.name) return &row;
-    return nullptr;
+    const keyword_info_t* row = nullptr;
+    if (tok.token == Scanner::tok_keyword) {
+        row = &vxformat::keywords[tok.row];
+    } else if (tok.token == Scanner::tok_grouping) {
+        // A parenthesized group where a statement starts has always been
+        // read as `grouping` (the two shared a token).
+        for (const keyword_info_t& r : rows_)
+            if (std::string_view(r.name) == "grouping") row = &r;
+    }
+    return row && row >= rows_.begin() && row < rows_.end() ? row : nullptr;
 }
 
 bool TextStatements::read(SectionReader& in, const SectionReader::section_t& sec,

@@ -129,12 +129,13 @@ void TimeCompiler::read(SectionReader& in) {
     defined = true;
     const Scanner::token_t& cur_tok = in.cur_tok;
     while (cur_tok.token != sec.keyword) {
+        const vxformat::keyword_info_t* row = values.row_of(cur_tok);
         if (values.read(in, sec, &out)) {
             // a text or a list of texts
-        } else if (cur_tok.token == Scanner::tok_era) {
+        } else if (row && row->kind == vxformat::value_kind::eras) {
             for (in.next_token(); cur_tok.token == Scanner::tok_string; in.next_token())
                 parse_era(in, cur_tok);
-        } else if (cur_tok.token == Scanner::tok_alt_digits) {
+        } else if (row && row->kind == vxformat::value_kind::alt_digits) {
             for (in.next_token(); cur_tok.token == Scanner::tok_string; in.next_token()) {
                 const std::size_t at = alt_digits.size();
                 alt_digit_t& d = alt_digits.emplace_back();

@@ -6,9 +6,11 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "format/categories.h"
 #include "localedef/def/section_client.h"
 #include "localedef/driver/fs_helpers.h"
 #include "localedef/scanner/diag.h"
+#include "localedef/scanner/keyword_set.h"
 
 namespace {
 
@@ -16,10 +18,25 @@ namespace {
 // files until the descriptors run out.
 constexpr unsigned max_copy_depth = 64;
 
+// The statements of the text categories, by their rows in the table.
+const KeywordSet& text_statement_keywords() {
+    static const KeywordSet set = [] {
+        std::vector<std::pair<std::string_view, std::uint16_t>> names;
+        for (std::size_t i = 0; i < vxformat::keyword_count; ++i) {
+            const vxformat::keyword_info_t& k = vxformat::keywords[i];
+            if (vxformat::category(k.category).text)
+                names.emplace_back(k.name, static_cast<std::uint16_t>(i));
+        }
+        return KeywordSet(std::move(names));
+    }();
+    return set;
+}
+
 }  // namespace
 
 SectionReader::SectionReader(const char* source_file, Charmap& charmap_arg)
     : charmap(charmap_arg) {
+    scanner.set_statement_keywords(&text_statement_keywords());
     scanner.set_known_name([this](const std::string& name) {
         return charmap.get_w_cmap().count(name) != 0;
     });
