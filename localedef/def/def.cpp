@@ -6,14 +6,14 @@
 
 Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_arg,
          bool no_position_arg)
-    : SectionReader(source_file, charmap_arg),
-      output_path(output_path_arg ? output_path_arg : ""),
+    : output_path(output_path_arg ? output_path_arg : ""),
       source_path(source_file ? source_file : ""),
       no_position(no_position_arg),
-      xlit(*this),
-      ctype(*this, xlit, output_path),
-      codeset(*this, xlit, output_path),
-      collate(*this, locale_label(), no_position) {}
+      reader(source_file, charmap_arg),
+      xlit(reader),
+      ctype(reader, xlit, output_path),
+      codeset(reader, xlit, output_path),
+      collate(reader, locale_label(), no_position) {}
 
 Def::~Def() = default;
 
@@ -31,9 +31,11 @@ void Def::check_output() {
 }
 
 void Def::process_input() {
+    const Scanner::token_t& cur_tok = reader.cur_tok;
+    Scanner& scanner = reader.scanner;
     // A section of a category compiled here or of one passed over.
     bool any_section = false;
-    next_token();
+    reader.next_token();
     while (cur_tok.token != Scanner::tok_end_tokens) {
         if (cur_tok.token >= Scanner::tok_LC_COLLATE && cur_tok.token <= Scanner::tok_LC_TELEPHONE)
             any_section = true;
@@ -48,19 +50,21 @@ void Def::process_input() {
                        cur_tok.name.c_str(), cur_tok.file.c_str());
         // A processor that hit the end of input has nothing left to read.
         if (cur_tok.token == Scanner::tok_end_tokens) break;
-        next_token();
+        reader.next_token();
     }
     // Junk, an empty file or a file of another kind would otherwise give an
     // empty locale without a word.
     if (!any_section)
-        record_warning(716, nullptr, "no category section found in %s\n", cur_tok.file.c_str());
+        reader.record_warning(716, nullptr, "no category section found in %s\n",
+                              cur_tok.file.c_str());
     ctype.auto_fill();
-    resolve_pending_values([this](wchar_t wc, std::string& narrow, std::wstring& wide) {
+    reader.resolve_pending_values([this](wchar_t wc, std::string& narrow, std::wstring& wide) {
         return xlit.transliterate(wc, narrow, wide);
     });
 }
 
 bool Def::read_section() {
+    const Scanner::token_t& cur_tok = reader.cur_tok;
     const vxformat::category_info_t* category =
         cur_tok.token >= Scanner::tok_LC_COLLATE && cur_tok.token <= Scanner::tok_LC_TIME
             ? vxformat::find_category(cur_tok.name)
@@ -69,10 +73,10 @@ bool Def::read_section() {
     switch (category->id) {
     case vxformat::category_id::collate: collate.process_collate(); break;
     case vxformat::category_id::ctype: ctype.process_ctype(); break;
-    case vxformat::category_id::monetary: monetary.read(*this); break;
-    case vxformat::category_id::numeric: numeric.read(*this); break;
-    case vxformat::category_id::time: time.read(*this); break;
-    case vxformat::category_id::messages: messages.read(*this); break;
+    case vxformat::category_id::monetary: monetary.read(reader); break;
+    case vxformat::category_id::numeric: numeric.read(reader); break;
+    case vxformat::category_id::time: time.read(reader); break;
+    case vxformat::category_id::messages: messages.read(reader); break;
     }
     return true;
 }
@@ -80,8 +84,8 @@ bool Def::read_section() {
 void Def::write_ctype(std::string dir) { ctype.write_ctype(dir); }
 void Def::write_codecvt(std::string dir) { codeset.write_codecvt(dir); }
 void Def::write_collate(std::string dir) { collate.write_collate(dir); }
-void Def::write_monetary(std::string dir) { monetary.write(dir, charmap); }
-void Def::write_numeric(std::string dir) { numeric.write(dir, charmap); }
-void Def::write_time(std::string dir) { time.write(dir, charmap); }
-void Def::write_messages(std::string dir) { messages.write(dir, charmap); }
+void Def::write_monetary(std::string dir) { monetary.write(dir, reader.charmap); }
+void Def::write_numeric(std::string dir) { numeric.write(dir, reader.charmap); }
+void Def::write_time(std::string dir) { time.write(dir, reader.charmap); }
+void Def::write_messages(std::string dir) { messages.write(dir, reader.charmap); }
 

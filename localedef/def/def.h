@@ -16,7 +16,7 @@
 #include "localedef/collate/collate.h"
 #include "localedef/def/section_reader.h"
 
-class Def : public SectionReader {
+class Def {
 public:
     Def(const char* source_file, const char* output_path, Charmap& charmap, bool no_position);
     ~Def();
@@ -55,6 +55,11 @@ public:
     std::string output_path;
     std::string source_path;  // as given; empty: the standard input
     bool no_position;
+
+    // The source, read by every compiler below.
+    SectionReader reader;
+    // Set by a recorded warning: without -c nothing is written then.
+    bool& warnings_issued = reader.warnings_issued;
 
     // The compilers of the categories, and the parts of LC_CTYPE that are
     // ideas of their own: its transliteration rules (which values of every

@@ -70,7 +70,7 @@ inline std::vector<std::string> element_names(const Compilation& c) {
     std::vector<std::string> names;
     for (const auto& o : c.def->collate.element_owners) {
         std::string name;
-        if (o.is_char) name = c.def->charmap.get_rw_cmap().at(o.wc);
+        if (o.is_char) name = c.def->reader.charmap.get_rw_cmap().at(o.wc);
         for (const auto& [n, ce] : c.def->collate.ce_map)
             if (&ce == o.ce) name = n;
         names.push_back(name);

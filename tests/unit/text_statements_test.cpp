@@ -24,7 +24,7 @@ TEST(TextStatements, EveryTextRowIsAKeywordOfItsRow) {
     for (std::size_t i = 0; i < vxformat::keyword_count; ++i)
         text += std::string(vxformat::keywords[i].name) + "\n";
     Compiled c(text, utf8);
-    SectionReader& in = *c.def;
+    SectionReader& in = c.def->reader;
     for (std::size_t i = 0; i < vxformat::keyword_count; ++i) {
         const vxformat::keyword_info_t& k = vxformat::keywords[i];
         const Scanner::token_t& t = in.next_token();
