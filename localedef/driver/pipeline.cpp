@@ -12,7 +12,7 @@
 
 #include "localedef/charmap/aliases.h"
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/def/locale_stage.h"
 #include "localedef/driver/exception_report.h"
 #include "localedef/driver/fs_helpers.h"

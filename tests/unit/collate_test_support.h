@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"

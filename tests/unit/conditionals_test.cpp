@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/scanner/diag.h"
 #include "localedef/scanner/scanner.h"
 #include "tests/support/diag_capture.h"

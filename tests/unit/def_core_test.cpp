@@ -1,5 +1,5 @@
 // Def core: value conversion, pairs, and the section dispatch with END/copy.
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 
 #include <gtest/gtest.h>
 

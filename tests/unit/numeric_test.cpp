@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "localedef/def/db_writer.h"
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"

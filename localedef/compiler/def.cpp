@@ -1,5 +1,5 @@
-// Def core: construction and the section dispatch by the table of categories.
-#include "localedef/def/def.h"
+// Def: construction and the section dispatch by the table of categories.
+#include "localedef/compiler/def.h"
 
 #include "format/categories.h"
 #include "localedef/scanner/diag.h"
