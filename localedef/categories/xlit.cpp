@@ -59,7 +59,7 @@ struct XlitCompiler::xlit_includes_t {
 // Included files are read in source order: an include line's files one
 // after the other, each with everything it includes, before the rest of the
 // file that named them. Within one block a file read first ranks before
-// every file read after it but those it includes (xlit_members.h), so a file
+// every file read after it but those it includes (xlit.h), so a file
 // read once already adds nothing when it is named again and is passed over
 // (a lattice of includes then costs one reading per file); a file that is
 // still open further up the chain is a cycle.
