@@ -6,11 +6,7 @@
 void MessagesCompiler::read(SectionReader& in) {
     SectionReader::section_t sec = in.begin_section(Scanner::tok_LC_MESSAGES, "LC_MESSAGES");
     defined = true;
-    while (in.cur_tok.token != sec.keyword) {
-        if (!values.read(in, sec, &out) && in.section_protocol(sec)) return;
-        if (in.cur_tok.token == Scanner::tok_end_tokens) in.section_eof(sec);
-        in.next_token();
-    }
+    values.read_section(in, sec, &out, true);
 }
 
 void MessagesCompiler::write(const std::string& dir, const Charmap& charmap) {

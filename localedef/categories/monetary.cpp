@@ -22,12 +22,7 @@ __vx_mon_t MonetaryCompiler::initial_ext() {
 void MonetaryCompiler::read(SectionReader& in) {
     SectionReader::section_t sec = in.begin_section(Scanner::tok_LC_MONETARY, "LC_MONETARY");
     defined = true;
-    while (in.cur_tok.token != sec.keyword) {
-        if (!values.read(in, sec, &ext) && in.section_protocol(sec)) return;
-        // A number statement that met the end of input leaves nothing to read.
-        if (in.cur_tok.token == Scanner::tok_end_tokens) in.section_eof(sec);
-        in.next_token();
-    }
+    values.read_section(in, sec, &ext, true);
 }
 
 void MonetaryCompiler::create_format(char* pattern, char sign_posn, char cs_precedes,

@@ -7,10 +7,7 @@
 void NumericCompiler::read(SectionReader& in) {
     SectionReader::section_t sec = in.begin_section(Scanner::tok_LC_NUMERIC, "LC_NUMERIC");
     defined = true;
-    while (in.cur_tok.token != sec.keyword) {
-        if (!values.read(in, sec, &ext) && in.section_protocol(sec)) return;
-        in.next_token();
-    }
+    values.read_section(in, sec, &ext, false);
 }
 
 void NumericCompiler::write(const std::string& dir, const Charmap& charmap) {

@@ -59,6 +59,16 @@ bool TextStatements::read(SectionReader& in, const SectionReader::section_t& sec
     return true;
 }
 
+void TextStatements::read_section(SectionReader& in, SectionReader::section_t& sec,
+                                  void* own_record, bool eof_after_statement) {
+    while (in.cur_tok.token != sec.keyword) {
+        if (!read(in, sec, own_record) && in.section_protocol(sec)) return;
+        if (eof_after_statement && in.cur_tok.token == Scanner::tok_end_tokens)
+            in.section_eof(sec);
+        in.next_token();
+    }
+}
+
 const TextStatements::slot_t& TextStatements::slot(std::string_view keyword) const {
     for (const keyword_info_t& row : rows_)
         if (keyword == row.name) return slots_[static_cast<std::size_t>(&row - rows_.begin())];

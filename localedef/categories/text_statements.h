@@ -27,6 +27,13 @@ public:
     // nothing read, for any other token.
     bool read(SectionReader& in, const SectionReader::section_t& sec, void* own_record);
 
+    // The rest of a section whose statements are all rows of the table
+    // (LC_MONETARY, LC_NUMERIC, LC_MESSAGES), from its first token to its
+    // END. `eof_after_statement`: a statement that met the end of input is
+    // error 312 at once (else the next token says so).
+    void read_section(SectionReader& in, SectionReader::section_t& sec, void* own_record,
+                      bool eof_after_statement);
+
     // The value of a text statement (element `i` of a text_array).
     SectionReader::text_value_t& text(std::string_view keyword, std::size_t i = 0);
     const SectionReader::text_value_t& text(std::string_view keyword, std::size_t i = 0) const;
