@@ -1,7 +1,7 @@
 // The compiler's run state, and what it installs for the code below it.
 #include "localedef/driver/compile_session.h"
 
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 
 CompileSession::CompileSession() : files_(&disk_), use_files_(*files_) {}
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/def/temp_files.h"
 #include "localedef/driver/compile_session.h"
 #include "localedef/driver/exception_report.h"

@@ -11,7 +11,7 @@
 #include "localedef/base/output_paths.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/charmap/host_locales.h"
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/def/locale_stage.h"
 #include "localedef/driver/compile_session.h"
 #include "localedef/driver/exception_report.h"

@@ -8,7 +8,7 @@
 
 #include "localedef/base/installed.h"
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/test_support.h"
 

@@ -76,9 +76,9 @@ TEST(Messages, UnknownNameAndReplacement) {
               std::string::npos)
         << err;
     EXPECT_FALSE(c.def->warnings_issued);
-    EXPECT_EQ(c.def->msg_yesexpr, "^[]");
-    EXPECT_EQ(c.def->msg_wyesexpr, L"^[]");
-    EXPECT_EQ(c.def->msg_noexpr, "b");
+    EXPECT_EQ(c.def->messages.values.text("yesexpr").narrow, "^[]");
+    EXPECT_EQ(c.def->messages.values.text("yesexpr").wide, L"^[]");
+    EXPECT_EQ(c.def->messages.values.text("noexpr").narrow, "b");
 }
 
 // A failed write leaves the earlier database of the locale as it was.

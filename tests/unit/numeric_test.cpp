@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "localedef/def/db_writer.h"
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
@@ -88,7 +88,7 @@ TEST_F(Numeric, GroupingTable) {
     };
     for (const auto& c : cases) {
         auto def = compile(std::string("LC_NUMERIC\n") + c.line + "END LC_NUMERIC\n");
-        EXPECT_EQ(def->num_grouping, c.want) << c.line;
+        EXPECT_EQ(def->numeric.values.grouping("grouping"), c.want) << c.line;
     }
 }
 
@@ -102,14 +102,15 @@ TEST_F(Numeric, TextValues) {
         "falsename \"<n><nosuch>\"\n"
         "unknown_keyword \"x\" 12\n"
         "END LC_NUMERIC\n");
-    EXPECT_EQ(def->num_decimal_point, ",");
-    EXPECT_EQ(def->num_wdecimal_point, L",");
-    EXPECT_EQ(def->num_thousands_sep, "\xc2\xa0");
-    EXPECT_EQ(def->num_wthousands_sep, L"\u00a0");
-    EXPECT_EQ(def->num_truename, "y");  // a bare name converts its own text
-    EXPECT_EQ(def->num_wtruename, L"y");
-    EXPECT_EQ(def->num_falsename, "n");  // an unknown name is left out
-    EXPECT_EQ(def->num_wfalsename, L"n");
+    EXPECT_EQ(def->numeric.values.text("decimal_point").narrow, ",");
+    EXPECT_EQ(def->numeric.values.text("decimal_point").wide, L",");
+    EXPECT_EQ(def->numeric.values.text("thousands_sep").narrow, "\xc2\xa0");
+    EXPECT_EQ(def->numeric.values.text("thousands_sep").wide, L"\u00a0");
+    // a bare name converts its own text
+    EXPECT_EQ(def->numeric.values.text("truename").narrow, "y");
+    EXPECT_EQ(def->numeric.values.text("truename").wide, L"y");
+    EXPECT_EQ(def->numeric.values.text("falsename").narrow, "n");  // an unknown name is left out
+    EXPECT_EQ(def->numeric.values.text("falsename").wide, L"n");
 }
 
 TEST_F(Numeric, EmptySectionBytes) {

@@ -5,7 +5,7 @@
 
 #include "format/records.h"
 #include "localedef/def/db_writer.h"
-#include "localedef/def/def.h"
+#include "localedef/collate/collate.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -56,7 +56,7 @@ struct wide_key_t {
 // or of every character with a record when nothing is shared. `off` and
 // `has`: each character's element offset and whether it has a record, by
 // entry (a map whose keys are unique; empty otherwise).
-void Def::gen_char_tables(bool wide, const std::vector<std::uint32_t>& off,
+void CollateCompiler::gen_char_tables(bool wide, const std::vector<std::uint32_t>& off,
                           const std::vector<bool>& has) {
     // UTF-8 keys never begin with one another; encodings of a map may.
     byte_trie_t trie(wide ? &w_tabs : &n_tabs, 0, !wide);
@@ -69,7 +69,7 @@ void Def::gen_char_tables(bool wide, const std::vector<std::uint32_t>& off,
     trie.finish();
 }
 
-void Def::add_narrow_char_keys(byte_trie_t& trie, const std::vector<std::uint32_t>& off,
+void CollateCompiler::add_narrow_char_keys(byte_trie_t& trie, const std::vector<std::uint32_t>& off,
                                const std::vector<bool>& has) {
     const bool shared = undefined_optimization == 1;
     auto what = [&](std::uint32_t o, bool path) {
@@ -104,7 +104,7 @@ void Def::add_narrow_char_keys(byte_trie_t& trie, const std::vector<std::uint32_
     }
 }
 
-void Def::add_wide_char_keys(byte_trie_t& trie, const std::vector<std::uint32_t>& off) {
+void CollateCompiler::add_wide_char_keys(byte_trie_t& trie, const std::vector<std::uint32_t>& off) {
     const bool shared = undefined_optimization == 1;
     auto valid = [&](const collate_info_t& rec) {
         return undefined_optimization == 0 || rec.offset != none;
@@ -153,7 +153,7 @@ void Def::add_wide_char_keys(byte_trie_t& trie, const std::vector<std::uint32_t>
 // The element tables: an element whose expansion continues that of
 // another gets a table below it (entry 0x00 the shorter one); only one
 // that continues it with a byte 0x00 has no way into the table.
-void Def::gen_ce_tables(const std::set<std::string>& strings, bool wide) {
+void CollateCompiler::gen_ce_tables(const std::set<std::string>& strings, bool wide) {
     const auto& owners = wide ? ce_utf8_map : ce_mb_map;
     auto& tabs = wide ? w_ce_tabs : n_ce_tabs;
     tabs.clear();
@@ -178,7 +178,7 @@ void Def::gen_ce_tables(const std::set<std::string>& strings, bool wide) {
 
 // Their warnings come before the decision whether to write (the pipeline
 // runs this early; the writer then finds them built).
-void Def::gen_element_tables() {
+void CollateCompiler::gen_element_tables() {
     if (ce_tabs_built) return;
     ce_tabs_built = true;
     n_ce_tabs.clear();
@@ -202,7 +202,7 @@ void Def::gen_element_tables() {
 
 // The lookup tables: element tables (multi-character elements) and
 // character tables, narrow and wide, each numbered from 0.
-void Def::gen_collate_tables() {
+void CollateCompiler::gen_collate_tables() {
     n_tabs.clear();
     w_tabs.clear();
     gen_element_tables();
@@ -215,7 +215,7 @@ void Def::gen_collate_tables() {
 
 // The header: where each area starts, from the sizes of the tables built
 // by gen_collate_tables and of the element array.
-__vx_collate_t Def::collate_layout() const {
+__vx_collate_t CollateCompiler::collate_layout() const {
     const std::uint64_t L = n_tabs.size(), M = w_tabs.size(), N = n_ce_tabs.size(),
                         O = w_ce_tabs.size();
     // An element table stores its entries from the first byte set to the
@@ -265,7 +265,7 @@ __vx_collate_t Def::collate_layout() const {
 
 // The element array: one record per element index, with the shared
 // UNDEFINED record at its place.
-void Def::put_collate_elements(DbChunks* out) const {
+void CollateCompiler::put_collate_elements(DbChunks* out) const {
     std::vector<std::uint32_t> rec(1 + std::size_t(num_weights) * longest_weight);
     auto put_element = [&](std::uint32_t order, std::uint32_t weights) {
         if (!out) return;
@@ -316,7 +316,7 @@ void Def::put_collate_elements(DbChunks* out) const {
 // The character tables after the elements, then the word position of
 // every table in its area, the first (and for element tables the last)
 // byte each one stores.
-void Def::put_collate_tables(DbChunks& out) const {
+void CollateCompiler::put_collate_tables(DbChunks& out) const {
     for (const auto* tabs : {&n_tabs, &w_tabs})
         for (const trie_table_t& t : *tabs)
             for (unsigned b = char_first(t); b < 256; ++b) out.write_u32(t.get(b));
@@ -347,14 +347,14 @@ void Def::put_collate_tables(DbChunks& out) const {
 }
 
 // Tables and header; an error is found here, before any file is made.
-__vx_collate_t Def::prepare_collate_image() {
+__vx_collate_t CollateCompiler::prepare_collate_image() {
     gen_collate_tables();
     const __vx_collate_t h = collate_layout();
     put_collate_elements(nullptr);
     return h;
 }
 
-void Def::put_collate_image(const __vx_collate_t& h, DbChunks& out) const {
+void CollateCompiler::put_collate_image(const __vx_collate_t& h, DbChunks& out) const {
     out.write_record(h);
     for (const auto* tabs : {&n_ce_tabs, &w_ce_tabs})
         for (const trie_table_t& t : *tabs)
@@ -367,7 +367,7 @@ void Def::put_collate_image(const __vx_collate_t& h, DbChunks& out) const {
     out.flush();
 }
 
-std::string Def::build_collate_image() {
+std::string CollateCompiler::build_collate_image() {
     const __vx_collate_t h = prepare_collate_image();
     std::string image;
     image.reserve(sizeof h + h.charmap_off + charmap.get_charmap_name().size() + 1);
@@ -376,7 +376,7 @@ std::string Def::build_collate_image() {
     return image;
 }
 
-void Def::write_collate(std::string dir) {
+void CollateCompiler::write_collate(std::string dir) {
     const std::string path = category_db_path(collate_defined, "LC_COLLATE", dir);
     if (path.empty()) return;
     const __vx_collate_t h = prepare_collate_image();

@@ -1,5 +1,5 @@
 // The storage of the collation description: the name pool and the token pool.
-#include "localedef/categories/collate_desc.h"
+#include "localedef/collate/collate_desc.h"
 
 #include <cstring>
 

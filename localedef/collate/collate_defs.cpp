@@ -4,8 +4,8 @@
 #include <iterator>
 #include <set>
 
-#include "localedef/def/def.h"
 #include "localedef/base/input_lookup.h"
+#include "localedef/collate/collate.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -18,10 +18,13 @@ bool is_ellipsis(Scanner::token_id id) {
 }  // namespace
 
 // The file of the current token ended inside the section.
-void Def::collate_eof() { section_eof(section_t{Scanner::tok_LC_COLLATE, "LC_COLLATE"}); }
+void CollateCompiler::collate_eof() {
+    section_eof(section_t{Scanner::tok_LC_COLLATE, "LC_COLLATE"});
+}
 
 // The rest of the line after `head`, up to (not including) its end.
-Def::entry_t Def::read_entry_line(const Scanner::token_t& head, const Scanner::token_t* first) {
+CollateCompiler::entry_t CollateCompiler::read_entry_line(const Scanner::token_t& head,
+                                                          const Scanner::token_t* first) {
     entry_t e;
     e.first = coll_tokens.add(head);
     if (first) {
@@ -38,7 +41,7 @@ Def::entry_t Def::read_entry_line(const Scanner::token_t& head, const Scanner::t
     return e;
 }
 
-void Def::preprocess_collate() {
+void CollateCompiler::preprocess_collate() {
     section_t sec{Scanner::tok_LC_COLLATE, "LC_COLLATE"};
     for (;;) {
         Scanner::token_t t = next_token();
@@ -114,7 +117,7 @@ void Def::preprocess_collate() {
 // a file copied later, as om_ET copies two locales that both copy the
 // common table) would define every character again over the reordering
 // done since. The later copy line is skipped, with a word.
-void Def::collate_copy(section_t& sec) {
+void CollateCompiler::collate_copy(section_t& sec) {
     const Scanner::token_t target = read_copy_target();
     const std::string path = get_pathname(strip_quotes(target.name), target.file);
     std::error_code ec;
@@ -133,7 +136,8 @@ void Def::collate_copy(section_t& sec) {
 }
 
 // First section of that name, in list order.
-std::list<Def::collate_section_t>::iterator Def::find_section(const std::string& name) {
+std::list<CollateCompiler::collate_section_t>::iterator CollateCompiler::find_section(
+    const std::string& name) {
     auto found = section_index.find(name);
     if (found == section_index.end()) return sections.end();
     if (found->second.size() == 1) return found->second.front();
@@ -142,7 +146,7 @@ std::list<Def::collate_section_t>::iterator Def::find_section(const std::string&
     return sections.end();
 }
 
-void Def::preprocess_order() {
+void CollateCompiler::preprocess_order() {
     if (cur_tok.token == Scanner::tok_order_end) return;
     for (;;) {
         refresh_ranks();
@@ -186,7 +190,7 @@ void Def::preprocess_order() {
     }
 }
 
-void Def::preprocess_reorder() {
+void CollateCompiler::preprocess_reorder() {
     for (;;) {
         Scanner::token_t reference = next_token();
         if (reference.token == Scanner::tok_end_tokens) collate_eof();
@@ -221,7 +225,7 @@ void Def::preprocess_reorder() {
     }
 }
 
-void Def::remove_entry(entry_t& e) {
+void CollateCompiler::remove_entry(entry_t& e) {
     // A name alone is looked for at the top level first, a definition with
     // weights in the order blocks first.
     const bool top_first = e.weights == 0;
@@ -234,7 +238,8 @@ void Def::remove_entry(entry_t& e) {
     }
 }
 
-bool Def::insert_entries(const Scanner::token_t& reference, std::vector<entry_t>& entries) {
+bool CollateCompiler::insert_entries(const Scanner::token_t& reference,
+                                     std::vector<entry_t>& entries) {
     const std::uint32_t ref = coll_tokens.name_pool().find(reference.name);
     // Moving the only definition of the reference after itself would lose
     // it and everything moved with it: it stays where it is.
@@ -276,7 +281,7 @@ bool Def::insert_entries(const Scanner::token_t& reference, std::vector<entry_t>
     return false;
 }
 
-void Def::preprocess_reorder_section() {
+void CollateCompiler::preprocess_reorder_section() {
     if (cur_tok.token == Scanner::tok_reorder_section_end) return;
     while (cur_tok.token != Scanner::tok_reorder_section_end) {
         Scanner::token_t r = next_token();
@@ -310,7 +315,7 @@ void Def::preprocess_reorder_section() {
 
 // Whether every name of an element's expansion that the map lacks names a
 // character by its code point.
-bool Def::expansion_is_foreign(const entry_t& e) const {
+bool CollateCompiler::expansion_is_foreign(const entry_t& e) const {
     const auto& names = charmap.get_w_cmap();
     bool foreign = false;
     auto check = [&](std::string_view name) {
@@ -336,7 +341,7 @@ bool Def::expansion_is_foreign(const entry_t& e) const {
     return foreign;
 }
 
-void Def::register_collate_names() {
+void CollateCompiler::register_collate_names() {
     const auto& names = charmap.get_w_cmap();
     std::set<std::string> element_names;
     for (const auto& e : collating_elements) element_names.emplace(entry_text(e, 0));

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "localedef/charmap/range_names.h"
-#include "localedef/def/def.h"
+#include "localedef/collate/collate.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -17,7 +17,7 @@ bool is_range(Scanner::token_id id) {
 
 // `<U` and 4 to 8 hexadecimal digits: the name of a character by its code
 // point, which a table written for all of Unicode uses whatever the map.
-bool Def::names_foreign_character(const std::string& name) const {
+bool CollateCompiler::names_foreign_character(const std::string& name) const {
     if (name.size() < 7 || name.size() > 11 || name.compare(0, 2, "<U") != 0 ||
         name.back() != '>')
         return false;
@@ -28,13 +28,13 @@ bool Def::names_foreign_character(const std::string& name) const {
 
 // Records are made as characters get values: a character without one
 // costs nothing.
-void Def::init_coll_map() {
+void CollateCompiler::init_coll_map() {
     coll_map.clear();
     weight_pool.clear();
     element_owners.clear();
 }
 
-std::uint32_t Def::new_element(const element_owner_t& owner) {
+std::uint32_t CollateCompiler::new_element(const element_owner_t& owner) {
     element_owners.push_back(owner);
     element_owners.back().index = next_offset;
     return next_offset++;
@@ -42,7 +42,7 @@ std::uint32_t Def::new_element(const element_owner_t& owner) {
 
 // The owner of an element given to wc, as its name in the map resolves:
 // with names defined more than once the name may stand for another value.
-Def::element_owner_t Def::owner_of_char(wchar_t wc) const {
+CollateCompiler::element_owner_t CollateCompiler::owner_of_char(wchar_t wc) const {
     if (charmap.keys_unique()) return {nullptr, wc, true};
     const auto& rnames = charmap.get_rw_cmap();
     auto name = rnames.find(wc);
@@ -55,7 +55,7 @@ Def::element_owner_t Def::owner_of_char(wchar_t wc) const {
     return {};
 }
 
-unsigned Def::process_order_stmt(collate_section_t& s) {
+unsigned CollateCompiler::process_order_stmt(collate_section_t& s) {
     if (s.order.empty()) {
         num_weights = 1;
         weight_type[0] = 0;
@@ -99,8 +99,9 @@ unsigned Def::process_order_stmt(collate_section_t& s) {
 // encoding, which needs both ends) the range is left out, with warning 710
 // when `warn`. Characters a reorder moved elsewhere are left to their new
 // definition.
-std::vector<wchar_t> Def::walk_range(const std::string& start, const Scanner::token_t& at,
-                                     const std::string& end, bool warn) {
+std::vector<wchar_t> CollateCompiler::walk_range(const std::string& start,
+                                                 const Scanner::token_t& at, const std::string& end,
+                                                 bool warn) {
     const auto& names = charmap.get_w_cmap();
     if (start.empty())
         issue_diag(312, true, &at, "range without a start character in collation section\n");
@@ -181,8 +182,8 @@ std::vector<wchar_t> Def::walk_range(const std::string& start, const Scanner::to
     return out;
 }
 
-void Def::process_collation_definition(bool with_weights, const entry_t& e, unsigned value,
-                                       unsigned order) {
+void CollateCompiler::process_collation_definition(bool with_weights, const entry_t& e,
+                                                   unsigned value, unsigned order) {
     const std::string n(entry_text(e, 0));
     name_use_t& use = use_of(coll_tokens.name(e.first), n);
     if (use.kind == name_use_t::character) {
@@ -223,7 +224,7 @@ void Def::process_collation_definition(bool with_weights, const entry_t& e, unsi
                n.c_str());
 }
 
-void Def::preprocess_collation_definitions() {
+void CollateCompiler::preprocess_collation_definitions() {
     if (!sections.empty()) {
         std::size_t n = sections.front().order.size();
         for (auto& s : sections)
@@ -236,7 +237,7 @@ void Def::preprocess_collation_definitions() {
     for (auto& s : sections) assign_list(&s, a, false);
 }
 
-void Def::add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value,
+void CollateCompiler::add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value,
                       const std::vector<bool>& own, bool undefined) {
     collate_info_t& rec = coll_map[wc];
     // A character an entry further down defines again keeps the value the
@@ -251,8 +252,8 @@ void Def::add_to_coll(const wchar_t wc, const Weights_t* w, const unsigned value
     rec.weights = weight_pool.add(w, num_weights, &own, value);
 }
 
-void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weights_t* w,
-                             unsigned& value, bool warn) {
+void CollateCompiler::add_missing_values(const std::vector<bool>& explicit_level,
+                                         const Weights_t* w, unsigned& value, bool warn) {
     std::vector<bool> own(explicit_level.size());
     for (std::size_t i = 0; i < own.size(); ++i) own[i] = !explicit_level[i];
     auto has_element = [this](wchar_t wc) {
@@ -299,7 +300,7 @@ void Def::add_missing_values(const std::vector<bool>& explicit_level, const Weig
 // the shared element, or with "..." one for each character that has none
 // yet, in map order, as the main pass gives them. So a weight that names a
 // character further down sees its final value.
-void Def::prevalue_undefined(const entry_t& e, unsigned& value) {
+void CollateCompiler::prevalue_undefined(const entry_t& e, unsigned& value) {
     bool each = false;
     for (std::uint32_t i = 0; i < e.weights && i < num_weights; ++i)
         if (entry_kind(e, 1 + i) == Scanner::tok_abs_ellipsis) each = true;
@@ -316,14 +317,14 @@ void Def::prevalue_undefined(const entry_t& e, unsigned& value) {
     });
 }
 
-void Def::declare_top_symbol(std::uint32_t id, const std::string& name) {
+void CollateCompiler::declare_top_symbol(std::uint32_t id, const std::string& name) {
     name_use_t& use = use_of(id, name);
     if (use.kind != name_use_t::nothing || foreign_elements.count(name)) return;
     use.kind = name_use_t::symbol;
     use.value = 0;
 }
 
-std::map<std::string, std::uint32_t> Def::symbol_values() const {
+std::map<std::string, std::uint32_t> CollateCompiler::symbol_values() const {
     std::map<std::string, std::uint32_t> out;
     for (std::uint32_t id = 0; id < name_uses.size(); ++id)
         if (name_uses[id].kind == name_use_t::symbol)
@@ -331,7 +332,7 @@ std::map<std::string, std::uint32_t> Def::symbol_values() const {
     return out;
 }
 
-Def::name_use_t& Def::use_of(std::uint32_t id, std::string_view name) {
+CollateCompiler::name_use_t& CollateCompiler::use_of(std::uint32_t id, std::string_view name) {
     if (name_uses.size() <= id) name_uses.resize(coll_tokens.name_pool().size());
     name_use_t& use = name_uses[id];
     if (use.kind != name_use_t::unknown) return use;
@@ -348,12 +349,14 @@ Def::name_use_t& Def::use_of(std::uint32_t id, std::string_view name) {
     return use;
 }
 
-void Def::process_order(collate_section_t& s, unsigned& value) { assign_list(&s, value, true); }
+void CollateCompiler::process_order(collate_section_t& s, unsigned& value) {
+    assign_list(&s, value, true);
+}
 
 // One pass over the entries of a section (none: the top level). The
 // pre-assignment pass (`main` false) gives values only; the main pass gives
 // the same values again with element indexes and weights.
-void Def::assign_list(collate_section_t* s, unsigned& value, bool main) {
+void CollateCompiler::assign_list(collate_section_t* s, unsigned& value, bool main) {
     entry_list_t& entries = entries_of(s);
     unsigned b = s ? process_order_stmt(*s) : 0;
     static collate_section_t none(nullptr);
@@ -413,7 +416,7 @@ void Def::assign_list(collate_section_t* s, unsigned& value, bool main) {
 
 // The characters of range entry `e` from the named entry `last` (its head
 // token; none at the start of a list) to the entry `next`.
-void Def::assign_range(const entry_t& e, std::uint32_t last, const entry_t& next,
+void CollateCompiler::assign_range(const entry_t& e, std::uint32_t last, const entry_t& next,
                        unsigned& value, unsigned order, bool main) {
     weights_array_t w(num_weights);
     std::vector<bool> own(num_weights, true);
@@ -437,7 +440,7 @@ void Def::assign_range(const entry_t& e, std::uint32_t last, const entry_t& next
 }
 
 // An UNDEFINED line in the main pass.
-void Def::assign_undefined(const entry_t& e, unsigned& value, unsigned order) {
+void CollateCompiler::assign_undefined(const entry_t& e, unsigned& value, unsigned order) {
     undefined_optimization = 1;
     undefined_seen = true;
     undefined_order = order;
@@ -450,7 +453,7 @@ void Def::assign_undefined(const entry_t& e, unsigned& value, unsigned order) {
     add_missing_values(explicit_level, w.data(), value, false);
 }
 
-void Def::process_collate() {
+void CollateCompiler::process_collate() {
     issue_diag(801, false, nullptr, "processing LC_COLLATE section\n");
     if (collate_defined) {
         // A further LC_COLLATE section extends the description read so far;

@@ -1,10 +1,16 @@
-// Def core: construction, the section dispatch, the END/copy protocol.
-#include "localedef/def/def.h"
+// The source reader: the tokens, the END/copy protocol of a section and the
+// values of statements (their conversion: convert.cpp).
+#include "localedef/def/section_reader.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 
+#include "format/categories.h"
 #include "localedef/base/input_lookup.h"
+#include "localedef/def/section_client.h"
 #include "localedef/scanner/diag.h"
+#include "localedef/scanner/keyword_set.h"
 
 namespace {
 
@@ -12,14 +18,25 @@ namespace {
 // files until the descriptors run out.
 constexpr unsigned max_copy_depth = 64;
 
+// The statements of the text categories, by their rows in the table.
+const KeywordSet& text_statement_keywords() {
+    static const KeywordSet set = [] {
+        std::vector<std::pair<std::string_view, std::uint16_t>> names;
+        for (std::size_t i = 0; i < vxformat::keyword_count; ++i) {
+            const vxformat::keyword_info_t& k = vxformat::keywords[i];
+            if (vxformat::category(k.category).text)
+                names.emplace_back(k.name, static_cast<std::uint16_t>(i));
+        }
+        return KeywordSet(std::move(names));
+    }();
+    return set;
+}
+
 }  // namespace
 
-Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_arg,
-         bool no_position_arg)
-    : output_path(output_path_arg ? output_path_arg : ""),
-      source_path(source_file ? source_file : ""),
-      charmap(charmap_arg),
-      no_position(no_position_arg) {
+SectionReader::SectionReader(const char* source_file, Charmap& charmap_arg)
+    : charmap(charmap_arg) {
+    scanner.set_statement_keywords(&text_statement_keywords());
     scanner.set_known_name([this](const std::string& name) {
         return charmap.get_w_cmap().count(name) != 0;
     });
@@ -32,86 +49,41 @@ Def::Def(const char* source_file, const char* output_path_arg, Charmap& charmap_
     scanner.enable_conditionals();
 }
 
-Def::~Def() = default;
-
-const Scanner::token_t& Def::next_token() {
+const Scanner::token_t& SectionReader::next_token() {
     cur_tok = scanner.next_token();
     return cur_tok;
 }
 
-void Def::record_warning(int code, const Scanner::token_t* where, const char* fmt, ...) {
+void SectionReader::record_warning(int code, const Scanner::token_t* where, const char* fmt,
+                                   ...) {
     va_list args;
     va_start(args, fmt);
-    const bool printed = issue_vdiag(code, where, fmt, args);
+    vrecord_warning(code, where, fmt, args);
     va_end(args);
-    if (printed) warnings_issued = true;
 }
 
-std::string Def::locale_label() const {
-    std::string path = output_path;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    if (path.empty()) path = source_path.empty() ? std::string(Scanner::stdin_name) : source_path;
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
+void SectionReader::vrecord_warning(int code, const Scanner::token_t* where, const char* fmt,
+                                    va_list args) {
+    if (issue_vdiag(code, where, fmt, args)) warnings_issued = true;
 }
 
-void Def::check_output() {
-    check_monetary_signs();
-    if (collate_defined) gen_element_tables();
+void SectionClient::record_warning(int code, const Scanner::token_t* where, const char* fmt,
+                                   ...) {
+    va_list args;
+    va_start(args, fmt);
+    reader.vrecord_warning(code, where, fmt, args);
+    va_end(args);
 }
 
-void Def::process_input() {
-    // A section of a category compiled here or of one passed over.
-    bool any_section = false;
-    next_token();
-    while (cur_tok.token != Scanner::tok_end_tokens) {
-        if (cur_tok.token >= Scanner::tok_LC_COLLATE && cur_tok.token <= Scanner::tok_LC_TELEPHONE)
-            any_section = true;
-        switch (cur_tok.token) {
-        case Scanner::tok_LC_COLLATE: process_collate(); break;
-        case Scanner::tok_LC_CTYPE: process_ctype(); break;
-        case Scanner::tok_LC_MESSAGES: process_messages(); break;
-        case Scanner::tok_LC_MONETARY: process_monetary(); break;
-        case Scanner::tok_LC_NUMERIC: process_numeric(); break;
-        case Scanner::tok_LC_TIME: process_time(); break;
-        case Scanner::tok_nl: break;
-        default: scanner.ignore_line(); break;
-        }
-        // A section that stopped on its keyword inside a copied file (no END
-        // there) leaves that file current: its rest would be read as top-level
-        // lines and the including source would never resume.
-        if (scanner.depth() > 1)
-            issue_diag(312, true, &cur_tok, "END directive expected before %s in copied file %s\n",
-                       cur_tok.name.c_str(), cur_tok.file.c_str());
-        // A processor that hit the end of input has nothing left to read.
-        if (cur_tok.token == Scanner::tok_end_tokens) break;
-        next_token();
-    }
-    // Junk, an empty file or a file of another kind would otherwise give an
-    // empty locale without a word.
-    if (!any_section)
-        record_warning(716, nullptr, "no category section found in %s\n", cur_tok.file.c_str());
-    auto_fill();
-    resolve_pending_values();
-}
-
-Def::section_t Def::begin_section(Scanner::token_id keyword, const char* name, bool copy_note) {
+SectionReader::section_t SectionReader::begin_section(Scanner::token_id keyword, const char* name,
+                                                      bool copy_note) {
     issue_diag(801, false, nullptr, "processing %s section\n", name);
-    switch (keyword) {
-    case Scanner::tok_LC_CTYPE: ctype_defined = true; break;
-    case Scanner::tok_LC_COLLATE: collate_defined = true; break;
-    case Scanner::tok_LC_MONETARY: monetary_defined = true; break;
-    case Scanner::tok_LC_NUMERIC: numeric_defined = true; break;
-    case Scanner::tok_LC_TIME: time_defined = true; break;
-    case Scanner::tok_LC_MESSAGES: messages_defined = true; break;
-    default: break;
-    }
     section_t sec{keyword, name, 0, copy_note};
     next_token();
     return sec;
 }
 
-bool Def::section_protocol(section_t& sec) {
+bool SectionReader::section_protocol(section_t& sec) {
     switch (cur_tok.token) {
     case Scanner::tok_END: return section_end(sec);
     case Scanner::tok_copy: section_copy(sec); return false;
@@ -120,7 +92,7 @@ bool Def::section_protocol(section_t& sec) {
     }
 }
 
-bool Def::section_end(section_t& sec) {
+bool SectionReader::section_end(section_t& sec) {
     next_token();
     if (cur_tok.token != sec.keyword)
         issue_diag(312, true, &cur_tok, "wrong section name in END directive\n");
@@ -130,9 +102,9 @@ bool Def::section_end(section_t& sec) {
     return false;
 }
 
-void Def::section_copy(section_t& sec) { open_copy(sec, read_copy_target()); }
+void SectionReader::section_copy(section_t& sec) { open_copy(sec, read_copy_target()); }
 
-const Scanner::token_t& Def::read_copy_target() {
+const Scanner::token_t& SectionReader::read_copy_target() {
     next_token();
     // The name becomes a path (and, for LC_CTYPE, part of a file name): a
     // NUL byte would silently cut it short.
@@ -141,7 +113,7 @@ const Scanner::token_t& Def::read_copy_target() {
     return cur_tok;
 }
 
-void Def::open_copy(section_t& sec, const Scanner::token_t& target) {
+void SectionReader::open_copy(section_t& sec, const Scanner::token_t& target) {
     if (sec.copy_note) issue_diag(801, false, nullptr, "processing copy directive\n");
     if (sec.depth >= max_copy_depth)
         issue_diag(312, true, &target, "copy directives nested more than %u deep in %s section\n",
@@ -172,7 +144,7 @@ void Def::open_copy(section_t& sec, const Scanner::token_t& target) {
     }
 }
 
-void Def::section_eof(const section_t& sec) {
+void SectionReader::section_eof(const section_t& sec) {
     issue_diag(312, true, nullptr, "end of file reached inside %s section in %s\n", sec.name,
                cur_tok.file.c_str());
     throw loc_exception();  // not reached: an error always throws
@@ -206,13 +178,13 @@ long leading_number(const std::string& text, bool& digits) {
 
 }  // namespace
 
-void Def::read_text_value(std::string& narrow, std::wstring& wide) {
+void SectionReader::read_text_value(std::string& narrow, std::wstring& wide) {
     const std::string keyword = cur_tok.name;
     next_token();
     convert_value(cur_tok, keyword, narrow, wide);
 }
 
-std::string Def::read_grouping(const section_t& sec) {
+std::string SectionReader::read_grouping(const section_t& sec) {
     const std::string keyword = cur_tok.name;
     std::string bytes;
     for (next_token(); cur_tok.token != Scanner::tok_nl; next_token()) {
@@ -227,4 +199,39 @@ std::string Def::read_grouping(const section_t& sec) {
         bytes += static_cast<char>(value);
     }
     return bytes;
+}
+
+Scanner::token_t SectionReader::read_text_array(text_value_t* values, unsigned long count) {
+    const std::string keyword = cur_tok.name;
+    for (unsigned long i = 0; i < count; ++i) {
+        next_token();
+        if (cur_tok.token != Scanner::tok_string) {
+            issue_diag(704, false, &cur_tok, "expected string");
+            break;
+        }
+        convert_value(cur_tok, keyword, values[i].narrow, values[i].wide);
+    }
+    return cur_tok;
+}
+
+char SectionReader::read_number(long max) {
+    next_token();
+    // An end of line or of input is a missing value, shown as empty.
+    const bool no_value =
+        cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens;
+    const std::string text = no_value ? std::string() : cur_tok.name;
+    long value = 0;
+    bool ok = false;
+    if (!text.empty()) {
+        const char* begin = text.c_str();
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtol(begin, &end, 10);
+        ok = errno == 0 && end != begin && *end == '\0' &&
+             static_cast<std::size_t>(end - begin) == text.size() && value >= -1 && value <= max;
+    }
+    if (!ok)
+        issue_diag(399, true, &cur_tok, "expected integer in [0, %li], got: %s\n", max,
+                   text.c_str());
+    return value == -1 ? char(127) : static_cast<char>(value);
 }

@@ -14,16 +14,16 @@
 #include <type_traits>
 #include <utility>
 
-#include "localedef/def/def.h"
+#include "localedef/collate/collate.h"
 
 namespace {
 
-constexpr std::uint32_t none = Def::entry_list_t::none;
+constexpr std::uint32_t none = CollateCompiler::entry_list_t::none;
 constexpr std::uint64_t label_limit = std::uint64_t(1) << 62;
 constexpr std::uint64_t append_gap = std::uint64_t(1) << 32;
 
 // Gives entry `x` a label between its neighbours.
-void place_label(block_array<Def::entry_t>& arena, std::uint32_t x) {
+void place_label(block_array<CollateCompiler::entry_t>& arena, std::uint32_t x) {
     auto label_before = [&](std::uint32_t i) {
         return arena[i].prev == none ? 0 : arena[arena[i].prev].label;
     };
@@ -69,11 +69,12 @@ void place_label(block_array<Def::entry_t>& arena, std::uint32_t x) {
 
 }  // namespace
 
-Def::entry_list_t& Def::entries_of(collate_section_t* section) {
+CollateCompiler::entry_list_t& CollateCompiler::entries_of(collate_section_t* section) {
     return section ? section->entries : top_definitions;
 }
 
-std::uint32_t Def::add_entry(collate_section_t* section, std::uint32_t before, const entry_t& e) {
+std::uint32_t CollateCompiler::add_entry(collate_section_t* section, std::uint32_t before,
+                                         const entry_t& e) {
     refresh_ranks();
     std::uint32_t x;
     if (!free_entries.empty()) {
@@ -91,7 +92,7 @@ std::uint32_t Def::add_entry(collate_section_t* section, std::uint32_t before, c
     return x;
 }
 
-void Def::add_place(name_entries_t& many, std::uint32_t x, collate_section_t* section) {
+void CollateCompiler::add_place(name_entries_t& many, std::uint32_t x, collate_section_t* section) {
     auto place = many.places.try_emplace(
         section ? section->rank : 0,
         name_places_t{section, std::set<std::uint32_t, by_label_t>(by_label_t{&coll_entries})});
@@ -101,7 +102,7 @@ void Def::add_place(name_entries_t& many, std::uint32_t x, collate_section_t* se
 
 // The usual name is defined once: its slot holds the entry; a second
 // definition moves both into a record of places.
-void Def::index_entry(std::uint32_t name, std::uint32_t x, collate_section_t* section) {
+void CollateCompiler::index_entry(std::uint32_t name, std::uint32_t x, collate_section_t* section) {
     if (entry_index.size() <= name) entry_index.resize(coll_tokens.name_pool().size(), 0);
     std::uint32_t& slot = entry_index[name];
     if (slot == 0) {
@@ -124,7 +125,7 @@ void Def::index_entry(std::uint32_t name, std::uint32_t x, collate_section_t* se
     add_place(many_places[slot & ~many_entries], x, section);
 }
 
-void Def::erase_entry(const entry_loc_t& where) {
+void CollateCompiler::erase_entry(const entry_loc_t& where) {
     refresh_ranks();
     const std::uint32_t name = coll_tokens.name(coll_entries[where.it].first);
     std::uint32_t& slot = entry_index[name];
@@ -147,7 +148,7 @@ void Def::erase_entry(const entry_loc_t& where) {
     free_entries.push_back(where.it);
 }
 
-bool Def::find_entry(std::uint32_t name, bool top, bool in_sections, bool top_first,
+bool CollateCompiler::find_entry(std::uint32_t name, bool top, bool in_sections, bool top_first,
                      entry_loc_t& where) {
     refresh_ranks();
     if (name >= entry_index.size() || entry_index[name] == 0) return false;
@@ -171,15 +172,15 @@ bool Def::find_entry(std::uint32_t name, bool top, bool in_sections, bool top_fi
     return true;
 }
 
-std::size_t Def::definitions_of(std::uint32_t name) const {
+std::size_t CollateCompiler::definitions_of(std::uint32_t name) const {
     if (name >= entry_index.size() || entry_index[name] == 0) return 0;
     const std::uint32_t slot = entry_index[name];
     return slot & many_entries ? many_places[slot & ~many_entries].count : 1;
 }
 
-void Def::sections_moved() { ranks_stale = true; }
+void CollateCompiler::sections_moved() { ranks_stale = true; }
 
-void Def::refresh_ranks() {
+void CollateCompiler::refresh_ranks() {
     if (!ranks_stale) return;
     ranks_stale = false;
     std::size_t rank = 0;
@@ -194,7 +195,7 @@ void Def::refresh_ranks() {
     }
 }
 
-void Def::release_collate_description() {
+void CollateCompiler::release_collate_description() {
     // Each member is replaced by an empty one: clear() would keep the
     // vectors' capacity.
     auto drop = [](auto& member) {

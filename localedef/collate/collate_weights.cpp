@@ -1,7 +1,7 @@
 // LC_COLLATE: evaluating the weight tokens of an entry.
 #include <algorithm>
 
-#include "localedef/def/def.h"
+#include "localedef/collate/collate.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -16,7 +16,8 @@ std::uint32_t checked_constant(unsigned long v, const Scanner::token_t& t) {
 }  // namespace
 
 // The collation value a symbolic name stands for as a weight.
-std::uint32_t Def::weight_of_name(const std::string& name, const Scanner::token_t& where) {
+std::uint32_t CollateCompiler::weight_of_name(const std::string& name,
+                                              const Scanner::token_t& where) {
     // A name of the description: what it stands for is known by its id.
     const std::uint32_t id = coll_tokens.name_pool().find(name);
     const name_use_t* use = id == name_pool_t::none ? nullptr : &use_of(id, name);
@@ -48,7 +49,7 @@ std::uint32_t Def::weight_of_name(const std::string& name, const Scanner::token_
     return 0;
 }
 
-void Def::string_weight(const Scanner::token_t& t, Weights_t& w) {
+void CollateCompiler::string_weight(const Scanner::token_t& t, Weights_t& w) {
     const std::string& text = t.name;
     const char esc = scanner.escape_char();
     std::vector<std::uint32_t> out;
@@ -91,7 +92,7 @@ void Def::string_weight(const Scanner::token_t& t, Weights_t& w) {
 // True when the level takes the entry's own collation value: for "...", and
 // for a token that is no weight at all (warning 709), so that no undefined
 // weight reaches the database.
-bool Def::get_weight(Scanner::token_t& t, Weights_t* w, int level) {
+bool CollateCompiler::get_weight(Scanner::token_t& t, Weights_t* w, int level) {
     Weights_t& lw = w[level];
     lw.set_one(0);
     switch (t.token) {
@@ -121,7 +122,7 @@ bool Def::get_weight(Scanner::token_t& t, Weights_t* w, int level) {
 
 // A symbol, the usual weight of a table, takes its value by its name id;
 // any other token is read whole.
-bool Def::get_weight_at(std::uint32_t token, Weights_t* w, int level) {
+bool CollateCompiler::get_weight_at(std::uint32_t token, Weights_t* w, int level) {
     if (coll_tokens.kind(token) == Scanner::tok_sym_name) {
         const name_use_t& use = use_of(coll_tokens.name(token), coll_tokens.text(token));
         if (use.kind == name_use_t::symbol) {
@@ -147,7 +148,7 @@ bool Def::get_weight_at(std::uint32_t token, Weights_t* w, int level) {
 }
 
 // The weights record of the character or element `name`, and its value.
-std::uint32_t* Def::weights_slot(const std::string& name, std::uint32_t* own_value) {
+std::uint32_t* CollateCompiler::weights_slot(const std::string& name, std::uint32_t* own_value) {
     const auto& names = charmap.get_w_cmap();
     auto c = names.find(name);
     if (c != names.end()) {
@@ -163,7 +164,7 @@ std::uint32_t* Def::weights_slot(const std::string& name, std::uint32_t* own_val
     return nullptr;
 }
 
-void Def::process_weights(const entry_t& e) {
+void CollateCompiler::process_weights(const entry_t& e) {
     std::uint32_t own = 0;
     const std::string name(entry_text(e, 0));
     std::uint32_t* slot = weights_slot(name, &own);
