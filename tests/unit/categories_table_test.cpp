@@ -5,7 +5,7 @@
 #include <string>
 
 #include "format/categories.h"
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 
 using namespace vxformat;
 
@@ -134,4 +134,19 @@ TEST(CategoriesTable, ExtensionRowsAndTheirDefaults) {
                              "measurement", "country_num", "int_prefix", "category"})
         EXPECT_NE(find_keyword(name), nullptr) << name;
     EXPECT_EQ(keywords_of(category_id::identification).end(), keywords + keyword_count);
+}
+
+// The C value of a list holds one item per text or number of the list;
+// only texts, numbers and their lists have one.
+TEST(CategoriesTable, CValuesFitTheirKind) {
+    for (std::size_t i = 0; i < keyword_count; ++i) {
+        const keyword_info_t& k = keywords[i];
+        if (!k.c_value) continue;
+        ASSERT_TRUE(k.kind == value_kind::text || k.kind == value_kind::text_array ||
+                    k.kind == value_kind::int32 || k.kind == value_kind::int32_list)
+            << k.name;
+        std::size_t items = 1;
+        for (const char* p = k.c_value; *p; ++p) items += *p == ';';
+        EXPECT_EQ(items, k.count) << k.name;
+    }
 }
