@@ -302,4 +302,14 @@ keyword_range_t keywords_of(category_id id) {
     return {first, last};
 }
 
+std::string_view list_item(const char* list, unsigned i) {
+    std::string_view s = list ? list : "";
+    for (; i > 0; --i) {
+        const std::size_t semi = s.find(';');
+        if (semi == std::string_view::npos) return {};
+        s.remove_prefix(semi + 1);
+    }
+    return s.substr(0, s.find(';'));
+}
+
 }  // namespace vxformat

@@ -102,5 +102,8 @@ struct keyword_range_t {
     const keyword_info_t* end() const { return last; }
 };
 keyword_range_t keywords_of(category_id id);
+// Item `i` of a ';'-separated list of the table (`c_value`, `unset_value`);
+// empty past its end or for null.
+std::string_view list_item(const char* list, unsigned i);
 
 }  // namespace vxformat

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "format/categories.h"
+#include "runtime/table_text.h"
 #include "vxlocale/names.h"
 
 namespace vxlocale {
@@ -57,6 +59,12 @@ compiled_locale::compiled_locale(const std::string& dir) : dir_(dir) {
     read_values("LC_NUMERIC", numeric_, read_numeric);
     read_values("LC_TIME", time_, read_time);
     read_values("LC_MESSAGES", messages_, read_messages);
+    // Every text category by keyword too (the later ones only so).
+    values_.resize(vxformat::category_count);
+    for (const vxformat::category_info_t& c : vxformat::categories)
+        if (c.text && is_file(file(c.file)))
+            values_[static_cast<std::size_t>(c.id)] =
+                std::make_shared<const category_values>(category_values::open(file(c.file), c.name));
 
     std::string candidate;
     bool have = false;
@@ -82,6 +90,53 @@ compiled_locale::compiled_locale(const std::string& dir) : dir_(dir) {
         coll->chars_ = codeset_;
         collate_ = coll;
     }
+}
+
+const category_values* compiled_locale::values(std::string_view category) const {
+    const vxformat::category_info_t* c = vxformat::find_category(category);
+    if (!c || !c->text) throw error(std::string(category) + ": not a category of text values");
+    const std::size_t i = static_cast<std::size_t>(c->id);
+    return i < values_.size() ? values_[i].get() : nullptr;
+}
+
+namespace {
+
+// The row of a keyword langinfo answers: a text, a list of texts or a number
+// of a text category.
+const vxformat::keyword_info_t& langinfo_row(std::string_view keyword) {
+    using vxformat::value_kind;
+    const vxformat::keyword_info_t* k = vxformat::find_keyword(keyword);
+    if (!k || !vxformat::category(k->category).text ||
+        (k->kind != value_kind::text && k->kind != value_kind::text_array &&
+         k->kind != value_kind::number && k->kind != value_kind::int32))
+        throw error(std::string(keyword) + ": no text or number keyword");
+    return *k;
+}
+
+}  // namespace
+
+text compiled_locale::langinfo(std::string_view keyword, unsigned index) const {
+    const vxformat::keyword_info_t& k = langinfo_row(keyword);
+    using vxformat::value_kind;
+    if (index >= k.count) throw error(std::string(keyword) + ": no item " + std::to_string(index));
+    if (const category_values* v = values(vxformat::category(k.category).name)) {
+        if (k.kind == value_kind::number || k.kind == value_kind::int32)
+            return detail::table_text(std::to_string(v->number(keyword)));
+        return v->value(keyword, index);
+    }
+    if (k.kind == value_kind::number) return detail::table_text("-1");
+    return detail::table_text(vxformat::list_item(k.c_value, index));
+}
+
+int compiled_locale::langinfo_number(std::string_view keyword) const {
+    const vxformat::keyword_info_t& k = langinfo_row(keyword);
+    using vxformat::value_kind;
+    if (k.kind != value_kind::number && k.kind != value_kind::int32)
+        throw error(std::string(keyword) + ": not a number");
+    if (const category_values* v = values(vxformat::category(k.category).name))
+        return v->number(keyword);
+    const std::string_view c = vxformat::list_item(k.c_value, 0);
+    return c.empty() ? -1 : std::stoi(std::string(c));
 }
 
 std::string locale_name_from_env(const char* category) {

@@ -162,9 +162,11 @@ private:
         switch (s.conv) {
         case 'a': name(v_.abday, 7, t_.tm_wday); return true;
         case 'A': name(v_.day, 7, t_.tm_wday); return true;
+        // %OB and %Ob: the names in the nominative, where a language's
+        // mon holds the form that follows a day (Russian "марта", "Март").
         case 'b':
-        case 'h': name(v_.abmon, 12, t_.tm_mon); return true;
-        case 'B': name(v_.mon, 12, t_.tm_mon); return true;
+        case 'h': name(m == 'O' ? v_.ab_alt_mon : v_.abmon, 12, t_.tm_mon); return true;
+        case 'B': name(m == 'O' ? v_.alt_mon : v_.mon, 12, t_.tm_mon); return true;
         case 'p':
         case 'P': {
             string_type x = pick<CharT>(v_.am_pm[t_.tm_hour >= 12 ? 1 : 0]);

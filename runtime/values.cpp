@@ -9,6 +9,7 @@
 #include "format/records.h"
 #include "format/text_records.h"
 #include "runtime/mapped_file.h"
+#include "runtime/table_text.h"
 
 namespace vxlocale {
 
@@ -65,21 +66,33 @@ category_values::category_values(std::shared_ptr<const database> file, std::stri
 }
 
 category_values category_values::open(const std::string& path, std::string_view category) {
-    // The punctuation record is the header of LC_NUMERIC and LC_MONETARY.
-    const std::size_t header = text_category(category).id == category_id::time
-                                   ? sizeof(__vx_time_t)
-                               : text_category(category).id == category_id::messages
-                                   ? sizeof(__vx_messages_t)
-                                   : sizeof(__vx_punct_t);
+    const std::size_t header = vxformat::first_record_size(text_category(category).id);
     return category_values(detail::map_file(path, header, false), category);
 }
+
+namespace {
+
+// Whether a text or list of an extension record is there: a file without
+// the extension, and empty texts, are "not given".
+bool text_given(const vxformat::text_records_t& r, const keyword_info_t& k) {
+    if (!r.holds(k)) return false;
+    for (unsigned i = 0; i < k.count; ++i)
+        if (!r.narrow(k, i).empty()) return true;
+    return false;
+}
+
+}  // namespace
 
 text category_values::value(std::string_view keyword, unsigned index) const {
     const keyword_info_t& k = row(*file_, category_, keyword, value_kind::text,
                                   value_kind::text_array);
     if (index >= k.count) throw error(file_->path() + ": " + std::string(keyword) + ": no item " +
                                       std::to_string(index));
-    return text_of(records_of(*file_, category_), k, index);
+    const vxformat::text_records_t r = records_of(*file_, category_);
+    if (k.part != vxformat::record_part::ext || text_given(r, k)) return text_of(r, k, index);
+    // Not given: what the host shows.
+    if (k.fallback) return value(k.fallback, index);
+    return detail::table_text(vxformat::list_item(k.unset_value ? k.unset_value : k.c_value, index));
 }
 
 unsigned category_values::count(std::string_view keyword) const {
@@ -87,8 +100,40 @@ unsigned category_values::count(std::string_view keyword) const {
 }
 
 int category_values::number(std::string_view keyword) const {
-    const keyword_info_t& k = row(*file_, category_, keyword, value_kind::number);
-    return records_of(*file_, category_).number(k);
+    const keyword_info_t& k = row(*file_, category_, keyword, value_kind::number,
+                                  value_kind::int32);
+    const vxformat::text_records_t r = records_of(*file_, category_);
+    if (k.kind == value_kind::number) return r.number(k);
+    const std::int32_t n = r.int32(k);
+    if (n != -1 || k.part != vxformat::record_part::ext) return n;
+    const std::string_view d = vxformat::list_item(k.unset_value ? k.unset_value : k.c_value, 0);
+    return d.empty() ? -1 : std::stoi(std::string(d));
+}
+
+bool category_values::given(std::string_view keyword) const {
+    const keyword_info_t* k = vxformat::find_keyword(keyword);
+    if (!k || k->category != static_cast<category_id>(category_))
+        throw error(file_->path() + ": " + std::string(keyword) + " is no such keyword of " +
+                    vxformat::category(static_cast<category_id>(category_)).name);
+    if (k->part != vxformat::record_part::ext) return true;
+    const vxformat::text_records_t r = records_of(*file_, category_);
+    if (k->kind == value_kind::int32) return r.int32(*k) != -1;
+    if (k->kind == value_kind::int32_list) return r.int32(*k) != -1;
+    return text_given(r, *k);
+}
+
+std::vector<identification_category> category_values::categories() const {
+    std::vector<identification_category> out;
+    if (category_ != static_cast<int>(category_id::identification)) return out;
+    const keyword_info_t& k = row(*file_, category_, "category", value_kind::category_list);
+    const vxformat::text_records_t r = records_of(*file_, category_);
+    const std::uint32_t n = r.category_count(k);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        vxformat::category_entry_t e = r.category_entry(k, i);
+        out.push_back({text{std::move(e.standard), std::move(e.wide_standard)},
+                       text{std::move(e.name), std::move(e.wide_name)}});
+    }
+    return out;
 }
 
 std::string category_values::grouping(std::string_view keyword) const {
@@ -234,6 +279,18 @@ time_values read_time(const std::string& path) {
         v.era_t_fmt = c.value("era_t_fmt");
         v.eras = c.eras();
         v.alt_digits = c.alt_digits();
+        for (unsigned i = 0; i < 12; ++i) {
+            v.alt_mon[i] = c.value("alt_mon", i);
+            v.ab_alt_mon[i] = c.value("ab_alt_mon", i);
+        }
+        v.date_fmt = c.value("date_fmt");
+        v.timezone = c.value("timezone");
+        v.week[0] = c.number("week-ndays");
+        v.week[1] = c.number("week-1stday");
+        v.week[2] = c.number("week-1stweek");
+        v.first_weekday = c.number("first_weekday");
+        v.first_workday = c.number("first_workday");
+        v.cal_direction = c.number("cal_direction");
     });
 }
 
@@ -241,6 +298,8 @@ messages_values read_messages(const std::string& path) {
     return read_all<messages_values>(path, "LC_MESSAGES", [](const category_values& c, auto& v) {
         v.yesexpr = c.value("yesexpr");
         v.noexpr = c.value("noexpr");
+        v.yesstr = c.value("yesstr");
+        v.nostr = c.value("nostr");
     });
 }
 

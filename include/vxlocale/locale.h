@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "vxlocale/codeset.h"
 #include "vxlocale/collate.h"
@@ -44,6 +46,21 @@ public:
     const monetary_values* monetary() const { return monetary_ ? &*monetary_ : nullptr; }
     const time_values* time() const { return time_ ? &*time_ : nullptr; }
     const messages_values* messages() const { return messages_ ? &*messages_ : nullptr; }
+    // Any text category (every one but LC_CTYPE and LC_COLLATE) read by
+    // keyword; null when the locale has no file for it.
+    const category_values* values(std::string_view category) const;
+
+    // nl_langinfo for every keyword of a text category, by its name (the
+    // source's, or the query's: "week-ndays"): the value as the locale
+    // shows it, with the host's defaults where the source left a keyword
+    // of LC_TIME or LC_MESSAGES out, and the C locale's values for a
+    // category the locale has no file for. `index` picks an item of a
+    // list (abday, alt_mon ...). Throws vxlocale::error for a name that is
+    // no text or number keyword.
+    text langinfo(std::string_view keyword, unsigned index = 0) const;
+    // A number keyword (frac_digits, height, first_weekday ...); -1 where
+    // the locale gives none.
+    int langinfo_number(std::string_view keyword) const;
 
 private:
     compiled_locale() = default;
@@ -56,6 +73,8 @@ private:
     std::optional<monetary_values> monetary_;
     std::optional<time_values> time_;
     std::optional<messages_values> messages_;
+    // By the category's number in the format's table; null when absent.
+    std::vector<std::shared_ptr<const category_values>> values_;
 };
 
 // The locale a category uses under the environment: LC_ALL when set and

@@ -1,5 +1,6 @@
-// The values of LC_NUMERIC, LC_MONETARY, LC_TIME and LC_MESSAGES, copied out
-// of their databases: every text narrow (the locale's encoding) and wide.
+// The values of the text categories (every category but LC_CTYPE and
+// LC_COLLATE), copied out of their databases: every text narrow (the
+// locale's encoding) and wide.
 #pragma once
 
 #include <cstdint>
@@ -54,12 +55,29 @@ struct time_values {
     text d_t_fmt, d_fmt, t_fmt, t_fmt_ampm, era_d_t_fmt, era_d_fmt, era_t_fmt;
     std::vector<era> eras;
     std::vector<text> alt_digits;  // the digit 0 first
+    // The month names in the nominative (%OB, %Ob): mon and abmon where the
+    // source gives none.
+    text alt_mon[12], ab_alt_mon[12];
+    text date_fmt, timezone;
+    // Days in a week, a first day of the week (YYYYMMDD), the rule of the
+    // first week; the first day shown, the first working day (1 for the
+    // day of week[1]); the calendar's direction. The host's defaults where
+    // the source gives none.
+    int week[3], first_weekday, first_workday, cal_direction;
     std::string codeset_name, charmap_name;
 };
 
 struct messages_values {
     text yesexpr, noexpr;
+    text yesstr, nostr;
     std::string codeset_name, charmap_name;
+};
+
+// One `category` statement of LC_IDENTIFICATION: the standard a category
+// follows ("i18n:2012") and the category's name.
+struct identification_category {
+    text standard, name;
+    bool operator==(const identification_category&) const = default;
 };
 
 // One text category's database read by keyword, as the source names the
@@ -70,17 +88,29 @@ struct messages_values {
 // file, throw vxlocale::error.
 class category_values {
 public:
-    // `category` is "LC_MONETARY", "LC_NUMERIC", "LC_TIME" or "LC_MESSAGES".
+    // `category` is "LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LC_MESSAGES",
+    // "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT"
+    // or "LC_IDENTIFICATION".
     category_values(std::shared_ptr<const database> file, std::string_view category);
     // Maps the file at `path` (which must be there).
     static category_values open(const std::string& path, std::string_view category);
 
-    // A text; for a list of texts (abday, mon ...) its item `index`.
+    // A text; for a list of texts (abday, mon ...) its item `index`. A
+    // keyword of LC_TIME or LC_MESSAGES that the source left out reads as
+    // the host shows it (alt_mon: the locale's mon; date_fmt: the host's).
     text value(std::string_view keyword, unsigned index = 0) const;
     // The items of a list of texts (7 for abday); 1 for a text.
     unsigned count(std::string_view keyword) const;
-    // A one-byte number; -1 where the source gave none.
+    // A number (one byte in LC_MONETARY, 32 bits in the later categories
+    // and LC_TIME's week-ndays, first_weekday ...); -1 where the source gave
+    // none, but the host's default for LC_TIME's.
     int number(std::string_view keyword) const;
+    // False for a keyword of LC_TIME or LC_MESSAGES that the source left out
+    // (its value is then a default); true for every other.
+    bool given(std::string_view keyword) const;
+    // LC_IDENTIFICATION's category statements, in source order (empty in
+    // other categories).
+    std::vector<identification_category> categories() const;
     // Group sizes, right to left; 255: no more groups.
     std::string grouping(std::string_view keyword) const;
     // LC_TIME's eras and alternative digits (empty in other categories).

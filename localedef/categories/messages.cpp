@@ -17,9 +17,11 @@ void MessagesCompiler::write(const std::string& dir, const Charmap& charmap) {
     DbTextLayout data;
     values.add_to(data, vxformat::record_part::own, &out);
     finish_text_area(data, charmap, &out.codeset_off, &out.charmap_off);
-    out.reserved = 0;
+    ExtensionRecord<__vx_messages_ext_t> ext;
+    out.reserved = ext.lay_out(values, data);
 
     file.write_record(out);
     data.write(file);
+    ext.write(file, sizeof out);
     file.commit();
 }

@@ -25,3 +25,17 @@ void write_punct(DbWriter& out, const __vx_punct_t& p, const DbTextLayout& data)
     data.write(out);
     out.pad4(sizeof(__vx_punct_t));
 }
+
+template <class X>
+std::uint32_t ExtensionRecord<X>::lay_out(const TextStatements& values,
+                                          const DbTextLayout& before) {
+    present = values.given(vxformat::record_part::ext);
+    if (!present) return 0;
+    values.add_to(data, vxformat::record_part::ext, &rec);
+    data.place();
+    return before.end() + db_pad4(before.end());
+}
+
+template struct ExtensionRecord<__vx_time_ext_t>;
+template struct ExtensionRecord<__vx_messages_ext_t>;
+

@@ -1,10 +1,13 @@
 // The statements of a text category, read and placed by their rows.
 #include "localedef/categories/text_statements.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "localedef/def/db_writer.h"
+#include "localedef/scanner/diag.h"
 
 using vxformat::keyword_info_t;
 using vxformat::value_kind;
@@ -25,6 +28,8 @@ TextStatements::TextStatements(vxformat::category_id category)
         slot_t& s = slots_[static_cast<std::size_t>(&row - rows_.begin())];
         if (row.kind == value_kind::text) s.texts.resize(1);
         if (row.kind == value_kind::text_array) s.texts.resize(row.count);
+        if (row.kind == value_kind::int32 || row.kind == value_kind::int32_list)
+            s.numbers.assign(row.count, -1);
     }
 }
 
@@ -54,8 +59,32 @@ bool TextStatements::read(SectionReader& in, const SectionReader::section_t& sec
     case value_kind::number:
         static_cast<char*>(own_record)[row->field] = in.read_number(row->max);
         break;
+    case value_kind::int32:
+        in.next_token();
+        s.numbers[0] = read_int32(in, *row, 0);
+        break;
+    // `week 7;19971130;4`: up to `count` numbers on the line.
+    case value_kind::int32_list:
+        for (std::size_t i = 0; in.next_token().token != Scanner::tok_nl; ++i) {
+            if (in.cur_tok.token == Scanner::tok_end_tokens) in.section_eof(sec);
+            if (i < row->count) s.numbers[i] = read_int32(in, *row, i);
+        }
+        break;
+    case value_kind::category_list: {
+        category_st& c = categories_.emplace_back();
+        in.next_token();
+        in.convert_value(in.cur_tok, row->name, c.standard.narrow, c.standard.wide);
+        // The category's name, a section keyword.
+        in.next_token();
+        if (in.cur_tok.token == Scanner::tok_nl || in.cur_tok.token == Scanner::tok_end_tokens)
+            return true;
+        c.name.narrow = in.cur_tok.name;
+        c.name.wide.assign(in.cur_tok.name.begin(), in.cur_tok.name.end());
+        break;
+    }
     default: return false;
     }
+    s.given = true;
     return true;
 }
 
@@ -67,6 +96,28 @@ void TextStatements::read_section(SectionReader& in, SectionReader::section_t& s
             in.section_eof(sec);
         in.next_token();
     }
+}
+
+std::int32_t TextStatements::read_int32(SectionReader& in, const keyword_info_t& row,
+                                        std::size_t item) const {
+    // The range of a list's item is its row's that the query answers to
+    // (week-ndays ...), which lies at the item's field.
+    const keyword_info_t* range = &row;
+    if (row.kind == value_kind::int32_list)
+        for (const keyword_info_t& r : rows_)
+            if (!r.statement && r.part == row.part && r.field == row.field + 4 * item) range = &r;
+    const Scanner::token_t& tok = in.cur_tok;
+    const std::string text =
+        tok.token == Scanner::tok_nl || tok.token == Scanner::tok_end_tokens ? "" : tok.name;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(begin, &end, 10);
+    if (errno != 0 || end == begin || *end != '\0' || value < range->low || value > range->high)
+        issue_diag(399, true, &tok, "%s value must be in the range [%ld, %ld]: %s\n",
+                   range->name, static_cast<long>(range->low), static_cast<long>(range->high),
+                   text.c_str());
+    return static_cast<std::int32_t>(value);
 }
 
 const TextStatements::slot_t& TextStatements::slot(std::string_view keyword) const {
@@ -88,10 +139,22 @@ const std::string& TextStatements::grouping(std::string_view keyword) const {
     return slot(keyword).grouping;
 }
 
+std::int32_t TextStatements::int32(std::string_view keyword, std::size_t i) const {
+    return slot(keyword).numbers.at(i);
+}
+
+bool TextStatements::given(vxformat::record_part part) const {
+    for (const keyword_info_t& row : rows_)
+        if (row.part == part && slots_[static_cast<std::size_t>(&row - rows_.begin())].given)
+            return true;
+    return false;
+}
+
 void TextStatements::add_to(DbTextLayout& data, vxformat::record_part part,
                             void* record) const {
     for (const keyword_info_t& row : rows_) {
-        if (row.part != part) continue;
+        // A name only the query answers reads part of a statement's field.
+        if (row.part != part || !row.statement) continue;
         const slot_t& s = slots_[static_cast<std::size_t>(&row - rows_.begin())];
         switch (row.kind) {
         case value_kind::text:
@@ -102,6 +165,11 @@ void TextStatements::add_to(DbTextLayout& data, vxformat::record_part part,
                          field_at(record, row.field + 4 * (s.texts.size() + i)));
             break;
         case value_kind::grouping: data.add_narrow(s.grouping, field_at(record, row.field)); break;
+        case value_kind::int32:
+        case value_kind::int32_list:
+            for (std::size_t i = 0; i < s.numbers.size(); ++i)
+                *field_at(record, row.field + 4 * i) = static_cast<std::uint32_t>(s.numbers[i]);
+            break;
         default: break;
         }
     }

@@ -176,7 +176,8 @@ void TimeCompiler::write(const std::string& dir, const Charmap& charmap) {
     }
     for (alt_digit_t& d : alt_digits) data.add(d.n, d.w, &d.n_off, &d.w_off);
     finish_text_area(data, charmap, &t.codeset_off, &t.charmap_off);
-    t.reserved = 0;
+    ExtensionRecord<__vx_time_ext_t> ext;
+    t.reserved = ext.lay_out(values, data);
 
     file.write_record(t);
     for (const era_st& e : eras) file.write_record(e.era);
@@ -185,5 +186,6 @@ void TimeCompiler::write(const std::string& dir, const Charmap& charmap) {
         file.write_record(pair);
     }
     data.write(file);
+    ext.write(file, sizeof t);
     file.commit();
 }

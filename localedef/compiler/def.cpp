@@ -66,7 +66,7 @@ void Def::process_input() {
 bool Def::read_section() {
     const Scanner::token_t& cur_tok = reader.cur_tok;
     const vxformat::category_info_t* category =
-        cur_tok.token >= Scanner::tok_LC_COLLATE && cur_tok.token <= Scanner::tok_LC_TIME
+        cur_tok.token >= Scanner::tok_LC_COLLATE && cur_tok.token <= Scanner::tok_LC_TELEPHONE
             ? vxformat::find_category(cur_tok.name)
             : nullptr;
     if (!category) return false;
@@ -77,6 +77,10 @@ bool Def::read_section() {
     case vxformat::category_id::numeric: numeric.read(reader); break;
     case vxformat::category_id::time: time.read(reader); break;
     case vxformat::category_id::messages: messages.read(reader); break;
+    default:
+        for (TableCategoryCompiler& c : table_categories)
+            if (c.id == category->id) c.read(reader);
+        break;
     }
     return true;
 }
@@ -88,4 +92,11 @@ void Def::write_monetary(std::string dir) { monetary.write(dir, reader.charmap);
 void Def::write_numeric(std::string dir) { numeric.write(dir, reader.charmap); }
 void Def::write_time(std::string dir) { time.write(dir, reader.charmap); }
 void Def::write_messages(std::string dir) { messages.write(dir, reader.charmap); }
+
+void Def::write_table_categories(const std::string& dir) {
+    for (const TableCategoryCompiler& c : table_categories) {
+        issue_diag(801, false, nullptr, "generating %s database\n", vxformat::category(c.id).name);
+        c.write(dir, reader.charmap);
+    }
+}
 

@@ -10,6 +10,7 @@
 #include "localedef/categories/messages.h"
 #include "localedef/categories/monetary.h"
 #include "localedef/categories/numeric.h"
+#include "localedef/categories/table_category.h"
 #include "localedef/categories/time.h"
 #include "localedef/categories/xlit.h"
 #include "localedef/charmap/charmap.h"
@@ -44,6 +45,8 @@ public:
     void write_time(std::string dir);
     void write_collate(std::string dir);
     void write_messages(std::string dir);
+    // LC_PAPER .. LC_IDENTIFICATION, each announced by note 801.
+    void write_table_categories(const std::string& dir);
     // Compares an existing codeset database with this locale's before
     // anything of the locale is written (error 521 when they differ).
     void check_codecvt(const std::string& dir) { codeset.check_codecvt(dir); }
@@ -72,5 +75,14 @@ public:
     MonetaryCompiler monetary;
     TimeCompiler time;
     MessagesCompiler messages;
+    // LC_PAPER, LC_NAME, LC_ADDRESS, LC_TELEPHONE, LC_MEASUREMENT,
+    // LC_IDENTIFICATION, in this order.
+    TableCategoryCompiler table_categories[6] = {
+        TableCategoryCompiler(vxformat::category_id::paper),
+        TableCategoryCompiler(vxformat::category_id::name),
+        TableCategoryCompiler(vxformat::category_id::address),
+        TableCategoryCompiler(vxformat::category_id::telephone),
+        TableCategoryCompiler(vxformat::category_id::measurement),
+        TableCategoryCompiler(vxformat::category_id::identification)};
 };
 

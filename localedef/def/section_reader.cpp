@@ -24,7 +24,8 @@ const KeywordSet& text_statement_keywords() {
         std::vector<std::pair<std::string_view, std::uint16_t>> names;
         for (std::size_t i = 0; i < vxformat::keyword_count; ++i) {
             const vxformat::keyword_info_t& k = vxformat::keywords[i];
-            if (vxformat::category(k.category).text)
+            // Not the names only the query answers (week-ndays ...).
+            if (vxformat::category(k.category).text && k.statement)
                 names.emplace_back(k.name, static_cast<std::uint16_t>(i));
         }
         return KeywordSet(std::move(names));

@@ -98,6 +98,7 @@ bool create_locale(CompileSession& session, const LocaleOptions& o) {
         issue_diag(801, false, nullptr, "generating %s database\n", w.database);
         (def.*w.write)(locale_dir);
     }
+    def.write_table_categories(locale_dir);
     stage.commit();
 
     if (o.aliases)

@@ -121,8 +121,10 @@ void print_environment() {
     const char* lang = std::getenv("LANG");
     const char* lc_all = std::getenv("LC_ALL");
     std::printf("LANG=%s\n", plain_form(lang ? lang : "").c_str());
-    for (const char* cat : {"LC_CTYPE", "LC_COLLATE", "LC_TIME", "LC_MONETARY", "LC_NUMERIC",
-                            "LC_MESSAGES"}) {
+    // The host's order.
+    for (const char* cat : {"LC_CTYPE", "LC_NUMERIC", "LC_TIME", "LC_COLLATE", "LC_MONETARY",
+                            "LC_MESSAGES", "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE",
+                            "LC_MEASUREMENT", "LC_IDENTIFICATION"}) {
         const char* own = std::getenv(cat);
         std::string value;
         if (own)

@@ -27,18 +27,6 @@ std::string text_value(const QueryContext& q, const vxlocale::text& t, Charmap* 
     return format_value(q, t.narrow.c_str(), t.wide.c_str(), cm);
 }
 
-// Item `i` of a ';'-separated list of the table.
-std::string c_item(const char* list, unsigned i) {
-    std::string s = list ? list : "";
-    std::size_t at = 0;
-    for (; i > 0 && at != std::string::npos; --i) {
-        at = s.find(';', at);
-        if (at != std::string::npos) ++at;
-    }
-    if (at == std::string::npos) return std::string();
-    return s.substr(at, s.find(';', at) - at);
-}
-
 // A list value on one line: print_item(i) prints each of the n items,
 // ";" goes between them; no items print "".
 template <class F>
@@ -121,6 +109,13 @@ void print_text_keyword(QueryContext& q, const keyword_info_t& k, int arg) {
         std::printf("%d\n", v ? read_value([&] { return v->number(k.name); }) : -1);
         return;
     }
+    if (k.kind == value_kind::int32) {
+        if (v)
+            std::printf("%d\n", read_value([&] { return v->number(k.name); }));
+        else
+            std::printf("%s\n", std::string(vxformat::list_item(k.c_value, 0)).c_str());
+        return;
+    }
     if (k.kind == value_kind::grouping) return print_grouping(v, k);
 
     Charmap* cm = v ? category_charmap(q, c_category(k.category)) : nullptr;
@@ -136,7 +131,7 @@ void print_text_keyword(QueryContext& q, const keyword_info_t& k, int arg) {
         print_list(k.count, [&](std::size_t i) {
             const unsigned item = static_cast<unsigned>(i);
             print_quoted(v ? text_value(q, read_value([&] { return v->value(k.name, item); }), cm)
-                           : format_value(q, c_item(k.c_value, item).c_str(), nullptr, nullptr));
+                           : format_value(q, std::string(vxformat::list_item(k.c_value, item)).c_str(), nullptr, nullptr));
         });
         break;
     case value_kind::eras: {
@@ -144,6 +139,17 @@ void print_text_keyword(QueryContext& q, const keyword_info_t& k, int arg) {
             v ? read_value([&] { return v->eras(); }) : std::vector<vxlocale::era>();
         print_list(eras.size(),
                    [&](std::size_t i) { std::fputs(era_line(q, eras[i], cm).c_str(), stdout); });
+        break;
+    }
+    case value_kind::category_list: {
+        // "standard;category" for each statement, as the source writes it.
+        const std::vector<vxlocale::identification_category> cats =
+            v ? read_value([&] { return v->categories(); })
+              : std::vector<vxlocale::identification_category>();
+        print_list(cats.size(), [&](std::size_t i) {
+            print_quoted(text_value(q, cats[i].standard, cm) + "\\;" +
+                         text_value(q, cats[i].name, cm));
+        });
         break;
     }
     case value_kind::alt_digits: {

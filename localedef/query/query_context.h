@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "format/categories.h"
 #include "format/reader.h"
 #include "localedef/base/installed.h"
 #include "localedef/charmap/installed_locales.h"
@@ -71,7 +72,7 @@ struct QueryContext {
     // The text categories, read through the runtime library's reader by
     // keyword, in the order of vxformat::category_id (monetary, numeric,
     // time, messages at their ids); empty when absent.
-    std::optional<vxlocale::category_values> text_values[6];
+    std::optional<vxlocale::category_values> text_values[vxformat::category_count];
     // Everything mapped so far; the views point into these.
     std::vector<std::shared_ptr<const vxlocale::database>> mappings;
     bool databases_loaded = false;  // load_databases ran
@@ -80,7 +81,7 @@ struct QueryContext {
     query_env_t env;
 
     // ---- character maps for symbolic names (-h), one per category ----
-    cached_charmap_t charmaps[6];
+    cached_charmap_t charmaps[vxformat::category_count];
     bool warned_no_root = false;  // warning 709 for VXSTD_SRC_ROOT given
     bool warned_no_name = false;  // warning 709 for a missing map name given
     // The host locale selected for each category's map (the order of

@@ -5,6 +5,7 @@
 
 struct query_env_t {
     enum { lang, lc_all, lc_ctype, lc_collate, lc_time, lc_monetary, lc_numeric, lc_messages,
+           lc_paper, lc_name, lc_address, lc_telephone, lc_measurement, lc_identification,
            count };
     static const char* const names[count];
     static int index(const char* name);  // -1 when not one of names
@@ -26,7 +27,7 @@ std::string locale_name_for(query_env_t& env, const char* category, const char* 
 int locale_variable_for(query_env_t& env, const char* category);
 
 // The six categories in the order they are loaded.
-extern const char* const query_categories[6];
+extern const char* const query_categories[12];
 // VXSTD_LOCALE_ROOT (or ".") followed by "/".
 std::string locale_root();
 // A compiled locale: a directory holding at least one category database.

@@ -75,7 +75,9 @@ void query_env_t::load() {
 
 const char* const query_env_t::names[query_env_t::count] = {
     "LANG",        "LC_ALL",  "LC_CTYPE", "LC_COLLATE",
-    "LC_TIME",     "LC_MONETARY", "LC_NUMERIC", "LC_MESSAGES"};
+    "LC_TIME",     "LC_MONETARY", "LC_NUMERIC", "LC_MESSAGES",
+    "LC_PAPER",    "LC_NAME",     "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT",
+    "LC_IDENTIFICATION"};
 
 int query_env_t::index(const char* name) {
     for (int i = 0; i < count; ++i)
@@ -98,8 +100,9 @@ std::string locale_name_for(query_env_t& env, const char* category, const char* 
     return i < 0 ? std::string(fallback) : env.value[i];
 }
 
-const char* const query_categories[6] = {"LC_COLLATE", "LC_CTYPE", "LC_MONETARY",
-                                        "LC_NUMERIC", "LC_TIME",  "LC_MESSAGES"};
+const char* const query_categories[12] = {
+    "LC_COLLATE", "LC_CTYPE", "LC_MONETARY", "LC_NUMERIC",     "LC_TIME",          "LC_MESSAGES",
+    "LC_PAPER",   "LC_NAME",  "LC_ADDRESS",  "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"};
 
 std::string locale_root() {
     const char* env_root = std::getenv("VXSTD_LOCALE_ROOT");
@@ -251,6 +254,7 @@ void load_databases(QueryContext& q) {
     std::string candidate;
     const char* candidate_category = nullptr;
     bool have = false;
+    // The first six, as before the later categories came.
     for (int i = 0; i < 6; ++i) {
         if (!category_base(q, i)) continue;
         const std::string name = category_codeset(q, i);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,12 @@ TEST(BuiltinLocales, QueryModeAnswersAsTheCompiledCLocale) {
             vxtest::run({vxtest::locale_path(), "-k", op}, env(t.file("root"), {"LANG=C"}));
         EXPECT_EQ(builtin.status, 0);
         EXPECT_EQ(builtin.err, "");
-        EXPECT_EQ(builtin.out, compiled.out);
+        // A source without `week` shows the host's default first week, 7;
+        // the C locale has 4.
+        std::string want = compiled.out;
+        if (const std::size_t at = want.find("week-1stweek=7\n"); at != std::string::npos)
+            want.replace(at, std::strlen("week-1stweek=7\n"), "week-1stweek=4\n");
+        EXPECT_EQ(builtin.out, want);
     }
 }
 

@@ -90,8 +90,11 @@ TEST(LocaleProgram, NeedsNoLocaledefBesideIt) {
 TEST(LocaleLauncherReal, NoArgumentsPrintsTheEnvironmentSummary) {
     RunResult r = vxtest::run({vxtest::locale_path()}, clean_env({"LANG=de_DE", "LC_TIME=a b"}));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "LANG=de_DE\nLC_CTYPE=\"de_DE\"\nLC_COLLATE=\"de_DE\"\nLC_TIME=a\\ b\n"
-                     "LC_MONETARY=\"de_DE\"\nLC_NUMERIC=\"de_DE\"\nLC_MESSAGES=\"de_DE\"\nLC_ALL=\n");
+    EXPECT_EQ(r.out, "LANG=de_DE\nLC_CTYPE=\"de_DE\"\nLC_NUMERIC=\"de_DE\"\nLC_TIME=a\\ b\n"
+                     "LC_COLLATE=\"de_DE\"\nLC_MONETARY=\"de_DE\"\nLC_MESSAGES=\"de_DE\"\n"
+                     "LC_PAPER=\"de_DE\"\nLC_NAME=\"de_DE\"\nLC_ADDRESS=\"de_DE\"\n"
+                     "LC_TELEPHONE=\"de_DE\"\nLC_MEASUREMENT=\"de_DE\"\n"
+                     "LC_IDENTIFICATION=\"de_DE\"\nLC_ALL=\n");
     EXPECT_EQ(r.err, "");
 }
 

@@ -17,9 +17,11 @@ TEST(MessagesDb, MissingNoExpressionIsEmpty) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     Bytes want;
-    want.u32(35).u32(41).u32(28).u32(0).u32(34).u32(24).u32(0);
+    // `reserved`: the extension record of yesstr, after 3 bytes of padding.
+    want.u32(35).u32(41).u32(28).u32(0).u32(34).u32(24).u32(52);
     want.wide(L"^[yY]").wide(L"").narrow("^[yY]").narrow("");
-    want.narrow("UTF-8").narrow("utf8.cm");
+    want.narrow("UTF-8").narrow("utf8.cm").narrow("").narrow("").narrow("");
+    want.u32(20).u32(0).u32(24).u32(16).wide(L"yes").wide(L"").narrow("yes").narrow("");
     records_test::expect_only_database(out.file("en_US"), "LC_MESSAGES", want.s);
 }
 

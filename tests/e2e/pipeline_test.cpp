@@ -83,7 +83,13 @@ TEST_F(Pipeline, CleanSourceWritesInOrderWithNotes) {
                                         "Note 801: generating LC_NUMERIC database",
                                         "Note 801: generating LC_TIME database",
                                         "Note 801: generating LC_COLLATE database",
-                                        "Note 801: generating LC_MESSAGES database"}));
+                                        "Note 801: generating LC_MESSAGES database",
+                                        "Note 801: generating LC_PAPER database",
+                                        "Note 801: generating LC_NAME database",
+                                        "Note 801: generating LC_ADDRESS database",
+                                        "Note 801: generating LC_TELEPHONE database",
+                                        "Note 801: generating LC_MEASUREMENT database",
+                                        "Note 801: generating LC_IDENTIFICATION database"}));
     const std::string::size_type ctype = r.err.find("generating LC_CTYPE database");
     const std::string::size_type codeset = r.err.find("generating codeset database");
     const std::string::size_type monetary = r.err.find("generating LC_MONETARY database");

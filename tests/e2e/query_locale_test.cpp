@@ -96,7 +96,8 @@ TEST_F(QueryLocale, KeywordValues) {
          "alt_digits=\"0\";\"1\"\nabday=\"So\";\"Mo\";\"Di\";\"Mi\";\"Do\";\"Fr\";\"Sa\"\n"},
         {{"-k", "yesexpr", "charmap"}, "yesexpr=\"^[jJyY]\"\ncharmap=\"ISO-8859-1\"\n"},
         {{"-c", "charmap"}, "charmap\n\"ISO-8859-1\"\n"},
-        {{"-c", "LC_MESSAGES"}, "LC_MESSAGES\n\"^[jJyY]\"\n\"^[nN]\"\nEND LC_MESSAGES\n"},
+        {{"-c", "LC_MESSAGES"},
+         "LC_MESSAGES\n\"^[jJyY]\"\n\"^[nN]\"\n\"\"\n\"\"\nEND LC_MESSAGES\n"},
     };
     for (const Case& c : cases) expect_ok(query(c.args), c.out);
 }
@@ -144,10 +145,18 @@ TEST_F(QueryLocale, AllCategoriesWithKeywords) {
         "am_pm=\"\";\"\"\nd_t_fmt=\"%a %d %b %Y %T\"\nd_fmt=\"%d.%m.%Y\"\nt_fmt=\"%T\"\n"
         "t_fmt_ampm=\"\"\n"
         "era=\"+:1:1989/01/08:+*:Heisei:%EC%Ey\";\"+:1:1926/12/25:1989/01/07:Showa:%EC%Ey\"\n"
-        "era_d_t_fmt=\"\"\nera_d_fmt=\"%EY/%m\"\nera_t_fmt=\"\"\nalt_digits=\"0\";\"1\"\n\n"
-        "yesexpr=\"^[jJyY]\"\nnoexpr=\"^[nN]\"\n";
-    ASSERT_GE(r.out.size(), monetary.size());
-    EXPECT_EQ(r.out.substr(r.out.size() - monetary.size()), monetary);
+        "era_d_t_fmt=\"\"\nera_d_fmt=\"%EY/%m\"\nera_t_fmt=\"\"\nalt_digits=\"0\";\"1\"\n"
+        "week-ndays=7\n";
+    // Then the later categories, which the fixture leaves out: the C values.
+    const std::string messages =
+        "\n\nyesexpr=\"^[jJyY]\"\nnoexpr=\"^[nN]\"\nyesstr=\"\"\nnostr=\"\"\n\n"
+        "height=297\nwidth=210\n\nname_fmt=\"%p%t%g%t%m%t%f\"\n";
+    const std::size_t at = r.out.find(monetary);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(messages, at), std::string::npos) << r.out;
+    const std::string last = "revision=\"1.0\"\ndate=\"1997-12-20\"\ncategory=\"\"\n";
+    ASSERT_GE(r.out.size(), last.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last);
     EXPECT_NE(r.out.find("\nupper=A;B;C"), std::string::npos);
 }
 
@@ -325,12 +334,17 @@ TEST_F(QueryLocale, ListsCompiledLocalesOnly) {
 TEST_F(QueryLocale, EnvironmentSummaryAndListing) {
     RunResult r = vxtest::run({vxtest::localedef_path(), "--locale-mode"},
                               only_env({"LANG=a b", "LC_TIME=de_DE"}));
-    expect_ok(r, "LANG=a\\ b\nLC_CTYPE=\"a b\"\nLC_COLLATE=\"a b\"\nLC_TIME=de_DE\n"
-                 "LC_MONETARY=\"a b\"\nLC_NUMERIC=\"a b\"\nLC_MESSAGES=\"a b\"\nLC_ALL=\n");
+    expect_ok(r, "LANG=a\\ b\nLC_CTYPE=\"a b\"\nLC_NUMERIC=\"a b\"\nLC_TIME=de_DE\n"
+                 "LC_COLLATE=\"a b\"\nLC_MONETARY=\"a b\"\nLC_MESSAGES=\"a b\"\n"
+                 "LC_PAPER=\"a b\"\nLC_NAME=\"a b\"\nLC_ADDRESS=\"a b\"\nLC_TELEPHONE=\"a b\"\n"
+                 "LC_MEASUREMENT=\"a b\"\nLC_IDENTIFICATION=\"a b\"\nLC_ALL=\n");
     r = vxtest::run({vxtest::localedef_path(), "--locale-mode"},
                     only_env({"LC_ALL=fr_FR", "LC_NUMERIC="}));
-    expect_ok(r, "LANG=\nLC_CTYPE=\"fr_FR\"\nLC_COLLATE=\"fr_FR\"\nLC_TIME=\"fr_FR\"\n"
-                 "LC_MONETARY=\"fr_FR\"\nLC_NUMERIC=fr_FR\nLC_MESSAGES=\"fr_FR\"\nLC_ALL=fr_FR\n");
+    expect_ok(r, "LANG=\nLC_CTYPE=\"fr_FR\"\nLC_NUMERIC=fr_FR\nLC_TIME=\"fr_FR\"\n"
+                 "LC_COLLATE=\"fr_FR\"\nLC_MONETARY=\"fr_FR\"\nLC_MESSAGES=\"fr_FR\"\n"
+                 "LC_PAPER=\"fr_FR\"\nLC_NAME=\"fr_FR\"\nLC_ADDRESS=\"fr_FR\"\n"
+                 "LC_TELEPHONE=\"fr_FR\"\nLC_MEASUREMENT=\"fr_FR\"\nLC_IDENTIFICATION=\"fr_FR\"\n"
+                 "LC_ALL=fr_FR\n");
 
     vxtest::TempDir listing;
     for (const char* d : {"de_DE", "fr_FR", ".cache"}) {

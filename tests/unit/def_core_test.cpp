@@ -268,15 +268,15 @@ TEST_F(DefCore, OnlyNumericSectionSetsOnlyItsFlag) {
 TEST_F(DefCore, UnknownSectionsAndStrayLinesAreDropped) {
     auto def = make_def(
         "decimal_point \"<period>\"\n"
-        "LC_ADDRESS\n"
+        "LC_UNKNOWN\n"
         "copy \"nowhere\"\n"
         "decimal_point \"<period>\"\n"
-        "END LC_ADDRESS\n"
+        "END LC_UNKNOWN\n"
         "stray words here\n"
         "here LC_NUMERIC is not the first token\n"
-        "LC_PAPER\nheight 297\nEND LC_PAPER\n"
+        "LC_FUTURE\nheight 297\nEND LC_FUTURE\n"
         "LC_NUMERIC\ndecimal_point \"<comma>\"\nEND LC_NUMERIC\n"
-        "LC_TELEPHONE\ncopy 42\nEND LC_TELEPHONE\n");
+        "LC_OTHER\ncopy 42\nEND LC_OTHER\n");
     bool threw;
     std::string err = run_input(*def, threw);
     ASSERT_FALSE(threw) << err;

@@ -32,9 +32,12 @@ TEST(Messages, BothExpressionsByteForByte) {
     std::string file = write(c);
     Bytes want;
     // wide yes 6 + 1 chars, wide no 5 + 1, narrow yes 8 + 1 bytes, no 5 + 1
-    want.u32(67).u32(73).u32(52).u32(0).u32(61).u32(28).u32(0);
+    // `reserved`: the extension record of yesstr, after 3 bytes of padding.
+    want.u32(67).u32(73).u32(52).u32(0).u32(61).u32(28).u32(84);
     want.wide(L"^[yY" + std::wstring(1, wchar_t(0x4E00)) + L"]").wide(L"^[nN]");
     want.narrow("^[yY\xe4\xb8\x80]").narrow("^[nN]").narrow("UTF-8").narrow("utf8.cm");
+    want.narrow("").narrow("").narrow("");
+    want.u32(20).u32(0).u32(24).u32(16).wide(L"yes").wide(L"").narrow("yes").narrow("");
     EXPECT_EQ(file, want.s);
 }
 

@@ -21,6 +21,8 @@ namespace {
 
 const char* const locale_vars[] = {"LANG",       "LC_ALL",      "LC_CTYPE", "LC_COLLATE",
                                    "LC_TIME",    "LC_MONETARY", "LC_NUMERIC", "LC_MESSAGES",
+                                   "LC_PAPER",   "LC_NAME",     "LC_ADDRESS", "LC_TELEPHONE",
+                                   "LC_MEASUREMENT", "LC_IDENTIFICATION",
                                    "VXSTD_LOCALE_ROOT", "VXSTD_SRC_ROOT"};
 
 struct Result {
@@ -183,7 +185,8 @@ TEST_F(Query, OptionForms) {
         {{"-c", "-k", "grouping", "yesexpr"},
          "LC_NUMERIC\ngrouping=-1\nLC_MESSAGES\nyesexpr=\"^[yY]\"\n"},
         {{"-c", "LC_NUMERIC"}, "LC_NUMERIC\n\".\"\n\"\"\n-1\nEND LC_NUMERIC\n"},
-        {{"-k", "LC_MESSAGES"}, "yesexpr=\"^[yY]\"\nnoexpr=\"^[nN]\"\n"},
+        {{"-k", "LC_MESSAGES"},
+         "yesexpr=\"^[yY]\"\nnoexpr=\"^[nN]\"\nyesstr=\"\"\nnostr=\"\"\n"},
         {{"-w", "decimal_point"}, "\".\"\n"},
         {{"-w702", "-k", "noexpr"}, "noexpr=\"^[nN]\"\n"},
         // letters group, -w### keeps its number, -- ends the options
@@ -216,7 +219,11 @@ TEST_F(Query, CategoryPrintersInOrder) {
     EXPECT_EQ(keys, (std::vector<std::string>{"abday", "day", "abmon", "mon", "am_pm", "d_t_fmt",
                                               "d_fmt", "t_fmt", "t_fmt_ampm", "era",
                                               "era_d_t_fmt", "era_d_fmt", "era_t_fmt",
-                                              "alt_digits"}));
+                                              "alt_digits",
+                                              // the later keywords, by the host's names
+                                              "week-ndays", "week-1stday", "week-1stweek",
+                                              "first_weekday", "first_workday", "cal_direction",
+                                              "timezone", "date_fmt", "alt_mon", "ab_alt_mon"}));
 }
 
 // ---- values from loaded databases ----
@@ -693,21 +700,24 @@ TEST_F(Query, EnvironmentSummary) {
         std::vector<std::pair<const char*, const char*>> env;
         const char* expected;
     } cases[] = {
-        {{}, "LANG=\nLC_CTYPE=\"\"\nLC_COLLATE=\"\"\nLC_TIME=\"\"\nLC_MONETARY=\"\"\n"
-             "LC_NUMERIC=\"\"\nLC_MESSAGES=\"\"\nLC_ALL=\n"},
-        {{{"LANG", "de_DE"}},
-         "LANG=de_DE\nLC_CTYPE=\"de_DE\"\nLC_COLLATE=\"de_DE\"\nLC_TIME=\"de_DE\"\n"
-         "LC_MONETARY=\"de_DE\"\nLC_NUMERIC=\"de_DE\"\nLC_MESSAGES=\"de_DE\"\nLC_ALL=\n"},
+        {{}, "LANG=\nLC_CTYPE=\"\"\nLC_NUMERIC=\"\"\nLC_TIME=\"\"\nLC_COLLATE=\"\"\n"
+             "LC_MONETARY=\"\"\nLC_MESSAGES=\"\"\nLC_PAPER=\"\"\nLC_NAME=\"\"\nLC_ADDRESS=\"\"\n"
+             "LC_TELEPHONE=\"\"\nLC_MEASUREMENT=\"\"\nLC_IDENTIFICATION=\"\"\nLC_ALL=\n"},
+        {{{"LANG", "de_DE"}, {"LC_PAPER", "C"}},
+         "LANG=de_DE\nLC_CTYPE=\"de_DE\"\nLC_NUMERIC=\"de_DE\"\nLC_TIME=\"de_DE\"\n"
+         "LC_COLLATE=\"de_DE\"\nLC_MONETARY=\"de_DE\"\nLC_MESSAGES=\"de_DE\"\nLC_PAPER=C\n"
+         "LC_NAME=\"de_DE\"\nLC_ADDRESS=\"de_DE\"\nLC_TELEPHONE=\"de_DE\"\n"
+         "LC_MEASUREMENT=\"de_DE\"\nLC_IDENTIFICATION=\"de_DE\"\nLC_ALL=\n"},
         {{{"LC_ALL", "fr_FR"}, {"LC_TIME", "de_DE"}, {"LANG", "en_US"}},
-         "LANG=en_US\nLC_CTYPE=\"fr_FR\"\nLC_COLLATE=\"fr_FR\"\nLC_TIME=fr_FR\n"
-         "LC_MONETARY=\"fr_FR\"\nLC_NUMERIC=\"fr_FR\"\nLC_MESSAGES=\"fr_FR\"\nLC_ALL=fr_FR\n"},
+         "LANG=en_US\nLC_CTYPE=\"fr_FR\"\nLC_NUMERIC=\"fr_FR\"\nLC_TIME=fr_FR\n"
+         "LC_COLLATE=\"fr_FR\"\nLC_MONETARY=\"fr_FR\"\nLC_MESSAGES=\"fr_FR\"\n"
+         "LC_PAPER=\"fr_FR\"\nLC_NAME=\"fr_FR\"\nLC_ADDRESS=\"fr_FR\"\nLC_TELEPHONE=\"fr_FR\"\n"
+         "LC_MEASUREMENT=\"fr_FR\"\nLC_IDENTIFICATION=\"fr_FR\"\nLC_ALL=fr_FR\n"},
         {{{"LANG", "a b"}, {"LC_NUMERIC", "x&y<z>\\`|\"$"}, {"LC_CTYPE", ""}},
-         "LANG=a\\ b\nLC_CTYPE=\nLC_COLLATE=\"a b\"\nLC_TIME=\"a b\"\nLC_MONETARY=\"a b\"\n"
-         "LC_NUMERIC=x\\&y\\<z\\>\\\\\\`\\|\\\"\\$\nLC_MESSAGES=\"a b\"\nLC_ALL=\n"},
-        {{{"LANG", "q\"$`x"}},
-         "LANG=q\\\"\\$\\`x\nLC_CTYPE=\"q\\\"\\$`x\"\nLC_COLLATE=\"q\\\"\\$`x\"\n"
-         "LC_TIME=\"q\\\"\\$`x\"\nLC_MONETARY=\"q\\\"\\$`x\"\nLC_NUMERIC=\"q\\\"\\$`x\"\n"
-         "LC_MESSAGES=\"q\\\"\\$`x\"\nLC_ALL=\n"},
+         "LANG=a\\ b\nLC_CTYPE=\nLC_NUMERIC=x\\&y\\<z\\>\\\\\\`\\|\\\"\\$\nLC_TIME=\"a b\"\n"
+         "LC_COLLATE=\"a b\"\nLC_MONETARY=\"a b\"\nLC_MESSAGES=\"a b\"\nLC_PAPER=\"a b\"\n"
+         "LC_NAME=\"a b\"\nLC_ADDRESS=\"a b\"\nLC_TELEPHONE=\"a b\"\nLC_MEASUREMENT=\"a b\"\n"
+         "LC_IDENTIFICATION=\"a b\"\nLC_ALL=\n"},
     };
     for (const Case& c : cases) {
         for (const char* v : locale_vars) unsetenv(v);

@@ -29,7 +29,8 @@ TEST(TextStatements, EveryTextRowIsAKeywordOfItsRow) {
         const vxformat::keyword_info_t& k = vxformat::keywords[i];
         const Scanner::token_t& t = in.next_token();
         ASSERT_EQ(t.name, k.name);
-        if (vxformat::category(k.category).text) {
+        // The parts of `week` are names of the query only.
+        if (vxformat::category(k.category).text && k.statement) {
             EXPECT_EQ(t.token, Scanner::tok_keyword) << k.name;
             EXPECT_EQ(t.row, i) << k.name;
             EXPECT_EQ(TextStatements(k.category).row_of(t), &k) << k.name;
