@@ -38,7 +38,18 @@ const std::map<std::string, std::string> source_values = {
     {"t_fmt_ampm", "ta %r"},       {"era_d_t_fmt", "edt %Ec"},
     {"era_d_fmt", "ed %Ex"},       {"era_t_fmt", "et %EX"},
     {"yesexpr", "^[jJ]"},          {"noexpr", "^[nN]"},
+    // The later keywords of LC_TIME and LC_MESSAGES, and the later
+    // categories' numbers (their texts are "<keyword> text").
+    {"week", "5;19971201;3"},      {"first_weekday", "2"},
+    {"first_workday", "3"},        {"cal_direction", "3"},
+    {"yesstr", "ja"},              {"nostr", "nein"},
+    {"height", "279"},             {"width", "216"},
+    {"country_num", "276"},        {"measurement", "2"},
 };
+// The parts of `week` as the query and the library name them.
+const std::map<std::string, int> week_parts = {
+    {"week-ndays", 5}, {"week-1stday", 19971201}, {"week-1stweek", 3}};
+const char* const category_lines[] = {"\"i18n:2012\";LC_IDENTIFICATION", "\"x:1\";LC_TIME"};
 const char* const not_given = "int_n_sign_posn";
 
 // Items of the text lists: keyword + number, "abday3".
@@ -46,7 +57,13 @@ std::string item(const keyword_info_t& k, unsigned i) { return k.name + std::to_
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
-// The source of the four text categories, keyword by keyword from the table.
+// The value of a text keyword.
+std::string text_value(const keyword_info_t& k) {
+    const auto v = source_values.find(k.name);
+    return v != source_values.end() ? v->second : std::string(k.name) + " text";
+}
+
+// The source of the text categories, keyword by keyword from the table.
 std::string source() {
     std::string src;
     for (const vxformat::category_info_t& c : vxformat::categories) {
@@ -60,11 +77,15 @@ std::string source() {
                 line += "\"+:1:2001/02/03:+*:Era:%EC%Ey\"";
             } else if (k.kind == value_kind::alt_digits) {
                 line += "\"zero\";\"one\"";
-            } else if (k.name == std::string(not_given)) {
+            } else if (k.name == std::string(not_given) || !k.statement) {
                 continue;
+            } else if (k.kind == value_kind::category_list) {
+                for (const char* c : category_lines) src += std::string(k.name) + " " + c + "\n";
+                continue;
+            } else if (k.kind == value_kind::text) {
+                line += quoted(text_value(k));
             } else {
-                const std::string& v = source_values.at(k.name);
-                line += k.kind == value_kind::text ? quoted(v) : v;
+                line += source_values.at(k.name);
             }
             src += line + "\n";
         }
@@ -110,7 +131,20 @@ TEST_F(RuntimeKeywords, EveryKeywordReadBackByItsRow) {
             SCOPED_TRACE(k.name);
             switch (k.kind) {
             case value_kind::text:
-                EXPECT_EQ(values.value(k.name), text_of(source_values.at(k.name)));
+                EXPECT_EQ(values.value(k.name), text_of(text_value(k)));
+                EXPECT_TRUE(values.given(k.name));
+                break;
+            case value_kind::int32:
+                EXPECT_EQ(values.number(k.name),
+                          k.statement ? number_of(k.name) : week_parts.at(k.name));
+                EXPECT_TRUE(values.given(k.name));
+                break;
+            case value_kind::int32_list: break;  // read by its parts
+            case value_kind::category_list:
+                EXPECT_EQ(values.categories(),
+                          (std::vector<vxlocale::identification_category>{
+                              {text_of("i18n:2012"), text_of("LC_IDENTIFICATION")},
+                              {text_of("x:1"), text_of("LC_TIME")}}));
                 break;
             case value_kind::text_array:
                 ASSERT_EQ(values.count(k.name), k.count);
@@ -201,6 +235,66 @@ TEST_F(RuntimeKeywords, ValueStructsHoldEachKeywordsOwnValue) {
     const vxlocale::messages_values& msg = *l.messages();
     EXPECT_EQ(msg.yesexpr, t("yesexpr"));
     EXPECT_EQ(msg.noexpr, t("noexpr"));
+    EXPECT_EQ(msg.yesstr, t("yesstr"));
+    EXPECT_EQ(msg.nostr, t("nostr"));
+
+    const keyword_info_t& alt = *vxformat::find_keyword("alt_mon");
+    const keyword_info_t& ab_alt = *vxformat::find_keyword("ab_alt_mon");
+    for (unsigned i = 0; i < 12; ++i) {
+        EXPECT_EQ(tm.alt_mon[i], text_of(item(alt, i)));
+        EXPECT_EQ(tm.ab_alt_mon[i], text_of(item(ab_alt, i)));
+    }
+    EXPECT_EQ(tm.date_fmt, text_of("date_fmt text"));
+    EXPECT_EQ(tm.timezone, text_of("timezone text"));
+    EXPECT_EQ(tm.week[0], 5);
+    EXPECT_EQ(tm.week[1], 19971201);
+    EXPECT_EQ(tm.week[2], 3);
+    EXPECT_EQ(tm.first_weekday, 2);
+    EXPECT_EQ(tm.first_workday, 3);
+    EXPECT_EQ(tm.cal_direction, 3);
+
+    // nl_langinfo: by name, any text category.
+    EXPECT_EQ(l.langinfo("name_mr"), text_of("name_mr text"));
+    EXPECT_EQ(l.langinfo("alt_mon", 2), text_of("alt_mon2"));
+    EXPECT_EQ(l.langinfo("height"), text_of("279"));
+    EXPECT_EQ(l.langinfo_number("country_num"), 276);
+    EXPECT_EQ(l.langinfo_number("week-1stday"), 19971201);
+    EXPECT_EQ(l.langinfo_number("int_n_sign_posn"), -1);
+    EXPECT_THROW(l.langinfo("upper"), vxlocale::error);
+    EXPECT_THROW(l.langinfo_number("title"), vxlocale::error);
+}
+
+// A source that leaves the later keywords out, and a locale without the
+// later categories: the host's defaults and the C values, through the
+// library as through the query mode.
+TEST(RuntimeKeywordDefaults, LeftOutAndAbsent) {
+    vxtest::TempDir dir;
+    const std::string loc = runtime_test::compile(
+        dir,
+        "LC_TIME\nabmon \"a1\";\"a2\";\"a3\";\"a4\";\"a5\";\"a6\";\"a7\";\"a8\";\"a9\";\"a10\";"
+        "\"a11\";\"a12\"\nmon \"m1\";\"m2\";\"m3\";\"m4\";\"m5\";\"m6\";\"m7\";\"m8\";\"m9\";"
+        "\"m10\";\"m11\";\"m12\"\nEND LC_TIME\nLC_MESSAGES\nyesexpr \"^y\"\nEND LC_MESSAGES\n",
+        "ISO-8859-1");
+    const vxlocale::compiled_locale l(loc);
+    const vxlocale::time_values& tm = *l.time();
+    EXPECT_EQ(tm.alt_mon[2], text_of("m3"));
+    EXPECT_EQ(tm.ab_alt_mon[11], text_of("a12"));
+    EXPECT_EQ(tm.date_fmt, text_of("%a %b %e %H:%M:%S %Z %Y"));
+    EXPECT_EQ(tm.week[0], 7);
+    EXPECT_EQ(tm.week[1], 19971130);
+    EXPECT_EQ(tm.week[2], 7);  // the host's, where the C locale has 4
+    EXPECT_EQ(tm.first_weekday, 1);
+    EXPECT_EQ(tm.first_workday, 2);
+    EXPECT_EQ(tm.cal_direction, 1);
+    EXPECT_FALSE(l.values("LC_TIME")->given("alt_mon"));
+    EXPECT_TRUE(l.values("LC_TIME")->given("mon"));
+    EXPECT_EQ(l.messages()->yesstr, text_of(""));
+    // No file: the C values.
+    EXPECT_EQ(l.values("LC_PAPER"), nullptr);
+    EXPECT_EQ(l.langinfo_number("height"), 297);
+    EXPECT_EQ(l.langinfo("postal_fmt"), text_of("%a%N%f%N%d%N%b%N%s %h %e %r%N%C-%z %T%N%c%N"));
+    EXPECT_EQ(l.langinfo_number("week-1stweek"), 7);
+    EXPECT_EQ(l.langinfo("title"), text_of("ISO/IEC 14652 i18n FDCC-set"));
 }
 
 }  // namespace

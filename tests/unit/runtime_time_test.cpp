@@ -279,3 +279,39 @@ TEST(RuntimeTime, WhatIsWrittenReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Twelve names, the third (March) given: "<U...>" names or plain text.
+std::string month_list(const char* keyword, const char* march) {
+    std::string s = keyword;
+    for (int m = 1; m <= 12; ++m)
+        s += std::string(m == 1 ? " " : ";") + "\"" + (m == 3 ? march : "m" + std::to_string(m)) + "\"";
+    return s + "\n";
+}
+
+}  // namespace
+
+// %OB and %Ob take the names in the nominative (alt_mon, ab_alt_mon), %B
+// and %b the ones that follow a day; without alt_mon both are mon.
+TEST(RuntimeTime, NominativeMonthNamesForOB) {
+    vxtest::TempDir dir;
+    const std::string head = std::string("LC_TIME\n") + names;
+    const std::string ru =
+        "LC_TIME\n" + month_list("mon", "<U043C><U0430><U0440><U0442><U0430>") +
+        month_list("abmon", "<U043C><U0430><U0440>") +
+        month_list("alt_mon", "<U041C><U0430><U0440><U0442>") +
+        month_list("ab_alt_mon", "<U041C><U0430><U0440>") + "END LC_TIME\n";
+    const std::locale with(vxlocale::make_std_locale(runtime_test::compile(dir, ru, "UTF-8", "ru")));
+    const std::locale without(vxlocale::make_std_locale(
+        runtime_test::compile(dir, head + "END LC_TIME\n", "UTF-8", "en")));
+    std::tm t{};
+    t.tm_year = 2024 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 5;
+    EXPECT_EQ(put<char>(with, t, "%-d %B|%OB|%b|%Ob"),
+              "5 \xd0\xbc\xd0\xb0\xd1\x80\xd1\x82\xd0\xb0|\xd0\x9c\xd0\xb0\xd1\x80\xd1\x82|"
+              "\xd0\xbc\xd0\xb0\xd1\x80|\xd0\x9c\xd0\xb0\xd1\x80");
+    EXPECT_EQ(put<wchar_t>(with, t, "%OB"), L"\x041c\x0430\x0440\x0442");
+    EXPECT_EQ(put<char>(without, t, "%B|%OB|%b|%Ob"), "March|March|Mar|Mar");
+}
