@@ -226,12 +226,15 @@ const keyword_info_t keywords[] = {
     VX_TEXT(C_ADDR, VX_ADDR, country_ab3),
     VX_TEXT(C_ADDR, VX_ADDR, country_car),
     {.name = "country_num", .category = C_ADDR, .kind = K::int32, .part = P::own,
-     .field = VX_ADDR(country_num), .c_value = "0", .low = 0, .high = 999},
+     .field = VX_ADDR(country_num), .c_value = "0", .low = 0, .high = 999, .unset_value = "0"},
     VX_TEXT(C_ADDR, VX_ADDR, country_isbn),
     VX_TEXT(C_ADDR, VX_ADDR, lang_name),
     VX_TEXT(C_ADDR, VX_ADDR, lang_ab),
     VX_TEXT(C_ADDR, VX_ADDR, lang_term),
-    VX_TEXT(C_ADDR, VX_ADDR, lang_lib),
+    // The host shows the terminology code where a source gives no
+    // bibliographic one.
+    {.name = "lang_lib", .category = C_ADDR, .kind = K::text, .part = P::own,
+     .field = VX_ADDR(lang_lib_off), .fallback = "lang_term"},
 
     // LC_TELEPHONE
     VX_TEXT(C_TEL, VX_TEL, tel_int_fmt, "+%c %a %l"),

@@ -81,8 +81,9 @@ struct keyword_info_t {
     std::int32_t high = 0;
     // A keyword of an extension record that the source leaves out reads as
     // the host shows it: the value of the keyword `fallback` names (alt_mon:
-    // mon), or else `unset_value`, or else `c_value`. The stored bytes keep
-    // "not given".
+    // mon), or else `unset_value`, or else `c_value`. A keyword of another
+    // record does so when it has a `fallback` or an `unset_value` (lang_lib:
+    // lang_term; country_num 0). The stored bytes keep "not given".
     const char* fallback = nullptr;
     const char* unset_value = nullptr;
 };

@@ -72,8 +72,14 @@ category_values category_values::open(const std::string& path, std::string_view 
 
 namespace {
 
-// Whether a text or list of an extension record is there: a file without
-// the extension, and empty texts, are "not given".
+// Whether the readers show a default for `k` when the source left it out:
+// the keywords of an extension record, and those the table gives one.
+bool has_default(const keyword_info_t& k) {
+    return k.part == vxformat::record_part::ext || k.fallback || k.unset_value;
+}
+
+// Whether a text or list is there: a file without the extension record,
+// and empty texts, are "not given".
 bool text_given(const vxformat::text_records_t& r, const keyword_info_t& k) {
     if (!r.holds(k)) return false;
     for (unsigned i = 0; i < k.count; ++i)
@@ -89,7 +95,7 @@ text category_values::value(std::string_view keyword, unsigned index) const {
     if (index >= k.count) throw error(file_->path() + ": " + std::string(keyword) + ": no item " +
                                       std::to_string(index));
     const vxformat::text_records_t r = records_of(*file_, category_);
-    if (k.part != vxformat::record_part::ext || text_given(r, k)) return text_of(r, k, index);
+    if (!has_default(k) || text_given(r, k)) return text_of(r, k, index);
     // Not given: what the host shows.
     if (k.fallback) return value(k.fallback, index);
     return detail::table_text(vxformat::list_item(k.unset_value ? k.unset_value : k.c_value, index));
@@ -105,7 +111,7 @@ int category_values::number(std::string_view keyword) const {
     const vxformat::text_records_t r = records_of(*file_, category_);
     if (k.kind == value_kind::number) return r.number(k);
     const std::int32_t n = r.int32(k);
-    if (n != -1 || k.part != vxformat::record_part::ext) return n;
+    if (n != -1 || !has_default(k)) return n;
     const std::string_view d = vxformat::list_item(k.unset_value ? k.unset_value : k.c_value, 0);
     return d.empty() ? -1 : std::stoi(std::string(d));
 }
@@ -115,7 +121,7 @@ bool category_values::given(std::string_view keyword) const {
     if (!k || k->category != static_cast<category_id>(category_))
         throw error(file_->path() + ": " + std::string(keyword) + " is no such keyword of " +
                     vxformat::category(static_cast<category_id>(category_)).name);
-    if (k->part != vxformat::record_part::ext) return true;
+    if (!has_default(*k)) return true;
     const vxformat::text_records_t r = records_of(*file_, category_);
     if (k->kind == value_kind::int32) return r.int32(*k) != -1;
     if (k->kind == value_kind::int32_list) return r.int32(*k) != -1;

@@ -184,6 +184,13 @@ sub explain {
     # warning 711.
     return 'sign position 0: the sign is stored as "()"'
         if $base =~ /^(positive|negative)_sign$/ && $ours eq '()';
+    # The host prints its first category entry, then the code set name and
+    # empty fields; ours are the source's category statements.
+    return 'category: the source\'s statements (the host: its first entry and the code set)'
+        if $base eq 'category' && $host =~ /^[^;]*;[^;]*;+$/;
+    # Country codes left out stay empty; the host puts in blanks.
+    return 'country_ab2/ab3 not in the source: left empty (the host puts blanks)'
+        if $base =~ /^country_ab[23]$/ && $ours eq '' && $host =~ /^ +$/ && !defined $stmt;
     return undef;
 }
 

@@ -28,6 +28,12 @@ int mask_of(int category) {
     case LC_COLLATE: return LC_COLLATE_MASK;
     case LC_MONETARY: return LC_MONETARY_MASK;
     case LC_MESSAGES: return LC_MESSAGES_MASK;
+    case LC_PAPER: return LC_PAPER_MASK;
+    case LC_NAME: return LC_NAME_MASK;
+    case LC_ADDRESS: return LC_ADDRESS_MASK;
+    case LC_TELEPHONE: return LC_TELEPHONE_MASK;
+    case LC_MEASUREMENT: return LC_MEASUREMENT_MASK;
+    case LC_IDENTIFICATION: return LC_IDENTIFICATION_MASK;
     default: return 0;
     }
 }

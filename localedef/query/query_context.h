@@ -86,7 +86,8 @@ struct QueryContext {
     bool warned_no_name = false;  // warning 709 for a missing map name given
     // The host locale selected for each category's map (the order of
     // charmaps[]), as the C library names it; "C" until one is.
-    std::string selected_locales[6] = {"C", "C", "C", "C", "C", "C"};
+    std::string selected_locales[vxformat::category_count] = {"C", "C", "C", "C", "C", "C",
+                                                              "C", "C", "C", "C", "C", "C"};
 
     // ---- the host's installed locales (-a, and -h looking for a code set) ----
     InstalledLocales installed;

@@ -4,8 +4,8 @@
 // locale names are found with their code set part written another way.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -145,7 +145,7 @@ TEST(BuiltinLocales, QueryModeAnswersAsTheCompiledCLocale) {
         // the C locale has 4.
         std::string want = compiled.out;
         if (const std::size_t at = want.find("week-1stweek=7\n"); at != std::string::npos)
-            want.replace(at, std::strlen("week-1stweek=7\n"), "week-1stweek=4\n");
+            want[at + std::strlen("week-1stweek=")] = '4';
         EXPECT_EQ(builtin.out, want);
     }
 }

@@ -133,6 +133,29 @@ TEST_F(LaterCategories, CategoryStatementsInSourceOrder) {
               "\"i18n:2012\\;LC_MEASUREMENT\"\n");
 }
 
+// With -h each later category finds its map as the others do (none here:
+// the values in their own notation, warning 709 silenced).
+TEST_F(LaterCategories, SymbolicNamesWithoutAMap) {
+    locale("xx_XX");
+    RunResult r = query(dir.path(), {"-w", "-h", "-k", "name_mr", "category", "country_num"},
+                        {"LC_ALL=xx_XX"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, 38), "name_mr=\"Mr.\"\ncategory=\"i18n:2012\\;LC_");
+    EXPECT_EQ(r.out.substr(r.out.size() - 16), "country_num=276\n");
+}
+
+// A source that leaves lang_lib and country_num out shows what the host
+// shows: the terminology code and 0.
+TEST_F(LaterCategories, LeftOutAddressCodes) {
+    vxtest::write_file(dir.file("addr"),
+                       "LC_ADDRESS\nlang_term \"epo\"\nEND LC_ADDRESS\n");
+    RunResult c = compile(dir.file("addr"), dir.file("addr_XX"));
+    ASSERT_EQ(c.status, 0) << c.err;
+    RunResult r = query(dir.path(), {"-k", "lang_lib", "country_num", "lang_ab"}, {"LC_ALL=addr_XX"});
+    EXPECT_EQ(r.out, "lang_lib=\"epo\"\ncountry_num=0\nlang_ab=\"\"\n");
+}
+
 // The files in the style of LC_MESSAGES, byte for byte.
 TEST_F(LaterCategories, NumberFilesByteForByte) {
     const std::string loc = locale("xx_XX");

@@ -60,7 +60,10 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 // The value of a text keyword.
 std::string text_value(const keyword_info_t& k) {
     const auto v = source_values.find(k.name);
-    return v != source_values.end() ? v->second : std::string(k.name) + " text";
+    if (v != source_values.end()) return v->second;
+    std::string s = k.name;
+    s += " text";
+    return s;
 }
 
 // The source of the text categories, keyword by keyword from the table.

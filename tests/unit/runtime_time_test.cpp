@@ -285,9 +285,18 @@ namespace {
 // Twelve names, the third (March) given: "<U...>" names or plain text.
 std::string month_list(const char* keyword, const char* march) {
     std::string s = keyword;
-    for (int m = 1; m <= 12; ++m)
-        s += std::string(m == 1 ? " " : ";") + "\"" + (m == 3 ? march : "m" + std::to_string(m)) + "\"";
-    return s + "\n";
+    for (int m = 1; m <= 12; ++m) {
+        s += m == 1 ? " \"" : ";\"";
+        if (m == 3) {
+            s += march;
+        } else {
+            s += 'm';
+            s += std::to_string(m);
+        }
+        s += '"';
+    }
+    s += '\n';
+    return s;
 }
 
 }  // namespace
