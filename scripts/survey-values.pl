@@ -188,6 +188,9 @@ sub explain {
     # empty fields; ours are the source's category statements.
     return 'category: the source\'s statements (the host: its first entry and the code set)'
         if $base eq 'category' && $host =~ /^[^;]*;[^;]*;+$/;
+    # An empty text reads as one not given: lang_lib "" shows lang_term.
+    return 'lang_lib given empty: shows lang_term, as one not given'
+        if $base eq 'lang_lib' && $host eq '' && defined $stmt && $stmt =~ /lang_lib\s+""/;
     # Country codes left out stay empty; the host puts in blanks.
     return 'country_ab2/ab3 not in the source: left empty (the host puts blanks)'
         if $base =~ /^country_ab[23]$/ && $ours eq '' && $host =~ /^ +$/ && !defined $stmt;
