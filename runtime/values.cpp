@@ -105,14 +105,20 @@ unsigned category_values::count(std::string_view keyword) const {
     return row(*file_, category_, keyword, value_kind::text, value_kind::text_array).count;
 }
 
-int category_values::number(std::string_view keyword) const {
-    const keyword_info_t& k = row(*file_, category_, keyword, value_kind::number,
-                                  value_kind::int32);
+int category_values::number(std::string_view keyword, unsigned index) const {
+    const keyword_info_t* k = vxformat::find_keyword(keyword);
+    if (!k || k->kind != value_kind::int32_list)
+        k = &row(*file_, category_, keyword, value_kind::number, value_kind::int32);
+    else if (k->category != static_cast<category_id>(category_))
+        k = &row(*file_, category_, keyword, value_kind::int32_list);
+    if (index >= k->count) throw error(file_->path() + ": " + std::string(keyword) +
+                                       ": no item " + std::to_string(index));
     const vxformat::text_records_t r = records_of(*file_, category_);
-    if (k.kind == value_kind::number) return r.number(k);
-    const std::int32_t n = r.int32(k);
-    if (n != -1 || !has_default(k)) return n;
-    const std::string_view d = vxformat::list_item(k.unset_value ? k.unset_value : k.c_value, 0);
+    if (k->kind == value_kind::number) return r.number(*k);
+    const std::int32_t n = r.int32(*k, index);
+    if (n != -1 || !has_default(*k)) return n;
+    const std::string_view d =
+        vxformat::list_item(k->unset_value ? k->unset_value : k->c_value, index);
     return d.empty() ? -1 : std::stoi(std::string(d));
 }
 

@@ -103,8 +103,9 @@ public:
     unsigned count(std::string_view keyword) const;
     // A number (one byte in LC_MONETARY, 32 bits in the later categories
     // and LC_TIME's week-ndays, first_weekday ...); -1 where the source gave
-    // none, but the host's default for LC_TIME's.
-    int number(std::string_view keyword) const;
+    // none, but the host's default for LC_TIME's. `index` picks an item of
+    // a list of numbers (LC_TIME's week: 0 to 2).
+    int number(std::string_view keyword, unsigned index = 0) const;
     // False for a keyword of LC_TIME or LC_MESSAGES that the source left out
     // (its value is then a default); true for every other.
     bool given(std::string_view keyword) const;

@@ -109,11 +109,14 @@ void print_text_keyword(QueryContext& q, const keyword_info_t& k, int arg) {
         std::printf("%d\n", v ? read_value([&] { return v->number(k.name); }) : -1);
         return;
     }
-    if (k.kind == value_kind::int32) {
-        if (v)
-            std::printf("%d\n", read_value([&] { return v->number(k.name); }));
-        else
-            std::printf("%s\n", std::string(vxformat::list_item(k.c_value, 0)).c_str());
+    if (k.kind == value_kind::int32 || k.kind == value_kind::int32_list) {
+        for (unsigned i = 0; i < k.count; ++i) {
+            if (v)
+                std::printf("%d", read_value([&] { return v->number(k.name, i); }));
+            else
+                std::fputs(std::string(vxformat::list_item(k.c_value, i)).c_str(), stdout);
+            std::fputs(i + 1 < k.count ? ";" : "\n", stdout);
+        }
         return;
     }
     if (k.kind == value_kind::grouping) return print_grouping(v, k);
@@ -146,6 +149,15 @@ void print_text_keyword(QueryContext& q, const keyword_info_t& k, int arg) {
         const std::vector<vxlocale::identification_category> cats =
             v ? read_value([&] { return v->categories(); })
               : std::vector<vxlocale::identification_category>();
+        if (!q.opt_equals && !cats.empty()) {
+            // Source form: one statement a line, as a source writes them.
+            for (std::size_t i = 0; i < cats.size(); ++i) {
+                if (i > 0) print_keyword_name(q, k.name);
+                print_quoted(text_value(q, cats[i].standard, cm));
+                std::printf(";%s\n", cats[i].name.narrow.c_str());
+            }
+            break;
+        }
         print_list(cats.size(), [&](std::size_t i) {
             print_quoted(text_value(q, cats[i].standard, cm) + "\\;" +
                          text_value(q, cats[i].name, cm));
@@ -168,7 +180,25 @@ void print_text_category(QueryContext& q, vxformat::category_id id) {
     print_category_line(q, c.name, false);
     if (const vxlocale::category_values* v = values_of(q, id); v && q.opt_charmaps)
         print_names_dump(c, *v);
-    for (const keyword_info_t& k : vxformat::keywords_of(id))
-        if (k.query && vxformat::text_value_kind(k.kind)) print_text_keyword(q, k, 0);
+    for (const keyword_info_t& k : vxformat::keywords_of(id)) {
+        if (!vxformat::text_value_kind(k.kind)) continue;
+        if (q.opt_equals) {
+            if (k.query) print_text_keyword(q, k, 0);
+            continue;
+        }
+        // Source form (-l): the statements a source would hold, and none of
+        // those it left out that a default stands in for, so that the text
+        // compiles back to the same bytes.
+        if (!k.statement) continue;  // week-ndays ...: the query's names
+        if (!k.query && k.kind != value_kind::int32_list) continue;
+        const vxlocale::category_values* v = values_of(q, id);
+        if (v ? !read_value([&] { return v->given(k.name); })
+              : k.part == vxformat::record_part::ext)
+            continue;
+        if (k.kind == value_kind::category_list &&
+            (!v || read_value([&] { return v->categories(); }).empty()))
+            continue;
+        print_text_keyword(q, k, 0);
+    }
     print_category_line(q, c.name, true);
 }

@@ -156,6 +156,40 @@ TEST_F(LaterCategories, LeftOutAddressCodes) {
     EXPECT_EQ(r.out, "lang_lib=\"epo\"\ncountry_num=0\nlang_ab=\"\"\n");
 }
 
+// `-l` writes each later category as statements a source holds (`week`,
+// one `category` line each, nothing for what a default stands in for): the
+// text compiles back to the same bytes.
+TEST_F(LaterCategories, SourceFormCompilesBack) {
+    for (const char* name : {"xx_XX", "xx_YY"}) {
+        SCOPED_TRACE(name);
+        const std::string loc = locale(name);
+        std::string text;
+        for (const char* c : {"LC_MESSAGES", "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE",
+                              "LC_MEASUREMENT", "LC_IDENTIFICATION"}) {
+            RunResult r = query(dir.path(), {"-ck", "-l", c}, {std::string("LC_ALL=") + name});
+            ASSERT_EQ(r.status, 0) << r.err;
+            if (vxtest::run({"test", "-f", loc + "/" + c}).status == 0) text += r.out;
+        }
+        EXPECT_EQ(text.find("week-"), std::string::npos) << text;
+        vxtest::write_file(dir.file("again.src"), text);
+        RunResult c = compile(dir.file("again.src"), dir.file("again"));
+        ASSERT_EQ(c.status, 0) << c.err << text;
+        for (const char* f : {"LC_MESSAGES", "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE",
+                              "LC_MEASUREMENT", "LC_IDENTIFICATION"}) {
+            const bool there = vxtest::run({"test", "-f", loc + "/" + f}).status == 0;
+            if (there) {
+                EXPECT_EQ(vxtest::read_file(dir.file(std::string("again/") + f)),
+                          vxtest::read_file(loc + "/" + f))
+                    << f;
+            }
+        }
+        vxtest::run({"rm", "-rf", dir.file("again")});
+    }
+    RunResult r = query(dir.path(), {"-kl", "category"}, {"LC_ALL=xx_XX"});
+    EXPECT_EQ(r.out.substr(0, 69),
+              "category \"i18n:2012\";LC_IDENTIFICATION\ncategory \"i18n:2012\";LC_CTYPE\n");
+}
+
 // The files in the style of LC_MESSAGES, byte for byte.
 TEST_F(LaterCategories, NumberFilesByteForByte) {
     const std::string loc = locale("xx_XX");
