@@ -70,18 +70,26 @@ bool TextStatements::read(SectionReader& in, const SectionReader::section_t& sec
             if (i < row->count) s.numbers[i] = read_int32(in, *row, i);
         }
         break;
-    case value_kind::category_list: {
-        category_st& c = categories_.emplace_back();
-        in.next_token();
-        in.convert_value(in.cur_tok, row->name, c.standard.narrow, c.standard.wide);
-        // The category's name, a section keyword.
-        in.next_token();
-        if (in.cur_tok.token == Scanner::tok_nl || in.cur_tok.token == Scanner::tok_end_tokens)
-            return true;
-        c.name.narrow = in.cur_tok.name;
-        c.name.wide.assign(in.cur_tok.name.begin(), in.cur_tok.name.end());
+    // `category "i18n:2012";LC_TIME`: a standard and the category's name
+    // (a section keyword); a line of strings alone gives an entry each.
+    case value_kind::category_list:
+        for (in.next_token(); in.cur_tok.token != Scanner::tok_nl;) {
+            if (in.cur_tok.token == Scanner::tok_end_tokens) in.section_eof(sec);
+            if (in.cur_tok.token != Scanner::tok_string) {
+                in.next_token();
+                continue;
+            }
+            category_st& c = categories_.emplace_back();
+            in.convert_value(in.cur_tok, row->name, c.standard.narrow, c.standard.wide);
+            in.next_token();
+            const Scanner::token_id t = in.cur_tok.token;
+            if (t == Scanner::tok_nl || t == Scanner::tok_end_tokens || t == Scanner::tok_string)
+                continue;
+            c.name.narrow = in.cur_tok.name;
+            c.name.wide.assign(in.cur_tok.name.begin(), in.cur_tok.name.end());
+            in.next_token();
+        }
         break;
-    }
     default: return false;
     }
     s.given = true;

@@ -154,13 +154,18 @@ void print_text_keyword(QueryContext& q, const keyword_info_t& k, int arg) {
             for (std::size_t i = 0; i < cats.size(); ++i) {
                 if (i > 0) print_keyword_name(q, k.name);
                 print_quoted(text_value(q, cats[i].standard, cm));
-                std::printf(";%s\n", cats[i].name.narrow.c_str());
+                if (!cats[i].name.narrow.empty()) std::printf(";%s", cats[i].name.narrow.c_str());
+                std::putchar('\n');
             }
             break;
         }
         print_list(cats.size(), [&](std::size_t i) {
-            print_quoted(text_value(q, cats[i].standard, cm) + "\\;" +
-                         text_value(q, cats[i].name, cm));
+            std::string item = text_value(q, cats[i].standard, cm);
+            if (!cats[i].name.narrow.empty()) {
+                item += "\\;";
+                item += text_value(q, cats[i].name, cm);
+            }
+            print_quoted(item);
         });
         break;
     }

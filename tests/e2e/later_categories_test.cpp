@@ -124,6 +124,16 @@ TEST_F(LaterCategories, LeftOutKeywordsShowTheHostsDefaults) {
 }
 
 TEST_F(LaterCategories, CategoryStatementsInSourceOrder) {
+    // A line of strings alone: an entry each, without a category name.
+    vxtest::write_file(dir.file("strings"),
+                       "LC_IDENTIFICATION\ncategory \"LC_CTYPE\";\"LC_TIME\"\n"
+                       "category \"x:1\";LC_PAPER\nrevision \"2\"\nEND LC_IDENTIFICATION\n");
+    ASSERT_EQ(compile(dir.file("strings"), dir.file("strings_XX")).status, 0);
+    EXPECT_EQ(query(dir.path(), {"-k", "category", "revision"}, {"LC_ALL=strings_XX"}).out,
+              "category=\"LC_CTYPE\";\"LC_TIME\";\"x:1\\;LC_PAPER\"\nrevision=\"2\"\n");
+    EXPECT_EQ(query(dir.path(), {"-kl", "category"}, {"LC_ALL=strings_XX"}).out,
+              "category \"LC_CTYPE\"\ncategory \"LC_TIME\"\ncategory \"x:1\";LC_PAPER\n");
+
     locale("xx_XX");
     RunResult r = query(dir.path(), {"-k", "category"}, {"LC_ALL=xx_XX"});
     EXPECT_EQ(r.out,
