@@ -58,7 +58,6 @@ localedef/def/temp_files.cpp	children	the batch's workers, which the signal hand
 localedef/def/locale_stage.cpp	active	the locale being built, which staged_path() and the signal handlers reach
 localedef/def/locale_stage.cpp	active_temp	(with active_shown) the same locale's name and temporary directory, for staged_path()
 localedef/def/locale_stage.cpp	x	(with y) the buffers of one comparison of two files, kept off the stack
-localedef/categories/time.cpp	int_overflow	LC_TIME's number reader (moves into the category's compiler class)
 EOF
 }
 
