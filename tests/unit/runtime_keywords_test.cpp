@@ -75,7 +75,10 @@ std::string source() {
         for (const keyword_info_t& k : vxformat::keywords_of(c.id)) {
             std::string line = std::string(k.name) + " ";
             if (k.kind == value_kind::text_array) {
-                for (unsigned i = 0; i < k.count; ++i) line += (i ? ";" : "") + quoted(item(k, i));
+                for (unsigned i = 0; i < k.count; ++i) {
+                    if (i) line += ';';
+                    line += quoted(item(k, i));
+                }
             } else if (k.kind == value_kind::eras) {
                 line += "\"+:1:2001/02/03:+*:Era:%EC%Ey\"";
             } else if (k.kind == value_kind::alt_digits) {
