@@ -144,7 +144,8 @@ void write_case_map(std::string& out, const char* keyword,
     }
     std::sort(keys.begin(), keys.end());
     for (unsigned b = 1; b < 256; ++b) {
-        const unsigned char want = narrow[b];
+        // The writer stores an unmapped byte as itself.
+        const unsigned char want = narrow[b] ? narrow[b] : static_cast<unsigned char>(b);
         const unsigned char have = given[b] ? given[b] : static_cast<unsigned char>(b);
         if (want == have) continue;
         wchar_t from, to;

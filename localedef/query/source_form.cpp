@@ -86,7 +86,10 @@ std::string source_grouping(std::string_view area, std::uint32_t start) {
     std::size_t count = nul == std::string_view::npos ? area.size() : nul;
     if (nul != std::string_view::npos && area.find_first_not_of('\0', nul) == std::string_view::npos) {
         const std::uint64_t end = std::uint64_t(start) + area.size();
-        while ((std::uint64_t(start) + count + 1 + 3) / 4 * 4 < end) ++count;
+        auto fills = [&](std::size_t n) { return (std::uint64_t(start) + n + 1 + 3) / 4 * 4 >= end; };
+        while (!fills(count)) ++count;
+        // "0" reads better than no sizes at all where it takes the same bytes.
+        if (count == 0 && area.size() >= 2 && (std::uint64_t(start) + 2 + 3) / 4 * 4 == end) count = 1;
     }
     std::string out;
     for (std::size_t i = 0; i < count; ++i) {
