@@ -12,7 +12,8 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "localedef/charmap/aliases.h"
+#include "localedef/charmap/host_locales.h"
+#include "localedef/charmap/installed_locales.h"
 #include "localedef/charmap/charmap.h"
 
 namespace {
@@ -40,8 +41,8 @@ const std::string& map_path(unsigned long last, bool ranges) {
 void read_map(benchmark::State& state, bool ranges) {
     const unsigned long last = static_cast<unsigned long>(state.range(0));
     const std::string& path = map_path(last, ranges);
-    static const std::string loc = get_C_encoding_locale("UTF-8");
-    std::setlocale(LC_ALL, loc.c_str());
+    InstalledLocales installed;
+    static const std::string loc = get_C_encoding_locale(installed, "UTF-8");
     std::size_t chars = 0;
     for (auto _ : state) {
         Charmap cm(loc.c_str(), path.c_str(), true, true, true, false);

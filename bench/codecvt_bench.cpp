@@ -16,7 +16,7 @@
 
 #include "bench/bench_support.h"
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/scanner/diag.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -99,7 +99,7 @@ void run(Charmap& cm, const std::string& dir, std::size_t n, bool undefined_each
     std::printf("%6zu entries, %-22s compile %6.2f s, write %6.2f s, %9lld bytes, "
                 "elements %8zu, resident %+8ld KiB\n",
                 names.size(), undefined_each ? "UNDEFINED with ...:" : "UNDEFINED shared:",
-                compile_s, write_s, static_cast<long long>(f.tellg()), def.element_owners.size(),
+                compile_s, write_s, static_cast<long long>(f.tellg()), def.collate.element_owners.size(),
                 current_rss_kb() - rss0);
 }
 

@@ -1,7 +1,7 @@
 // The rows of the category and keyword table.
 #include "format/categories.h"
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 
 namespace vxformat {
 
@@ -96,7 +96,7 @@ const keyword_info_t keywords[] = {
 
     // LC_NUMERIC
     {.name = "decimal_point", .category = C_NUM, .kind = K::text, .part = P::punct,
-     .field = VX_PUNCT(decimal_point_off)},
+     .field = VX_PUNCT(decimal_point_off), .c_value = "."},
     {.name = "thousands_sep", .category = C_NUM, .kind = K::text, .part = P::punct,
      .field = VX_PUNCT(thousand_sep_off)},
     {.name = "grouping", .category = C_NUM, .kind = K::grouping, .part = P::punct,
@@ -108,23 +108,27 @@ const keyword_info_t keywords[] = {
 
     // LC_TIME
     {.name = "abday", .category = C_TIME, .kind = K::text_array, .part = P::own,
-     .field = VX_TIME(abday_off), .count = 7},
+     .field = VX_TIME(abday_off), .count = 7, .c_value = "Sun;Mon;Tue;Wed;Thu;Fri;Sat"},
     {.name = "day", .category = C_TIME, .kind = K::text_array, .part = P::own,
-     .field = VX_TIME(day_off), .count = 7},
+     .field = VX_TIME(day_off), .count = 7,
+     .c_value = "Sunday;Monday;Tuesday;Wednesday;Thursday;Friday;Saturday"},
     {.name = "abmon", .category = C_TIME, .kind = K::text_array, .part = P::own,
-     .field = VX_TIME(abmon_off), .count = 12},
+     .field = VX_TIME(abmon_off), .count = 12,
+     .c_value = "Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec"},
     {.name = "mon", .category = C_TIME, .kind = K::text_array, .part = P::own,
-     .field = VX_TIME(mon_off), .count = 12},
+     .field = VX_TIME(mon_off), .count = 12,
+     .c_value = "January;February;March;April;May;June;July;August;September;October;"
+                "November;December"},
     {.name = "am_pm", .category = C_TIME, .kind = K::text_array, .part = P::own,
-     .field = VX_TIME(am_pm_off), .count = 2},
+     .field = VX_TIME(am_pm_off), .count = 2, .c_value = "AM;PM"},
     {.name = "d_t_fmt", .category = C_TIME, .kind = K::text, .part = P::own,
-     .field = VX_TIME(d_t_fmt_off)},
+     .field = VX_TIME(d_t_fmt_off), .c_value = "%a %b %e %H:%M:%S %Y"},
     {.name = "d_fmt", .category = C_TIME, .kind = K::text, .part = P::own,
-     .field = VX_TIME(d_fmt_off)},
+     .field = VX_TIME(d_fmt_off), .c_value = "%m/%d/%y"},
     {.name = "t_fmt", .category = C_TIME, .kind = K::text, .part = P::own,
-     .field = VX_TIME(t_fmt_off)},
+     .field = VX_TIME(t_fmt_off), .c_value = "%H:%M:%S"},
     {.name = "t_fmt_ampm", .category = C_TIME, .kind = K::text, .part = P::own,
-     .field = VX_TIME(t_fmt_ampm_off)},
+     .field = VX_TIME(t_fmt_ampm_off), .c_value = "%I:%M:%S %p"},
     {.name = "era", .category = C_TIME, .kind = K::eras, .part = P::own,
      .field = VX_TIME(era_off)},
     {.name = "era_d_t_fmt", .category = C_TIME, .kind = K::text, .part = P::own,
@@ -138,9 +142,9 @@ const keyword_info_t keywords[] = {
 
     // LC_MESSAGES
     {.name = "yesexpr", .category = C_MSG, .kind = K::text, .part = P::own,
-     .field = VX_MSG(yesexpr_off)},
+     .field = VX_MSG(yesexpr_off), .c_value = "^[yY]"},
     {.name = "noexpr", .category = C_MSG, .kind = K::text, .part = P::own,
-     .field = VX_MSG(noexpr_off)},
+     .field = VX_MSG(noexpr_off), .c_value = "^[nN]"},
 };
 
 const std::size_t keyword_count = sizeof keywords / sizeof keywords[0];

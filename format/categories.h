@@ -60,6 +60,10 @@ struct keyword_info_t {
     // Answered by the query mode (`locale -k`); false for statements that
     // are stored but not printed (truename, falsename, blank).
     bool query = true;
+    // What the query mode prints for a text or a list of texts when the
+    // category has no database: the C locale's value, a list's items
+    // separated by ';'. Null: empty.
+    const char* c_value = nullptr;
 };
 
 // Every keyword, grouped by category in `category_id` order and, within a

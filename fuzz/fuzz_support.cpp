@@ -1,7 +1,6 @@
 #include "fuzz/fuzz_support.h"
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,10 +11,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "localedef/def/db_writer.h"
-#include "localedef/driver/fs_helpers.h"
-#include "localedef/driver/pipeline.h"
-#include "localedef/scanner/diag.h"
 
 namespace vxfuzz {
 
@@ -67,13 +62,9 @@ void write_text(const std::string& path, const std::string& text) {
     write_bytes(path, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-void reset_process_state() {
-    reset_diag_state();
-    reset_charmap_cache();
-    set_system_data_search(false);
-    DbWriter::fail_at_write = 0;
-    DbWriter::fail_at_commit = false;
-    std::setlocale(LC_ALL, "C");
+InputSession::InputSession() { search.system_data = false; }
+
+void settle_streams() {
     std::fflush(stdout);
     std::clearerr(stdout);
     std::clearerr(stderr);

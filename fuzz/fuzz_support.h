@@ -1,10 +1,12 @@
-// Shared pieces of the fuzz harnesses: a private scratch directory and a
-// reset of every piece of process-wide state between two inputs.
+// Shared pieces of the fuzz harnesses: a private scratch directory and the
+// compiler session of one input.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "localedef/driver/compile_session.h"
 
 namespace vxfuzz {
 
@@ -18,11 +20,17 @@ void clear_scratch();
 void write_bytes(const std::string& path, const std::uint8_t* data, std::size_t size);
 void write_text(const std::string& path, const std::string& text);
 
-// Diagnostics settings, the charmap cache, the C library's locale, the
-// write-fault hooks and the standard streams' error flags: back to how the
-// process started. (The query mode keeps its state in a context of each
-// run, dropped when the run ends.)
-void reset_process_state();
+// The compiler's state for one input, in the start state and in use while
+// it lives; names are not looked for in the installed and the host's data
+// directories (a mutated input must not pull in the host's full tables).
+// The query mode keeps its state in a context of each run.
+class InputSession : public CompileSession {
+public:
+    InputSession();
+};
+
+// The standard streams' error flags cleared (a run may leave them set).
+void settle_streams();
 
 // The source tree the harness was built from (nls/, tests/fixtures/).
 std::string source_dir();

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include <clocale>
 #include <sys/stat.h>
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/runtime_exercise.h"
 #include "localedef/charmap/charmap.h"
+#include "localedef/charmap/host_locales.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/query/keyword_table.h"
 #include "localedef/query/locale_main.h"
@@ -33,7 +33,7 @@ namespace vxfuzz {
 // ---- 1. scanner: the bytes as a source, every token read ----
 
 inline void scanner_input(const std::uint8_t* data, std::size_t size) {
-    reset_process_state();
+    InputSession session;
     // Notes exercise the open/close messages too.
     issue_diag(800, false, nullptr, nullptr);
     const std::string path = scratch_dir() + "/src";
@@ -60,13 +60,13 @@ inline void scanner_input(const std::uint8_t* data, std::size_t size) {
 // bit 3 wide values from the host's C.utf8 locale; the rest is the map.
 
 inline void charmap_input(const std::uint8_t* data, std::size_t size) {
-    reset_process_state();
+    InputSession session;
     if (size == 0) return;
     const unsigned flags = data[0];
     const std::string path = scratch_dir() + "/charmap";
     write_bytes(path, data + 1, size - 1);
     const char* host = "";
-    if ((flags & 8) && std::setlocale(LC_ALL, "C.utf8")) host = "C.utf8";
+    if ((flags & 8) && HostLocale(LC_CTYPE_MASK, "C.utf8")) host = "C.utf8";
     try {
         Charmap cm(host, path.c_str(), flags & 1, !(flags & 2), true, flags & 4);
         // Walk a few wide characters to their successors.
@@ -78,7 +78,6 @@ inline void charmap_input(const std::uint8_t* data, std::size_t size) {
         if (!cm.get_rmb_cmap().empty()) cm.increment_wchar((*--cm.get_rmb_cmap().end()).first);
     } catch (const loc_exception&) {
     }
-    std::setlocale(LC_ALL, "C");
 }
 
 // ---- the query mode, in process ----
@@ -91,7 +90,7 @@ inline void run_locale_main(std::vector<std::string> args) {
         locale_main(int(argv.size() - 1), argv.data());
     } catch (const loc_exception&) {
     }
-    reset_process_state();
+    settle_streams();
 }
 
 // ---- 3. the whole compiler ----
@@ -103,7 +102,7 @@ inline void run_locale_main(std::vector<std::string> args) {
 // then the character map, "\n%%%%\n", the locale source.
 
 inline void compiler_input(const std::uint8_t* data, std::size_t size) {
-    reset_process_state();
+    InputSession session;
     clear_scratch();
     if (size == 0) return;
     const unsigned flags = data[0];
@@ -130,13 +129,21 @@ inline void compiler_input(const std::uint8_t* data, std::size_t size) {
     {
         ScratchCwd cwd;
         try {
-            create_locale(src, map, dir + "/out/", "loc", flags & 1, flags & 2, flags & 8, false);
+            LocaleOptions o;
+            o.source = src;
+            o.charmap = map;
+            o.output_dir = dir + "/out/";
+            o.name = "loc";
+            o.force = flags & 1;
+            o.use_ucs = flags & 2;
+            o.no_position = flags & 8;
+            create_locale(session, o);
             compiled = true;
         } catch (const loc_exception&) {
         }
     }
+    settle_streams();
     if (compiled && (flags & 128)) {
-        reset_process_state();
         setenv("VXSTD_LOCALE_ROOT", (dir + "/out").c_str(), 1);
         setenv("VXSTD_SRC_ROOT", dir.c_str(), 1);
         setenv("LANG", "loc", 1);
@@ -219,16 +226,21 @@ inline const std::string& query_seed_root(unsigned variant) {
             src = base_dir() + "/seed/src" + std::to_string(variant);
             write_text(src, text);
         }
-        reset_process_state();
+        InputSession session;
         issue_diag(700, false, nullptr, nullptr);
         setenv("VXSTD_SRC_ROOT", (top + "/nls").c_str(), 1);  // copy "de_DE"
         try {
-            create_locale(src, top + "/" + seed.charmap, root + "/", "loc", true, false, false,
-                          false);
+            LocaleOptions o;
+            o.source = src;
+            o.charmap = top + "/" + seed.charmap;
+            o.output_dir = root + "/";
+            o.name = "loc";
+            o.force = true;
+            create_locale(session, o);
         } catch (...) {
         }
         unsetenv("VXSTD_SRC_ROOT");
-        reset_process_state();
+        settle_streams();
     }
     return root;
 }
@@ -260,7 +272,7 @@ inline void write_query_corpus(const std::string& dir) {
 
 inline void query_input(const std::uint8_t* data, std::size_t size) {
     namespace fs = std::filesystem;
-    reset_process_state();
+    InputSession session;
     if (size < 3) return;
     const unsigned which = data[0] & 7, variant = (data[0] >> 3) & 7, opts = data[1];
     const std::string& seed = query_seed_root(variant % query_seeds().size());
@@ -304,7 +316,8 @@ inline void query_input(const std::uint8_t* data, std::size_t size) {
     if (opts & 8) args.push_back((opts & 16) ? "-ck" : "-c");
     else if (opts & 16) args.push_back("-k");
     if (opts & 32) args.push_back("-p");
-    args.push_back(keyword_table[data[2] % keyword_table_size].name);
+    static const std::vector<const char*> operands = query_operands();
+    args.push_back(operands[data[2] % operands.size()]);
     if (opts & 128) args.push_back("LC_ALL");
     run_locale_main(args);
     if (opts & 64) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "vxlocale/names.h"
 
 namespace vxlocale {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "runtime/mapped_file.h"
 
 namespace vxlocale {
@@ -73,13 +73,13 @@ codeset::codeset(std::shared_ptr<const database> file) {
     detail::area_t a;
     const auto h = detail::use_header<__vx_codecvt_t>(std::move(file), &file_, &a);
     const std::string& path = file_->path();
-    data_ = a.base;
-    data_size_ = a.size;
+    data_ = a.base();
+    data_size_ = a.size();
     // The areas lie back to back in this order; each table area holds whole
     // tables.
     const std::uint32_t bounds[] = {h.n_to_w_tab_off, h.w_to_n_tab_off, h.utf8_to_ext_tab_off,
                                     h.xliteration_off, h.wchar_off, h.codeset_off};
-    a.check_area_order(bounds, std::size(bounds));
+    detail::check_area_order(a, bounds, std::size(bounds));
     for (std::size_t i = 0; i < 4; ++i)
         if ((bounds[i + 1] - bounds[i]) % tab_bytes != 0)
             detail::damaged(path, "a table area of partial tables");
@@ -203,14 +203,13 @@ std::size_t codeset::to_wide(wchar_t* out, const char* s, std::size_t n, mbstate
 }
 
 bool codeset::encoding_at(std::uint32_t data_off, std::string& out) const {
-    detail::area_t a{data_, data_size_, &file_->path()};
-    const char* s;
-    std::size_t n;
-    if (!a.try_string(data_off, &s, &n)) return false;
-    if (n == 0)
+    const detail::area_t a = detail::area_of(data_, data_size_, file_->path());
+    std::string_view s;
+    if (!a.try_string(data_off, &s)) return false;
+    if (s.empty())
         out.push_back('\0');  // the NUL character: its encoding is the NUL byte
     else
-        out.append(s, n);
+        out.append(s);
     return true;
 }
 
@@ -247,18 +246,18 @@ std::vector<std::string> codeset::transliterations(char32_t u) const {
     unsigned char key[6];
     std::size_t n = utf8_encode(v, key);
     if (!walk(xlit_, xlit_tabs_, key, n, &leaf)) return out;
-    detail::area_t a{data_, data_size_, &file_->path()};
+    const detail::area_t a = detail::area_of(data_, data_size_, file_->path());
     for (std::uint64_t off = leaf;;) {
-        const char* s;
-        std::size_t len;
-        if (!a.try_string(off, &s, &len)) break;
+        std::string_view s;
+        if (!a.try_string(off, &s)) break;
+        const std::size_t len = s.size();
         // A block that ends at once: the character is deleted (replaced by
         // the empty string).
         if (len == 0) {
             if (off == leaf) out.emplace_back();
             break;
         }
-        out.emplace_back(s, len);
+        out.emplace_back(s);
         off += len + 1;
     }
     return out;

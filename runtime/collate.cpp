@@ -6,7 +6,7 @@
 #include <cstring>
 #include <cstdint>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "runtime/mapped_file.h"
 #include "vxlocale/codeset.h"
 
@@ -38,7 +38,7 @@ constexpr std::uint32_t unknown_weight = 0xFFFFFFFEu;
 void collator::load_family(family_t& f, std::uint32_t area, std::uint32_t area_end,
                            std::uint32_t idx, std::uint32_t count, std::uint32_t first,
                            std::uint32_t last) {
-    detail::area_t a{data_, data_size_, &file_->path()};
+    const detail::area_t a = detail::area_of(data_, data_size_, file_->path());
     f.area = area;
     f.area_words = (area_end - area) / 4;
     f.idx = idx;
@@ -50,7 +50,8 @@ void collator::load_family(family_t& f, std::uint32_t area, std::uint32_t area_e
         (f.trimmed_last && !a.holds(last, count)))
         detail::damaged(file_->path(), "table arrays outside the file");
     for (std::uint32_t t = 0; t < count; ++t) {
-        std::uint64_t pos = a.word(idx + 4 * std::uint64_t(t));
+        std::uint64_t pos =
+            a.word(idx + 4 * std::uint64_t(t), "table arrays outside the file");
         unsigned fb = data_[first + t];
         std::uint64_t stored = 256 - fb;
         if (f.trimmed_last) {
@@ -66,14 +67,14 @@ collator::collator(const std::string& path, std::shared_ptr<const codeset> chars
     : chars_(std::move(chars)) {
     detail::area_t a;
     const auto h = detail::map_header<__vx_collate_t>(path, &file_, &a);
-    data_ = a.base;
-    data_size_ = a.size;
+    data_ = a.base();
+    data_size_ = a.size();
 
     const std::uint32_t order[] = {h.n_ce_tab_off, h.w_ce_tab_off, h.coll_off,
                                    h.n_tab_off,    h.w_tab_off,    h.n_tab_idx_off,
                                    h.w_tab_idx_off, h.n_ce_tab_idx_off, h.w_ce_tab_idx_off,
                                    h.n_tab_first_off};
-    a.check_area_order(order, std::size(order));
+    detail::check_area_order(a, order, std::size(order));
     for (std::size_t i = 5; i + 1 < std::size(order); ++i)
         if ((order[i + 1] - order[i]) % 4 != 0) detail::damaged(path, "index arrays misaligned");
     const std::uint32_t L = (h.w_tab_idx_off - h.n_tab_idx_off) / 4;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "runtime/mapped_file.h"
 
 namespace vxlocale {
@@ -50,11 +50,11 @@ ctype_table::ctype_table(std::shared_ptr<const database> file) {
         (h.wtolower_off - h.wtoupper_off) % 8 != 0 || (h.wmask_off - h.wtolower_off) % 8 != 0 ||
         !a.holds(h.wmask_off, 8 * std::uint64_t(h.wmask_s)))
         detail::damaged(path, "wide tables outside the file");
-    upper_ = a.base + h.wtoupper_off;
+    upper_ = a.base() + h.wtoupper_off;
     n_upper_ = (h.wtolower_off - h.wtoupper_off) / 8;
-    lower_ = a.base + h.wtolower_off;
+    lower_ = a.base() + h.wtolower_off;
     n_lower_ = (h.wmask_off - h.wtolower_off) / 8;
-    mask_ = a.base + h.wmask_off;
+    mask_ = a.base() + h.wmask_off;
     n_mask_ = h.wmask_s;
     codeset_ = a.string(h.codeset_off, "code set name");
     charmap_ = a.string(h.charmap_off, "character map name");

@@ -68,30 +68,22 @@ std::shared_ptr<const database> map_file(const std::string& path, std::size_t he
     return db;
 }
 
-bool area_t::try_string(std::uint64_t off, const char** s, std::size_t* len) const {
-    if (off >= size) return false;
-    const void* nul = std::memchr(base + off, 0, size - off);
-    if (!nul) return false;
-    *s = reinterpret_cast<const char*>(base + off);
-    *len = static_cast<const unsigned char*>(nul) - (base + off);
-    return true;
+namespace {
+
+void throw_damage(const void* path, const vxformat::damage_t& d) {
+    damaged(*static_cast<const std::string*>(path), d.what);
 }
 
-std::string area_t::string(std::uint64_t off, const char* what) const {
-    const char* s;
-    std::size_t n;
-    if (!try_string(off, &s, &n)) damaged(*path, what);
-    return std::string(s, n);
+}  // namespace
+
+area_t area_of(const unsigned char* base, std::size_t size, const std::string& path) {
+    return area_t(base, size, throw_damage, &path);
 }
 
-std::wstring area_t::wstring(std::uint64_t off, const char* what) const {
-    std::wstring out;
-    for (;; off += 4) {
-        if (!holds(off, 4)) damaged(*path, what);
-        std::uint32_t w = word(off);
-        if (w == 0) return out;
-        out.push_back(static_cast<wchar_t>(w));
-    }
+void check_area_order(const area_t& a, const std::uint32_t* offs, std::size_t n) {
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        if (offs[i] > offs[i + 1]) a.fail("areas out of order");
+    if (n && !a.holds(offs[n - 1], 0)) a.fail("areas outside the file");
 }
 
 }  // namespace vxlocale::detail

@@ -1,3 +1,4 @@
+// Calendar arithmetic of the time facets: days, weeks and eras.
 #include "time_calendar.h"
 
 #include <climits>

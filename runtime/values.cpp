@@ -1,171 +1,247 @@
-// LC_NUMERIC, LC_MONETARY, LC_TIME and LC_MESSAGES values, each text read
-// narrow and wide from the offsets of its record.
+// LC_NUMERIC, LC_MONETARY, LC_TIME and LC_MESSAGES values, each read by its
+// keyword's row of the format's table (format/categories.h): the row gives
+// the record and field, the format's reader checks every read.
 #include "vxlocale/values.h"
 
 #include <cstring>
 
-#include "localedef/def/db_records.h"
+#include "format/categories.h"
+#include "format/records.h"
+#include "format/text_records.h"
 #include "runtime/mapped_file.h"
 
 namespace vxlocale {
 
 namespace {
 
-using detail::area_t;
-using detail::record_at;
+using vxformat::category_id;
+using vxformat::keyword_info_t;
+using vxformat::value_kind;
 
-// Calls `f` with each of `count` records of type R at `off`, after checking
-// that all of them lie inside the area.
-template <class R, class F>
-void for_each_record(const area_t& a, std::uint64_t off, std::uint32_t count,
-                     const std::string& path, const char* outside, F f) {
-    if (!a.holds(off, sizeof(R) * std::uint64_t(count))) detail::damaged(path, outside);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        R r;
-        std::memcpy(&r, a.base + off + sizeof r * std::size_t(i), sizeof r);
-        f(r);
-    }
+const vxformat::category_info_t& text_category(std::string_view name) {
+    const vxformat::category_info_t* c = vxformat::find_category(name);
+    if (!c || !c->text) throw error(std::string(name) + ": not a category of text values");
+    return *c;
 }
 
-text text_at(const area_t& a, const std::uint32_t (&off)[2], const char* what) {
-    return text{a.string(off[0], what), a.wstring(off[1], what)};
+detail::area_t whole(const database& f) { return detail::area_of(f.data(), f.size(), f.path()); }
+
+vxformat::text_records_t records_of(const database& f, int category) {
+    return vxformat::text_records_t(whole(f), static_cast<category_id>(category));
 }
 
-struct punct_part {
-    text decimal_point, thousands_sep;
-    std::string grouping;
-    std::uint32_t ext_off;
-};
-
-// Maps the file into *f and reads the punctuation record it begins with.
-punct_part read_punct(const std::string& path, std::shared_ptr<const database>* f) {
-    area_t a;
-    const auto p = detail::map_header<__vx_punct_t>(path, f, &a);
-    return punct_part{text_at(a, p.decimal_point_off, "decimal point"),
-                      text_at(a, p.thousand_sep_off, "thousands separator"),
-                      a.string(p.grouping_off, "grouping"), p.ext_off};
+// The row of `keyword` in the category, of one of the kinds wanted.
+const keyword_info_t& row(const database& f, int category, std::string_view keyword,
+                          value_kind kind, value_kind or_kind) {
+    const keyword_info_t* k = vxformat::find_keyword(keyword);
+    if (!k || k->category != static_cast<category_id>(category) ||
+        (k->kind != kind && k->kind != or_kind))
+        throw error(f.path() + ": " + std::string(keyword) + " is no such keyword of " +
+                    vxformat::category(static_cast<category_id>(category)).name);
+    return *k;
 }
 
-// The category's own record R, which follows the punctuation record.
-template <class R>
-R record_after(const database& f, const punct_part& p, area_t* a) {
-    return record_at<R>(f, sizeof(__vx_punct_t) + std::uint64_t(p.ext_off), a);
+const keyword_info_t& row(const database& f, int category, std::string_view keyword,
+                          value_kind kind) {
+    return row(f, category, keyword, kind, kind);
 }
 
-int number(signed char c) { return c == 127 ? -1 : c; }
+text text_of(const vxformat::text_records_t& r, const keyword_info_t& k, unsigned index) {
+    return text{std::string(r.narrow(k, index)), r.wide(k, index)};
+}
 
-// The code set and charmap names that every text category's record points to.
-template <class R, class V>
-void read_map_names(const area_t& a, const R& r, V& v) {
-    v.codeset_name = a.string(r.codeset_off, "code set name");
-    v.charmap_name = a.string(r.charmap_off, "character map name");
+text read_text(const detail::area_t& a, std::uint64_t narrow, std::uint64_t wide,
+               const char* what) {
+    return text{std::string(a.string(narrow, what)), a.wstring(wide, what)};
 }
 
 }  // namespace
 
-numeric_values read_numeric(const std::string& path) {
-    std::shared_ptr<const database> f;
-    const punct_part p = read_punct(path, &f);
-    area_t a;
-    const __vx_num_t n = record_after<__vx_num_t>(*f, p, &a);
-    numeric_values v;
-    v.decimal_point = p.decimal_point;
-    v.thousands_sep = p.thousands_sep;
-    v.grouping = p.grouping;
-    v.truename = text_at(a, n.truename_off, "true name");
-    v.falsename = text_at(a, n.falsename_off, "false name");
-    read_map_names(a, n, v);
-    return v;
+category_values::category_values(std::shared_ptr<const database> file, std::string_view category)
+    : file_(std::move(file)), category_(static_cast<int>(text_category(category).id)) {
+    if (!file_) throw error("no database");
+    // The records must lie in the file before any value is asked for.
+    records_of(*file_, category_);
 }
 
-monetary_values read_monetary(const std::string& path) {
-    std::shared_ptr<const database> f;
-    const punct_part p = read_punct(path, &f);
-    area_t a;
-    const __vx_mon_t m = record_after<__vx_mon_t>(*f, p, &a);
-    monetary_values v;
-    v.mon_decimal_point = p.decimal_point;
-    v.mon_thousands_sep = p.thousands_sep;
-    v.mon_grouping = p.grouping;
-    for (int i = 0; i < 2; ++i) {
-        v.curr_symbol[i] = text_at(a, m.curr_symbol_off[i], "currency symbol");
-        v.frac_digits[i] = number(m.frac_digits[i]);
-        v.p_cs_precedes[i] = number(m.p_cs_precedes[i]);
-        v.p_sep_by_space[i] = number(m.p_sep_by_space[i]);
-        v.n_cs_precedes[i] = number(m.n_cs_precedes[i]);
-        v.n_sep_by_space[i] = number(m.n_sep_by_space[i]);
-        v.p_sign_posn[i] = number(m.p_sign_posn[i]);
-        v.n_sign_posn[i] = number(m.n_sign_posn[i]);
-        for (int k = 0; k < 4; ++k) {
-            v.pos_format[i][k] = static_cast<signed char>(m.pos_format[i][k]);
-            v.neg_format[i][k] = static_cast<signed char>(m.neg_format[i][k]);
-        }
-    }
-    v.positive_sign = text_at(a, m.positive_sign_off, "positive sign");
-    v.negative_sign = text_at(a, m.negative_sign_off, "negative sign");
-    read_map_names(a, m, v);
-    return v;
+category_values category_values::open(const std::string& path, std::string_view category) {
+    // The punctuation record is the header of LC_NUMERIC and LC_MONETARY.
+    const std::size_t header = text_category(category).id == category_id::time
+                                   ? sizeof(__vx_time_t)
+                               : text_category(category).id == category_id::messages
+                                   ? sizeof(__vx_messages_t)
+                                   : sizeof(__vx_punct_t);
+    return category_values(detail::map_file(path, header, false), category);
 }
 
-time_values read_time(const std::string& path) {
-    std::shared_ptr<const database> f;
-    area_t a;
-    const auto t = detail::map_header<__vx_time_t>(path, &f, &a);
-    time_values v;
-    auto arr = [&](const auto& offs, text* out, int n, const char* what) {
-        for (int k = 0; k < n; ++k)
-            out[k] = text{a.string(offs[0][k], what), a.wstring(offs[1][k], what)};
-    };
-    arr(t.abday_off, v.abday, 7, "abday");
-    arr(t.day_off, v.day, 7, "day");
-    arr(t.abmon_off, v.abmon, 12, "abmon");
-    arr(t.mon_off, v.mon, 12, "mon");
-    arr(t.am_pm_off, v.am_pm, 2, "am_pm");
-    v.d_t_fmt = text_at(a, t.d_t_fmt_off, "d_t_fmt");
-    v.d_fmt = text_at(a, t.d_fmt_off, "d_fmt");
-    v.t_fmt = text_at(a, t.t_fmt_off, "t_fmt");
-    v.t_fmt_ampm = text_at(a, t.t_fmt_ampm_off, "t_fmt_ampm");
-    v.era_d_t_fmt = text_at(a, t.era_d_t_fmt_off, "era_d_t_fmt");
-    v.era_d_fmt = text_at(a, t.era_d_fmt_off, "era_d_fmt");
-    v.era_t_fmt = text_at(a, t.era_t_fmt_off, "era_t_fmt");
+text category_values::value(std::string_view keyword, unsigned index) const {
+    const keyword_info_t& k = row(*file_, category_, keyword, value_kind::text,
+                                  value_kind::text_array);
+    if (index >= k.count) throw error(file_->path() + ": " + std::string(keyword) + ": no item " +
+                                      std::to_string(index));
+    return text_of(records_of(*file_, category_), k, index);
+}
+
+unsigned category_values::count(std::string_view keyword) const {
+    return row(*file_, category_, keyword, value_kind::text, value_kind::text_array).count;
+}
+
+int category_values::number(std::string_view keyword) const {
+    const keyword_info_t& k = row(*file_, category_, keyword, value_kind::number);
+    return records_of(*file_, category_).number(k);
+}
+
+std::string category_values::grouping(std::string_view keyword) const {
+    return std::string(records_of(*file_, category_)
+                           .grouping(row(*file_, category_, keyword, value_kind::grouping)));
+}
+
+std::vector<era> category_values::eras() const {
+    std::vector<era> out;
+    if (category_ != static_cast<int>(category_id::time)) return out;
+    const detail::area_t a = records_of(*file_, category_).record(vxformat::record_part::own);
+    const auto t = a.record<__vx_time_t>(0, "record outside the file");
     using era_t = __vx_time_t::era_t;
-    for_each_record<era_t>(a, t.era_off, t.era_count, path, "era records outside the file",
-                           [&](const era_t& r) {
+    const std::uint64_t at = sizeof t + std::uint64_t(t.era_off);
+    a.need(at, sizeof(era_t) * std::uint64_t(t.era_count), "era records outside the file");
+    for (std::uint32_t i = 0; i < t.era_count; ++i) {
+        const era_t r = a.record<era_t>(at + sizeof(era_t) * std::uint64_t(i), "era");
         era e;
         e.direction = r.offset < 0 ? '-' : '+';
-        e.offset = r.offset < 0 ? static_cast<int>(-static_cast<std::int64_t>(r.offset) > 0x7FFFFFFF
-                                                       ? 0x7FFFFFFF
-                                                       : -static_cast<std::int64_t>(r.offset))
-                                : r.offset;
+        const std::int64_t magnitude = r.offset < 0 ? -std::int64_t(r.offset) : r.offset;
+        e.offset = static_cast<int>(magnitude > 0x7FFFFFFF ? 0x7FFFFFFF : magnitude);
         e.start_year = r.year[0];
         e.start_month = r.month[0] + 1;
         e.start_day = r.mday[0];
         e.end_year = r.year[1];
         e.end_month = r.month[1] == 127 || r.month[1] == -128 ? r.month[1] : r.month[1] + 1;
         e.end_day = r.mday[1];
-        e.name = text_at(a, r.name_off, "era name");
-        e.format = text_at(a, r.format_off, "era format");
-        v.eras.push_back(std::move(e));
-    });
+        e.name = read_text(a, sizeof t + std::uint64_t(r.name_off[0]),
+                           sizeof t + std::uint64_t(r.name_off[1]), "era name");
+        e.format = read_text(a, sizeof t + std::uint64_t(r.format_off[0]),
+                             sizeof t + std::uint64_t(r.format_off[1]), "era format");
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+std::vector<text> category_values::alt_digits() const {
+    std::vector<text> out;
+    if (category_ != static_cast<int>(category_id::time)) return out;
+    const detail::area_t a = records_of(*file_, category_).record(vxformat::record_part::own);
+    const auto t = a.record<__vx_time_t>(0, "record outside the file");
     using alt_t = __vx_time_t::alt_digit_off_t;
-    for_each_record<alt_t>(a, t.alt_digits_off, t.alt_digits_count, path,
-                           "alternative digits outside the file", [&](const alt_t& r) {
-        v.alt_digits.push_back(
-            text{a.string(r.n_off, "alternative digit"), a.wstring(r.w_off, "alternative digit")});
-    });
-    read_map_names(a, t, v);
+    const std::uint64_t at = sizeof t + std::uint64_t(t.alt_digits_off);
+    a.need(at, sizeof(alt_t) * std::uint64_t(t.alt_digits_count),
+           "alternative digits outside the file");
+    for (std::uint32_t i = 0; i < t.alt_digits_count; ++i) {
+        const alt_t r = a.record<alt_t>(at + sizeof(alt_t) * std::uint64_t(i), "alternative digit");
+        out.push_back(read_text(a, sizeof t + std::uint64_t(r.n_off),
+                                sizeof t + std::uint64_t(r.w_off), "alternative digit"));
+    }
+    return out;
+}
+
+std::string category_values::codeset_name() const {
+    return std::string(records_of(*file_, category_).codeset_name());
+}
+
+std::string category_values::charmap_name() const {
+    return std::string(records_of(*file_, category_).charmap_name());
+}
+
+std::uint32_t category_values::codeset_off() const {
+    return records_of(*file_, category_).codeset_off();
+}
+
+std::uint32_t category_values::charmap_off() const {
+    return records_of(*file_, category_).charmap_off();
+}
+
+namespace {
+
+// The values of one category: every text, number and grouping row of the
+// table, in the table's order.
+template <class V, class F>
+V read_all(const std::string& path, const char* category, F fill) {
+    const category_values c = category_values::open(path, category);
+    V v;
+    fill(c, v);
+    v.codeset_name = c.codeset_name();
+    v.charmap_name = c.charmap_name();
     return v;
 }
 
+}  // namespace
+
+numeric_values read_numeric(const std::string& path) {
+    return read_all<numeric_values>(path, "LC_NUMERIC", [](const category_values& c, auto& v) {
+        v.decimal_point = c.value("decimal_point");
+        v.thousands_sep = c.value("thousands_sep");
+        v.grouping = c.grouping("grouping");
+        v.truename = c.value("truename");
+        v.falsename = c.value("falsename");
+    });
+}
+
+monetary_values read_monetary(const std::string& path) {
+    return read_all<monetary_values>(path, "LC_MONETARY", [&](const category_values& c, auto& v) {
+        v.mon_decimal_point = c.value("mon_decimal_point");
+        v.mon_thousands_sep = c.value("mon_thousands_sep");
+        v.mon_grouping = c.grouping("mon_grouping");
+        v.curr_symbol[0] = c.value("currency_symbol");
+        v.curr_symbol[1] = c.value("int_curr_symbol");
+        v.positive_sign = c.value("positive_sign");
+        v.negative_sign = c.value("negative_sign");
+        // Local at [0], the int_ keyword at [1].
+        const std::pair<int*, const char*> numbers[] = {
+            {v.frac_digits, "frac_digits"},       {v.p_cs_precedes, "p_cs_precedes"},
+            {v.p_sep_by_space, "p_sep_by_space"}, {v.n_cs_precedes, "n_cs_precedes"},
+            {v.n_sep_by_space, "n_sep_by_space"}, {v.p_sign_posn, "p_sign_posn"},
+            {v.n_sign_posn, "n_sign_posn"},
+        };
+        for (const auto& [field, name] : numbers) {
+            field[0] = c.number(name);
+            field[1] = c.number(std::string("int_") + name);
+        }
+        // The sign patterns are no keyword: the compiler derives them.
+        detail::area_t a;
+        const database& f = c.file();
+        const auto p = detail::record_at<__vx_punct_t>(f, 0, &a);
+        const auto m = detail::record_at<__vx_mon_t>(f, sizeof p + std::uint64_t(p.ext_off), &a);
+        for (int i = 0; i < 2; ++i)
+            for (int k = 0; k < 4; ++k) {
+                v.pos_format[i][k] = static_cast<signed char>(m.pos_format[i][k]);
+                v.neg_format[i][k] = static_cast<signed char>(m.neg_format[i][k]);
+            }
+    });
+}
+
+time_values read_time(const std::string& path) {
+    return read_all<time_values>(path, "LC_TIME", [](const category_values& c, auto& v) {
+        const std::pair<text*, const char*> lists[] = {
+            {v.abday, "abday"}, {v.day, "day"}, {v.abmon, "abmon"}, {v.mon, "mon"},
+            {v.am_pm, "am_pm"},
+        };
+        for (const auto& [items, name] : lists)
+            for (unsigned i = 0; i < c.count(name); ++i) items[i] = c.value(name, i);
+        v.d_t_fmt = c.value("d_t_fmt");
+        v.d_fmt = c.value("d_fmt");
+        v.t_fmt = c.value("t_fmt");
+        v.t_fmt_ampm = c.value("t_fmt_ampm");
+        v.era_d_t_fmt = c.value("era_d_t_fmt");
+        v.era_d_fmt = c.value("era_d_fmt");
+        v.era_t_fmt = c.value("era_t_fmt");
+        v.eras = c.eras();
+        v.alt_digits = c.alt_digits();
+    });
+}
+
 messages_values read_messages(const std::string& path) {
-    std::shared_ptr<const database> f;
-    area_t a;
-    const auto m = detail::map_header<__vx_messages_t>(path, &f, &a);
-    messages_values v;
-    v.yesexpr = text_at(a, m.yesexpr_off, "yesexpr");
-    v.noexpr = text_at(a, m.noexpr_off, "noexpr");
-    read_map_names(a, m, v);
-    return v;
+    return read_all<messages_values>(path, "LC_MESSAGES", [](const category_values& c, auto& v) {
+        v.yesexpr = c.value("yesexpr");
+        v.noexpr = c.value("noexpr");
+    });
 }
 
 }  // namespace vxlocale

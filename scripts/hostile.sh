@@ -187,7 +187,7 @@ case_run $c '$L -w701 -c -f $M -i /dev/zero out/loc' "$numbered"
 src_case copy-dev-zero 'LC_NUMERIC\ncopy "/dev/zero"\nEND LC_NUMERIC\n' \
     '$L -w701 -c -f $M -i src out/loc' "$numbered"
 
-# ---- 5. the query mode's memory probe where TMPDIR cannot hold a file
+# ---- 5. the query mode where TMPDIR cannot hold a file (it needs no scratch file)
 c=query-unwritable-tmpdir
 mk $c
 printf "$numeric" >"$T/$c/src"

@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "vxlocale/database.h"
 
 namespace vxlocale {
 
@@ -56,6 +60,44 @@ struct time_values {
 struct messages_values {
     text yesexpr, noexpr;
     std::string codeset_name, charmap_name;
+};
+
+// One text category's database read by keyword, as the source names the
+// keywords ("positive_sign", "abday" ...): a keyword the format gains is
+// read without a change of the library. The read_* functions below are
+// made of it. Every read is checked against the file; a keyword that is
+// not of the category or not of the kind asked, and a value outside the
+// file, throw vxlocale::error.
+class category_values {
+public:
+    // `category` is "LC_MONETARY", "LC_NUMERIC", "LC_TIME" or "LC_MESSAGES".
+    category_values(std::shared_ptr<const database> file, std::string_view category);
+    // Maps the file at `path` (which must be there).
+    static category_values open(const std::string& path, std::string_view category);
+
+    // A text; for a list of texts (abday, mon ...) its item `index`.
+    text value(std::string_view keyword, unsigned index = 0) const;
+    // The items of a list of texts (7 for abday); 1 for a text.
+    unsigned count(std::string_view keyword) const;
+    // A one-byte number; -1 where the source gave none.
+    int number(std::string_view keyword) const;
+    // Group sizes, right to left; 255: no more groups.
+    std::string grouping(std::string_view keyword) const;
+    // LC_TIME's eras and alternative digits (empty in other categories).
+    std::vector<era> eras() const;
+    std::vector<text> alt_digits() const;
+
+    std::string codeset_name() const;
+    std::string charmap_name() const;
+    // Where the two names are stored in the data area of the category's
+    // own record.
+    std::uint32_t codeset_off() const;
+    std::uint32_t charmap_off() const;
+    const database& file() const { return *file_; }
+
+private:
+    std::shared_ptr<const database> file_;
+    int category_;  // the category's number in the library's table
 };
 
 // Each reads one database file; throw vxlocale::error.

@@ -1,3 +1,4 @@
+// The builder of the 256-way byte tables from keys in order.
 #include "localedef/categories/byte_trie.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 
 // One table: only the run of entries from the lowest byte set to the
 // highest (a UTF-8 continuation table uses 64 of 256); the rest read as

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "localedef/def/db_writer.h"
-#include "localedef/def/def.h"
+#include "localedef/categories/codecvt.h"
 #include "localedef/def/shared_files.h"
 #include "localedef/scanner/diag.h"
 
@@ -116,7 +116,7 @@ void write_tables(DbWriter& out, const trie_tables_t& tabs, std::uint32_t add,
 
 }  // namespace
 
-byte_trie_t Def::build_codeset_trie(codeset_trie_t which, trie_tables_t* tables) {
+byte_trie_t CodesetCompiler::build_codeset_trie(codeset_trie_t which, trie_tables_t* tables) {
     const auto& mb = charmap.get_mb_cmap();
     // Encodings may begin with another character's encoding (ISO 6937's
     // non-spacing accents); the other keys are UTF-8, which never does.
@@ -148,7 +148,7 @@ byte_trie_t Def::build_codeset_trie(codeset_trie_t which, trie_tables_t* tables)
 
 // The keys of the wide or the UTF-8 trie of a map with a key defined
 // twice.
-void Def::add_code_keys(codeset_trie_t which, byte_trie_t& trie) {
+void CodesetCompiler::add_code_keys(codeset_trie_t which, byte_trie_t& trie) {
     const auto& mb = charmap.get_mb_cmap();
     code_keys_t keys;
     if (which == codeset_trie_t::wide) {
@@ -164,7 +164,7 @@ void Def::add_code_keys(codeset_trie_t which, byte_trie_t& trie) {
     add_sorted_code_keys(keys, trie);
 }
 
-bool Def::codeset_tries_alike(std::vector<std::uint32_t>& rank_offsets) const {
+bool CodesetCompiler::codeset_tries_alike(std::vector<std::uint32_t>& rank_offsets) const {
     if (!charmap.keys_unique()) return false;
     const auto& order = charmap.get_mb_cmap().entry_order();
     rank_offsets.resize(order.size());
@@ -176,7 +176,11 @@ bool Def::codeset_tries_alike(std::vector<std::uint32_t>& rank_offsets) const {
         if (e.wc < 0 || e.wc != e.ucs) break;
         const std::size_t len = encode_utf8(static_cast<std::uint32_t>(e.wc), buf);
         const std::string_view b = e.bytes();
-        if (b.size() != len || !std::equal(b.begin(), b.end(), buf)) break;
+        if (b.size() != len) break;
+        // At most six bytes: compared in place, not by a call.
+        bool same = true;
+        for (std::size_t k = 0; k < len; ++k) same &= b[k] == buf[k];
+        if (!same) break;
         rank_offsets[r] = off;
         off += static_cast<std::uint32_t>(len) + 1;
     }
@@ -189,7 +193,7 @@ bool Def::codeset_tries_alike(std::vector<std::uint32_t>& rank_offsets) const {
 // written, one trie at a time, so that only one is held; the first is
 // written first and kept (for a map whose tries are alike, it is written
 // three times and no other is built).
-void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
+void CodesetCompiler::codeset_layout(const std::string& path, codeset_layout_t& l) {
     static const char* const names[] = {"multibyte", "wchar_t", "UTF-8"};
     l.alike = codeset_tries_alike(l.rank_offsets);
     for (int i = 0; i < 3; ++i) {
@@ -207,17 +211,23 @@ void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
     }
     if (codeset_notes)
         issue_diag(801, false, nullptr, "generating transliteration tables\n");
-    gen_xlit_data();
+    xlit.gen_xlit_data();
 
     const auto& mb = charmap.get_mb_cmap();
-    for (const auto& e : mb) l.strings_size += e.first.size() + 1;
-    for (const auto& e : xlit_map) {
+    if (l.alike) {
+        // The offsets of tries alike are those of the strings already.
+        const std::uint32_t last = mb.entry_order()[mb.size() - 1];
+        l.strings_size = l.rank_offsets.back() + charmap.entry(last).bytes_size() + 1;
+    } else {
+        for (const auto& e : mb) l.strings_size += e.first.size() + 1;
+    }
+    for (const auto& e : xlit.xlit_map) {
         for (const auto& s : e.second)
             if (!s.empty()) l.xlit_size += s.size() + 1;
         l.xlit_size += 1;
     }
     const std::uint64_t nm = l.tables[0], nw = l.tables[1], nu = l.tables[2],
-                        nx = xlit_tables.size();
+                        nx = xlit.xlit_tables.size();
     const std::uint64_t wchar_off = 1024 * (nm + nw + nu + nx);
     const std::uint64_t codeset_off = wchar_off + 8 * mb.size();
     const std::uint64_t charmap_off = codeset_off + charmap.get_code_set_name().size() + 1;
@@ -238,7 +248,7 @@ void Def::codeset_layout(const std::string& path, codeset_layout_t& l) {
 }
 
 // The three tries, then the transliteration tables.
-void Def::write_codeset_tables(DbWriter& out, codeset_layout_t& l) {
+void CodesetCompiler::write_codeset_tables(DbWriter& out, codeset_layout_t& l) {
     // The leaves of the wide and UTF-8 tables are offsets in the strings
     // area (W), those of the transliteration tables in its data (A).
     const std::uint32_t W = static_cast<std::uint32_t>(l.header.charmap_off +
@@ -259,13 +269,13 @@ void Def::write_codeset_tables(DbWriter& out, codeset_layout_t& l) {
     }
     if (codeset_notes)
         issue_diag(805, false, nullptr, "writing transliteration table (size %lu)\n",
-                   static_cast<unsigned long>(xlit_tables.size()));
-    write_tables(out, xlit_tables, A);
+                   static_cast<unsigned long>(xlit.xlit_tables.size()));
+    write_tables(out, xlit.xlit_tables, A);
 }
 
 // The character table: wide and UCS-4 value of each encoding, in
 // encoding order.
-void Def::write_codeset_chars(DbWriter& out) {
+void CodesetCompiler::write_codeset_chars(DbWriter& out) {
     const auto& mb = charmap.get_mb_cmap();
     if (codeset_notes)
         issue_diag(805, false, nullptr, "writing the UCS table (%lu characters)\n",
@@ -294,7 +304,7 @@ void Def::write_codeset_chars(DbWriter& out) {
 }
 
 // The code set and map names, then every encoding with its NUL.
-void Def::write_codeset_strings(DbWriter& out) {
+void CodesetCompiler::write_codeset_strings(DbWriter& out) {
     out.write_narrow(charmap.get_code_set_name());
     out.write_narrow(charmap.get_charmap_name());
     DbChunks chunks(out);
@@ -308,13 +318,13 @@ void Def::write_codeset_strings(DbWriter& out) {
 
 // Every transliterated character's block: its replacements, each with its
 // NUL, and one NUL more.
-void Def::write_xlit_data(DbWriter& out) {
+void CodesetCompiler::write_xlit_data(DbWriter& out) {
     if (codeset_notes)
         issue_diag(805, false, nullptr, "writing transliteration data (size %lu)\n",
-                   static_cast<unsigned long>(xlit_map.size()));
+                   static_cast<unsigned long>(xlit.xlit_map.size()));
     DbChunks chunks(out);
     static const char nul = '\0';
-    for (const auto& e : xlit_map) {
+    for (const auto& e : xlit.xlit_map) {
         // An empty replacement is the block's end: a block that ends at
         // once deletes the character.
         for (const auto& s : e.second)
@@ -324,16 +334,16 @@ void Def::write_xlit_data(DbWriter& out) {
     chunks.flush();
 }
 
-void Def::write_xlit_tables(DbWriter& out, std::uint32_t base) {
-    write_tables(out, xlit_tables, base);
+void CodesetCompiler::write_xlit_tables(DbWriter& out, std::uint32_t base) {
+    write_tables(out, xlit.xlit_tables, base);
 }
 
-void Def::build_codeset_image(const std::string& path, std::string& image) {
+void CodesetCompiler::build_codeset_image(const std::string& path, std::string& image) {
     DbWriter out(&image);
     write_codeset_image(path, out);
 }
 
-void Def::write_codeset_image(const std::string& path, DbWriter& out) {
+void CodesetCompiler::write_codeset_image(const std::string& path, DbWriter& out) {
     std::vector<std::uint32_t>().swap(codeset_offsets);
     codeset_layout_t l;
     codeset_layout(path, l);
@@ -344,11 +354,11 @@ void Def::write_codeset_image(const std::string& path, DbWriter& out) {
     write_codeset_strings(out);
     write_xlit_data(out);
     std::vector<std::uint32_t>().swap(codeset_offsets);
-    xlit_tables.clear();
-    xlit_data_off.clear();
+    xlit.xlit_tables.clear();
+    xlit.xlit_data_off.clear();
 }
 
-void Def::write_codecvt(std::string dir) {
+void CodesetCompiler::write_codecvt(std::string dir) {
     const std::string path = codeset_path(dir);
     // Another locale of a batch may be writing it: look only once the
     // earlier ones have written it or passed it.

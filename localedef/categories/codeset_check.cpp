@@ -10,9 +10,10 @@
 #include <cstring>
 
 #include "localedef/def/db_writer.h"
-#include "localedef/def/def.h"
+#include "localedef/categories/codecvt.h"
 #include "localedef/def/shared_files.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
+#include "localedef/base/output_paths.h"
 #include "localedef/scanner/diag.h"
 
 // The parts of a codeset database, as data-area offsets.
@@ -100,13 +101,13 @@ bool same_tables(const std::string& a, std::uint64_t a_off, std::uint32_t a_base
 
 }  // namespace
 
-std::string Def::codeset_path(const std::string& dir) const {
+std::string CodesetCompiler::codeset_path(const std::string& dir) const {
     // Beside the locale's name as given, not beside a linked directory's
     // target.
     return locale_parent_dir(dir) + codeset_file_name(charmap.get_code_set_name());
 }
 
-void Def::check_codecvt(const std::string& dir) {
+void CodesetCompiler::check_codecvt(const std::string& dir) {
     const std::string path = codeset_path(dir);
     wait_shared_turn(shared_file_t::codeset);
     std::string old;
@@ -150,8 +151,8 @@ void Def::check_codecvt(const std::string& dir) {
         throw;
     }
     codeset_notes = true;
-    xlit_tables.clear();
-    xlit_data_off.clear();
+    xlit.xlit_tables.clear();
+    xlit.xlit_data_off.clear();
     if (!conversions) {
         const std::string old_map = old.c_str() + header_size + was.h.charmap_off;
         end_shared_turn(shared_file_t::codeset);
@@ -165,7 +166,8 @@ void Def::check_codecvt(const std::string& dir) {
 // With every key of the map defined once, the tries follow from the
 // character table and the encodings: those are compared, and the tries are
 // not built at all.
-bool Def::same_characters(const std::string& old, const parts_t& was, std::uint64_t strings) {
+bool CodesetCompiler::same_characters(const std::string& old, const parts_t& was,
+                                      std::uint64_t strings) {
     const __vx_codecvt_t& a = was.h;
     const auto& mb = charmap.get_mb_cmap();
     const std::string& codeset = charmap.get_code_set_name();
@@ -189,8 +191,8 @@ bool Def::same_characters(const std::string& old, const parts_t& was, std::uint6
 
 // The transliteration tables and data this locale gives against those of
 // the file (leaves counted from each file's own data base).
-bool Def::same_xlit(const std::string& old, const parts_t& was, std::uint64_t strings) {
-    gen_xlit_data();
+bool CodesetCompiler::same_xlit(const std::string& old, const parts_t& was, std::uint64_t strings) {
+    xlit.gen_xlit_data();
     std::string tables(header_size, '\0'), data(header_size, '\0');
     {
         DbWriter t(&tables);
@@ -209,7 +211,7 @@ bool Def::same_xlit(const std::string& old, const parts_t& was, std::uint64_t st
 // The whole image built: the tries, the character table, the code set name
 // and the encodings alike; not the map's name (a copy of the map under
 // another name gives the same database). `xlit_differs` for the rest.
-bool Def::same_image(const std::string& old, const parts_t& was, std::uint64_t strings,
+bool CodesetCompiler::same_image(const std::string& old, const parts_t& was, std::uint64_t strings,
                      bool& xlit_differs) {
     parts_t now;
     parse(codeset_image, now);

@@ -5,9 +5,10 @@
 #include <fstream>
 
 #include "localedef/charmap/range_names.h"
-#include "localedef/def/def.h"
+#include "localedef/categories/ctype.h"
 #include "localedef/def/shared_files.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
+#include "localedef/base/output_paths.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -66,22 +67,23 @@ bool map_value(const Table& table, const Key& key, Value& val) {
 
 }  // namespace
 
-void Def::process_ctype() {
+void CtypeCompiler::process_ctype() {
     section_t sec = begin_section(Scanner::tok_LC_CTYPE, "LC_CTYPE");
+    ctype_defined = true;
     while (cur_tok.token != Scanner::tok_LC_CTYPE) {
         const bool own = sec.depth == 0;
-        xlit_follow_copy(sec.depth);
+        xlit.xlit_follow_copy(sec.depth);
         switch (cur_tok.token) {
         case Scanner::tok_toupper:
         case Scanner::tok_tolower:
             process_upper_lower(cur_tok.token);
             ctype_own_statements |= own;
             break;
-        case Scanner::tok_translit_start: process_xlit(); break;
+        case Scanner::tok_translit_start: xlit.process_xlit(); break;
         case Scanner::tok_copy: ctype_copy_directive(sec); break;
         case Scanner::tok_END:
             if (section_end(sec)) {
-                xlit_follow_copy(0);
+                xlit.xlit_follow_copy(0);
                 wmask_map.compact();  // the classes are complete
                 std::vector<wchar_t>().swap(ctype_named_chars);
                 ctype_naming = ctype_naming_t::unknown;
@@ -104,7 +106,7 @@ void Def::process_ctype() {
     }
 }
 
-void Def::ctype_copy_directive(section_t& sec) {
+void CtypeCompiler::ctype_copy_directive(section_t& sec) {
     const Scanner::token_t target = read_copy_target();
     if (sec.depth == 0) {
         if (ctype_copy) {
@@ -144,7 +146,7 @@ void Def::ctype_copy_directive(section_t& sec) {
     open_copy(sec, target);
 }
 
-bool Def::get_n_val(const Scanner::token_t& tok, unsigned char& val) {
+bool CtypeCompiler::get_n_val(const Scanner::token_t& tok, unsigned char& val) {
     switch (tok.token) {
     case Scanner::tok_sym_name:
         return map_value(charmap.get_n_cmap(), tok.name, val);
@@ -164,7 +166,7 @@ bool Def::get_n_val(const Scanner::token_t& tok, unsigned char& val) {
     }
 }
 
-bool Def::get_w_val(const Scanner::token_t& tok, wchar_t& val) {
+bool CtypeCompiler::get_w_val(const Scanner::token_t& tok, wchar_t& val) {
     const auto& mb = charmap.get_mb_cmap();
     switch (tok.token) {
     case Scanner::tok_sym_name:
@@ -198,7 +200,7 @@ bool Def::get_w_val(const Scanner::token_t& tok, wchar_t& val) {
     }
 }
 
-void Def::process_mask(__vx_ctype_mask bit, const char* name) {
+void CtypeCompiler::process_mask(__vx_ctype_mask bit, const char* name) {
     issue_diag(801, false, nullptr, "processing %s class\n", name);
     wmask_map.key_by(charmap.get_rw_cmap());
     unsigned long count = 0;
@@ -276,7 +278,8 @@ void Def::process_mask(__vx_ctype_mask bit, const char* name) {
     done();
 }
 
-unsigned long Def::process_abs_ellipsis(const Scanner::token_t& end, __vx_ctype_mask bit) {
+unsigned long CtypeCompiler::process_abs_ellipsis(const Scanner::token_t& end,
+                                                  __vx_ctype_mask bit) {
     unsigned long count = 0;
     unsigned char s, e;
     if (get_n_val(cur_tok, s) && get_n_val(end, e)) {
@@ -315,7 +318,7 @@ unsigned long Def::process_abs_ellipsis(const Scanner::token_t& end, __vx_ctype_
     return count;
 }
 
-unsigned long Def::process_sym_ellipsis(const std::string& start, const std::string& end,
+unsigned long CtypeCompiler::process_sym_ellipsis(const std::string& start, const std::string& end,
                                         Scanner::token_id kind, __vx_ctype_mask bit) {
     const int base = kind == Scanner::tok_dec_ellipsis ? 10 : 16;
     const unsigned long step = kind == Scanner::tok_dbl_ellipsis ? 2 : 1;
@@ -338,9 +341,10 @@ unsigned long Def::process_sym_ellipsis(const std::string& start, const std::str
                    unsigned(last), unsigned(first));
     }
 
+    // The step is 1 or 2: no division for each name.
+    auto on_step = [&](unsigned long long n) { return step == 1 || (n - first) % 2 == 0; };
     // Only the map's names are looked at: a range of 2^31 names costs no
     // more than the map's characters in it.
-    auto on_step = [&](unsigned long long n) { return (n - first) % step == 0; };
     form.for_each_entry(charmap.get_n_cmap(), first, last,
                         [&](unsigned long long n, const auto&, unsigned char b) {
                             if (on_step(n)) ctype_out.mask_tab[b] |= bit;
@@ -376,7 +380,7 @@ unsigned long Def::process_sym_ellipsis(const std::string& start, const std::str
 // When every character is named <U + its wide value in hexadecimal + >, as
 // maps written from Unicode name them, a range of such names is a range of
 // wide values, walked without reading a name. Null for other maps.
-const std::vector<wchar_t>* Def::code_point_named_chars() {
+const std::vector<wchar_t>* CtypeCompiler::code_point_named_chars() {
     if (ctype_naming == ctype_naming_t::unknown) {
         ctype_naming = ctype_naming_t::other;
         const auto& by_wc = charmap.get_rw_cmap();
@@ -396,7 +400,7 @@ const std::vector<wchar_t>* Def::code_point_named_chars() {
     return ctype_naming == ctype_naming_t::code_points ? &ctype_named_chars : nullptr;
 }
 
-void Def::process_upper_lower(Scanner::token_id which) {
+void CtypeCompiler::process_upper_lower(Scanner::token_id which) {
     const bool upper = which == Scanner::tok_toupper;
     const char* name = upper ? "upper" : "lower";
     issue_diag(801, false, nullptr, "processing ctype to%s map\n", name);
@@ -436,7 +440,7 @@ void Def::process_upper_lower(Scanner::token_id which) {
     issue_diag(801, false, nullptr, "done processing to%s map (%lu characters)\n", name, count);
 }
 
-void Def::auto_fill() {
+void CtypeCompiler::auto_fill() {
     wmask_map.compact();
     for (auto& m : ctype_out.mask_tab) m = implied(m);
     for (auto& e : wmask_map) e.second = implied(e.second);

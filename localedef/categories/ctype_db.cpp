@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "localedef/def/db_writer.h"
-#include "localedef/def/def.h"
+#include "localedef/categories/ctype.h"
 #include "localedef/def/locale_stage.h"
 #include "localedef/def/shared_files.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/output_paths.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -34,7 +34,7 @@ void link_ctype(const std::string& dir, const std::string& target) {
 
 }  // namespace
 
-void Def::write_ctype(std::string dir) {
+void CtypeCompiler::write_ctype(std::string dir) {
     // Lines of the locale's own beside a copy: its tables are not the copied
     // locale's, so they get a file of their own.
     if (ctype_copy && ctype_own_statements && !ctype_copy_unread) {

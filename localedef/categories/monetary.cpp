@@ -1,9 +1,7 @@
 // LC_MONETARY: the section reader, the sign/symbol patterns and the writer.
-#include <cerrno>
-#include <cstdlib>
+#include "localedef/categories/monetary.h"
 
-#include "localedef/def/db_writer.h"
-#include "localedef/def/def.h"
+#include "localedef/categories/text_db.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -13,7 +11,7 @@ enum : char { part_none = 0, part_space = 1, part_symbol = 2, part_sign = 3, par
 
 }  // namespace
 
-__vx_mon_t Def::initial_mon_ext() {
+__vx_mon_t MonetaryCompiler::initial_ext() {
     __vx_mon_t m{};
     for (char* p : {m.frac_digits, m.p_cs_precedes, m.p_sep_by_space, m.n_cs_precedes,
                     m.n_sep_by_space, m.p_sign_posn, m.n_sign_posn})
@@ -21,86 +19,20 @@ __vx_mon_t Def::initial_mon_ext() {
     return m;
 }
 
-char Def::monetary_number(long max) {
-    next_token();
-    // An end of line or of input is a missing value, shown as empty.
-    const bool no_value =
-        cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens;
-    const std::string text = no_value ? std::string() : cur_tok.name;
-    long value = 0;
-    bool ok = false;
-    if (!text.empty()) {
-        const char* begin = text.c_str();
-        char* end = nullptr;
-        errno = 0;
-        value = std::strtol(begin, &end, 10);
-        ok = errno == 0 && end != begin && *end == '\0' &&
-             static_cast<std::size_t>(end - begin) == text.size() && value >= -1 && value <= max;
-    }
-    if (!ok)
-        issue_diag(399, true, &cur_tok, "expected integer in [0, %li], got: %s\n", max,
-                   text.c_str());
-    return value == -1 ? char(127) : static_cast<char>(value);
+void MonetaryCompiler::read(SectionReader& in) {
+    SectionReader::section_t sec = in.begin_section(Scanner::tok_LC_MONETARY, "LC_MONETARY");
+    defined = true;
+    values.read_section(in, sec, &ext, true);
 }
 
-void Def::process_monetary() {
-    section_t sec = begin_section(Scanner::tok_LC_MONETARY, "LC_MONETARY");
-    __vx_mon_t& m = mon_ext;
-    while (cur_tok.token != sec.keyword) {
-        switch (cur_tok.token) {
-        case Scanner::tok_int_curr_symbol:
-            read_text_value(mon_int_curr_symbol, mon_wint_curr_symbol);
-            break;
-        case Scanner::tok_currency_symbol:
-            read_text_value(mon_currency_symbol, mon_wcurrency_symbol);
-            break;
-        case Scanner::tok_mon_decimal_point:
-            read_text_value(mon_decimal_point, mon_wdecimal_point);
-            break;
-        case Scanner::tok_mon_thousands_sep:
-            read_text_value(mon_thousands_sep, mon_wthousands_sep);
-            break;
-        case Scanner::tok_positive_sign:
-            read_text_value(mon_positive_sign, mon_wpositive_sign);
-            break;
-        case Scanner::tok_negative_sign:
-            read_text_value(mon_negative_sign, mon_wnegative_sign);
-            break;
-        case Scanner::tok_mon_grouping:
-            mon_grouping = read_grouping(sec);
-            break;
-        case Scanner::tok_frac_digits: m.frac_digits[0] = monetary_number(127); break;
-        case Scanner::tok_int_frac_digits: m.frac_digits[1] = monetary_number(127); break;
-        case Scanner::tok_p_cs_precedes: m.p_cs_precedes[0] = monetary_number(1); break;
-        case Scanner::tok_int_p_cs_precedes: m.p_cs_precedes[1] = monetary_number(1); break;
-        case Scanner::tok_n_cs_precedes: m.n_cs_precedes[0] = monetary_number(1); break;
-        case Scanner::tok_int_n_cs_precedes: m.n_cs_precedes[1] = monetary_number(1); break;
-        case Scanner::tok_p_sep_by_space: m.p_sep_by_space[0] = monetary_number(2); break;
-        case Scanner::tok_int_p_sep_by_space: m.p_sep_by_space[1] = monetary_number(2); break;
-        case Scanner::tok_n_sep_by_space: m.n_sep_by_space[0] = monetary_number(2); break;
-        case Scanner::tok_int_n_sep_by_space: m.n_sep_by_space[1] = monetary_number(2); break;
-        case Scanner::tok_p_sign_posn: m.p_sign_posn[0] = monetary_number(4); break;
-        case Scanner::tok_int_p_sign_posn: m.p_sign_posn[1] = monetary_number(4); break;
-        case Scanner::tok_n_sign_posn: m.n_sign_posn[0] = monetary_number(4); break;
-        case Scanner::tok_int_n_sign_posn: m.n_sign_posn[1] = monetary_number(4); break;
-        default:
-            if (section_protocol(sec)) return;
-            break;
-        }
-        // A number statement that met the end of input leaves nothing to read.
-        if (cur_tok.token == Scanner::tok_end_tokens) section_eof(sec);
-        next_token();
-    }
-}
-
-void Def::create_format(char* pattern, char sign_posn, char cs_precedes, char sep_by_space,
-                        bool positive) {
+void MonetaryCompiler::create_format(char* pattern, char sign_posn, char cs_precedes,
+                                     char sep_by_space, bool positive) {
     if (sign_posn == 127) {
         for (int i = 0; i < 4; ++i) pattern[i] = 127;
         return;
     }
     // Parentheses replace the sign (check_monetary_signs has said so).
-    if (sign_posn == 0) (positive ? mon_positive_sign : mon_negative_sign) = "()";
+    if (sign_posn == 0) values.text(positive ? "positive_sign" : "negative_sign").narrow = "()";
 
     const bool cs_first = cs_precedes != 0;
     char p[3];
@@ -152,27 +84,29 @@ void Def::create_format(char* pattern, char sign_posn, char cs_precedes, char se
     }
 }
 
-void Def::check_monetary_signs() {
-    if (!monetary_defined) return;
-    const __vx_mon_t& m = mon_ext;
+void MonetaryCompiler::check_signs() const {
+    if (!defined) return;
+    const __vx_mon_t& m = ext;
     // Once per sign, from the source's value: the local pattern's "()" must
     // not count as a sign given for the international one.
-    if (!mon_positive_sign.empty() && (m.p_sign_posn[0] == 0 || m.p_sign_posn[1] == 0))
+    if (!values.text("positive_sign").narrow.empty() &&
+        (m.p_sign_posn[0] == 0 || m.p_sign_posn[1] == 0))
         issue_diag(711, false, nullptr, "%s",
                    "invalid combination of positive_sign and p_sign_posn.  Ignoring "
                    "positive_sign");
-    if (!mon_negative_sign.empty() && (m.n_sign_posn[0] == 0 || m.n_sign_posn[1] == 0))
+    if (!values.text("negative_sign").narrow.empty() &&
+        (m.n_sign_posn[0] == 0 || m.n_sign_posn[1] == 0))
         issue_diag(711, false, nullptr, "%s",
                    "invalid combination of negative_sign and n_sign_posn.  Ignoring "
                    "negative_sign");
 }
 
-void Def::write_monetary(std::string dir) {
-    const std::string path = category_db_path(monetary_defined, "LC_MONETARY", dir);
+void MonetaryCompiler::write(const std::string& dir, const Charmap& charmap) {
+    const std::string path = category_db_path(defined, "LC_MONETARY", dir);
     if (path.empty()) return;
     DbWriter out(path);
 
-    __vx_mon_t& m = mon_ext;
+    __vx_mon_t& m = ext;
     // The patterns may replace a narrow sign, so they come before any offset.
     create_format(m.pos_format[0], m.p_sign_posn[0], m.p_cs_precedes[0], m.p_sep_by_space[0],
                   true);
@@ -183,18 +117,13 @@ void Def::write_monetary(std::string dir) {
     create_format(m.neg_format[1], m.n_sign_posn[1], m.n_cs_precedes[1], m.n_sep_by_space[1],
                   false);
 
-    const DbTextLayout punct_data =
-        punct_layout(mon_punct, mon_decimal_point, mon_wdecimal_point, mon_thousands_sep,
-                     mon_wthousands_sep, mon_grouping);
+    const DbTextLayout punct_data = punct_layout(values, punct);
 
-    // The international symbol's value comes first in the area, its
-    // offsets second in the record.
+    // The international symbol's value comes first in the area (its row
+    // comes first), its offsets second in the record.
     DbTextLayout ext_data;
-    ext_data.add(mon_int_curr_symbol, mon_wint_curr_symbol, m.curr_symbol_off[1]);
-    ext_data.add(mon_currency_symbol, mon_wcurrency_symbol, m.curr_symbol_off[0]);
-    ext_data.add(mon_positive_sign, mon_wpositive_sign, m.positive_sign_off);
-    ext_data.add(mon_negative_sign, mon_wnegative_sign, m.negative_sign_off);
-    finish_text_area(ext_data, &m.codeset_off, &m.charmap_off);
+    values.add_to(ext_data, vxformat::record_part::own, &m);
+    finish_text_area(ext_data, charmap, &m.codeset_off, &m.charmap_off);
     m.reserved = 0;
     m.padding[0] = m.padding[1] = 0;
 
@@ -204,14 +133,14 @@ void Def::write_monetary(std::string dir) {
                "__vx_moneypunct_t {\n    curr_symbol_off[][] = { { %u, %u }, { %u, %u } }\n"
                "    positive_sign_off[] = { %u, %u }\n    negative_sign_off[] = { %u, %u }\n"
                "    codeset_off = %u\n    charmap_off = %u\n}\n",
-               "LC_MONETARY", mon_punct.decimal_point_off[0], mon_punct.decimal_point_off[1],
-               mon_punct.thousand_sep_off[0], mon_punct.thousand_sep_off[1],
-               mon_punct.grouping_off, mon_punct.ext_off, m.curr_symbol_off[0][0],
-               m.curr_symbol_off[0][1], m.curr_symbol_off[1][0], m.curr_symbol_off[1][1],
-               m.positive_sign_off[0], m.positive_sign_off[1], m.negative_sign_off[0],
-               m.negative_sign_off[1], m.codeset_off, m.charmap_off);
+               "LC_MONETARY", punct.decimal_point_off[0], punct.decimal_point_off[1],
+               punct.thousand_sep_off[0], punct.thousand_sep_off[1], punct.grouping_off,
+               punct.ext_off, m.curr_symbol_off[0][0], m.curr_symbol_off[0][1],
+               m.curr_symbol_off[1][0], m.curr_symbol_off[1][1], m.positive_sign_off[0],
+               m.positive_sign_off[1], m.negative_sign_off[0], m.negative_sign_off[1],
+               m.codeset_off, m.charmap_off);
 
-    write_punct(out, mon_punct, punct_data);
+    write_punct(out, punct, punct_data);
     out.write_record(m);
     ext_data.write(out);
     out.commit();

@@ -1,8 +1,9 @@
 // LC_TIME: the section reader, era definitions and the writer.
 #include <climits>
 
-#include "localedef/def/db_writer.h"
-#include "localedef/def/def.h"
+#include "localedef/categories/time.h"
+
+#include "localedef/categories/text_db.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -67,42 +68,28 @@ void read_date(const std::string& s, std::int32_t& year, signed char& month, sig
 
 }  // namespace
 
-Scanner::token_t Def::extract_string_array(std::string* narrow, std::wstring* wide,
-                                           unsigned long count) {
-    const std::string keyword = cur_tok.name;
-    for (unsigned long i = 0; i < count; ++i) {
-        next_token();
-        if (cur_tok.token != Scanner::tok_string) {
-            issue_diag(704, false, &cur_tok, "expected string");
-            break;
-        }
-        convert_value(cur_tok, keyword, narrow[i], wide[i]);
-    }
-    return cur_tok;
-}
-
-void Def::parse_era(const Scanner::token_t& token) {
+void TimeCompiler::parse_era(SectionReader& in, const Scanner::token_t& token) {
     std::string narrow;
     std::wstring wide;
     // An era that waits for the transliteration keeps its place.
-    const std::size_t at = time_eras.size();
-    time_eras.emplace_back();
-    ++time_out.era_count;
-    if (!convert_value(token, "era", narrow, wide,
-                       [this, at, token](const std::string& n, const std::wstring& w) {
-                           fill_era(time_eras[at], token, n, w);
-                       }))
+    const std::size_t at = eras.size();
+    eras.emplace_back();
+    ++out.era_count;
+    if (!in.convert_value(token, "era", narrow, wide,
+                          [this, at, token](const std::string& n, const std::wstring& w) {
+                              fill_era(eras[at], token, n, w);
+                          }))
         return;
     if (narrow.empty()) {  // an empty string: no era
-        time_eras.pop_back();
-        --time_out.era_count;
+        eras.pop_back();
+        --out.era_count;
         return;
     }
-    fill_era(time_eras[at], token, narrow, wide);
+    fill_era(eras[at], token, narrow, wide);
 }
 
-void Def::fill_era(era_st& e, const Scanner::token_t& token, const std::string& narrow,
-                   const std::wstring& wide) {
+void TimeCompiler::fill_era(era_st& e, const Scanner::token_t& token, const std::string& narrow,
+                            const std::wstring& wide) {
     // direction:offset:start:end:name[:format]; both forms split alike.
     const std::vector<std::string> f = split_fields(narrow, ':');
     if (f.size() < 5) issue_diag(312, true, &token, "expected ':' in era definition\n");
@@ -137,92 +124,66 @@ void Def::fill_era(era_st& e, const Scanner::token_t& token, const std::string& 
     if (wf.size() > 5) e.wformat = wf[5];
 }
 
-void Def::process_time() {
-    section_t sec = begin_section(Scanner::tok_LC_TIME, "LC_TIME", false);
+void TimeCompiler::read(SectionReader& in) {
+    SectionReader::section_t sec = in.begin_section(Scanner::tok_LC_TIME, "LC_TIME", false);
+    defined = true;
+    const Scanner::token_t& cur_tok = in.cur_tok;
     while (cur_tok.token != sec.keyword) {
-        switch (cur_tok.token) {
-        case Scanner::tok_abday: extract_string_array(time_abday, time_wabday, 7); break;
-        case Scanner::tok_day: extract_string_array(time_day, time_wday, 7); break;
-        case Scanner::tok_abmon: extract_string_array(time_abmon, time_wabmon, 12); break;
-        case Scanner::tok_mon: extract_string_array(time_mon, time_wmon, 12); break;
-        case Scanner::tok_am_pm: extract_string_array(time_am_pm, time_wam_pm, 2); break;
-        case Scanner::tok_d_t_fmt: read_text_value(time_d_t_fmt, time_wd_t_fmt); break;
-        case Scanner::tok_d_fmt: read_text_value(time_d_fmt, time_wd_fmt); break;
-        case Scanner::tok_t_fmt: read_text_value(time_t_fmt, time_wt_fmt); break;
-        case Scanner::tok_t_fmt_ampm: read_text_value(time_t_fmt_ampm, time_wt_fmt_ampm); break;
-        case Scanner::tok_era_d_t_fmt: read_text_value(time_era_d_t_fmt, time_wera_d_t_fmt); break;
-        case Scanner::tok_era_d_fmt: read_text_value(time_era_d_fmt, time_wera_d_fmt); break;
-        case Scanner::tok_era_t_fmt: read_text_value(time_era_t_fmt, time_wera_t_fmt); break;
-        case Scanner::tok_era:
-            for (next_token(); cur_tok.token == Scanner::tok_string; next_token())
-                parse_era(cur_tok);
-            break;
-        case Scanner::tok_alt_digits:
-            for (next_token(); cur_tok.token == Scanner::tok_string; next_token()) {
-                const std::size_t at = time_alt_digits.size();
-                alt_digit_t& d = time_alt_digits.emplace_back();
-                convert_value(cur_tok, "alt_digits", d.n, d.w,
-                              [this, at](const std::string& n, const std::wstring& w) {
-                                  time_alt_digits[at].n = n;
-                                  time_alt_digits[at].w = w;
-                              });
+        const vxformat::keyword_info_t* row = values.row_of(cur_tok);
+        if (values.read(in, sec, &out)) {
+            // a text or a list of texts
+        } else if (row && row->kind == vxformat::value_kind::eras) {
+            for (in.next_token(); cur_tok.token == Scanner::tok_string; in.next_token())
+                parse_era(in, cur_tok);
+        } else if (row && row->kind == vxformat::value_kind::alt_digits) {
+            for (in.next_token(); cur_tok.token == Scanner::tok_string; in.next_token()) {
+                const std::size_t at = alt_digits.size();
+                alt_digit_t& d = alt_digits.emplace_back();
+                in.convert_value(cur_tok, "alt_digits", d.n, d.w,
+                                 [this, at](const std::string& n, const std::wstring& w) {
+                                     alt_digits[at].n = n;
+                                     alt_digits[at].w = w;
+                                 });
             }
-            break;
-        default:
-            if (section_protocol(sec)) return;
-            break;
+        } else if (in.section_protocol(sec)) {
+            return;
         }
         // A statement that met the end of input leaves nothing to read.
-        if (cur_tok.token == Scanner::tok_end_tokens) section_eof(sec);
-        next_token();
+        if (cur_tok.token == Scanner::tok_end_tokens) in.section_eof(sec);
+        in.next_token();
     }
 }
 
-void Def::write_time(std::string dir) {
-    const std::string path = category_db_path(time_defined, "LC_TIME", dir);
+void TimeCompiler::write(const std::string& dir, const Charmap& charmap) {
+    const std::string path = category_db_path(defined, "LC_TIME", dir);
     if (path.empty()) return;
-    DbWriter out(path);
+    DbWriter file(path);
 
-    __vx_time_t& t = time_out;
-    t.era_count = static_cast<std::uint32_t>(time_eras.size());
-    t.alt_digits_count = static_cast<std::uint32_t>(time_alt_digits.size());
+    __vx_time_t& t = out;
+    t.era_count = static_cast<std::uint32_t>(eras.size());
+    t.alt_digits_count = static_cast<std::uint32_t>(alt_digits.size());
     t.era_off = 0;
-    t.alt_digits_off = static_cast<std::uint32_t>(sizeof(__vx_time_t::era_t) * time_eras.size());
+    t.alt_digits_off = static_cast<std::uint32_t>(sizeof(__vx_time_t::era_t) * eras.size());
     DbTextLayout data(t.alt_digits_off +
                       static_cast<std::uint32_t>(sizeof(__vx_time_t::alt_digit_off_t) *
-                                                 time_alt_digits.size()));
+                                                 alt_digits.size()));
 
-    for (int i = 0; i < 7; ++i)
-        data.add(time_abday[i], time_wabday[i], &t.abday_off[0][i], &t.abday_off[1][i]);
-    for (int i = 0; i < 7; ++i)
-        data.add(time_day[i], time_wday[i], &t.day_off[0][i], &t.day_off[1][i]);
-    for (int i = 0; i < 12; ++i)
-        data.add(time_abmon[i], time_wabmon[i], &t.abmon_off[0][i], &t.abmon_off[1][i]);
-    for (int i = 0; i < 12; ++i)
-        data.add(time_mon[i], time_wmon[i], &t.mon_off[0][i], &t.mon_off[1][i]);
-    for (int i = 0; i < 2; ++i)
-        data.add(time_am_pm[i], time_wam_pm[i], &t.am_pm_off[0][i], &t.am_pm_off[1][i]);
-    data.add(time_d_t_fmt, time_wd_t_fmt, t.d_t_fmt_off);
-    data.add(time_d_fmt, time_wd_fmt, t.d_fmt_off);
-    data.add(time_t_fmt, time_wt_fmt, t.t_fmt_off);
-    data.add(time_t_fmt_ampm, time_wt_fmt_ampm, t.t_fmt_ampm_off);
-    data.add(time_era_d_t_fmt, time_wera_d_t_fmt, t.era_d_t_fmt_off);
-    data.add(time_era_d_fmt, time_wera_d_fmt, t.era_d_fmt_off);
-    data.add(time_era_t_fmt, time_wera_t_fmt, t.era_t_fmt_off);
-    for (era_st& e : time_eras) {
+    // The texts in the order of their rows, then the eras' and the digits'.
+    values.add_to(data, vxformat::record_part::own, &t);
+    for (era_st& e : eras) {
         data.add(e.name, e.wname, e.era.name_off);
         data.add(e.format, e.wformat, e.era.format_off);
     }
-    for (alt_digit_t& d : time_alt_digits) data.add(d.n, d.w, &d.n_off, &d.w_off);
-    finish_text_area(data, &t.codeset_off, &t.charmap_off);
+    for (alt_digit_t& d : alt_digits) data.add(d.n, d.w, &d.n_off, &d.w_off);
+    finish_text_area(data, charmap, &t.codeset_off, &t.charmap_off);
     t.reserved = 0;
 
-    out.write_record(t);
-    for (const era_st& e : time_eras) out.write_record(e.era);
-    for (const alt_digit_t& d : time_alt_digits) {
+    file.write_record(t);
+    for (const era_st& e : eras) file.write_record(e.era);
+    for (const alt_digit_t& d : alt_digits) {
         __vx_time_t::alt_digit_off_t pair{d.n_off, d.w_off};
-        out.write_record(pair);
+        file.write_record(pair);
     }
-    data.write(out);
-    out.commit();
+    data.write(file);
+    file.commit();
 }

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "localedef/def/def.h"
+#include "localedef/categories/xlit.h"
 #include "localedef/def/utf8_text.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -38,7 +38,7 @@ bool identify(const std::string& path, file_id_t& id) {
 }  // namespace
 
 // The included files of the block being read.
-struct Def::xlit_includes_t {
+struct XlitCompiler::xlit_includes_t {
     // For every include line being worked through, innermost last: its
     // names not yet opened (the name tokens, which also locate messages).
     std::vector<std::deque<Scanner::token_t>> lines;
@@ -59,11 +59,11 @@ struct Def::xlit_includes_t {
 // Included files are read in source order: an include line's files one
 // after the other, each with everything it includes, before the rest of the
 // file that named them. Within one block a file read first ranks before
-// every file read after it but those it includes (xlit_members.h), so a file
+// every file read after it but those it includes (xlit.h), so a file
 // read once already adds nothing when it is named again and is passed over
 // (a lattice of includes then costs one reading per file); a file that is
 // still open further up the chain is a cycle.
-void Def::process_xlit() {
+void XlitCompiler::process_xlit() {
     issue_diag(801, false, nullptr, "processing transliteration\n");
     xlit_includes_t inc;
     unsigned long count = 0;
@@ -99,7 +99,7 @@ void Def::process_xlit() {
 }
 
 // An include line: its file names, the first of them opened.
-void Def::read_xlit_include(xlit_includes_t& inc) {
+void XlitCompiler::read_xlit_include(xlit_includes_t& inc) {
     std::deque<Scanner::token_t> names;
     for (;;) {
         next_token();
@@ -118,7 +118,7 @@ void Def::read_xlit_include(xlit_includes_t& inc) {
 
 // The end of an included file's block: back to the file that named it,
 // whose include line may name more.
-void Def::close_xlit_include(xlit_includes_t& inc) {
+void XlitCompiler::close_xlit_include(xlit_includes_t& inc) {
     scanner.close();
     xlit_files.pop_back();
     if (inc.open_files.back().in_chain) {
@@ -132,7 +132,7 @@ void Def::close_xlit_include(xlit_includes_t& inc) {
 // Opens the next name of the innermost include line and reads up to its
 // translit_start; false when the line has none left (reading goes on in
 // the file that holds it).
-bool Def::open_next_xlit_include(xlit_includes_t& inc) {
+bool XlitCompiler::open_next_xlit_include(xlit_includes_t& inc) {
     std::deque<Scanner::token_t>& names = inc.lines.back();
     while (!names.empty()) {
         const Scanner::token_t where = names.front();
@@ -163,7 +163,7 @@ bool Def::open_next_xlit_include(xlit_includes_t& inc) {
     return false;
 }
 
-void Def::process_xlit_statement(unsigned long& count) {
+void XlitCompiler::process_xlit_statement(unsigned long& count) {
     const std::string& name = cur_tok.name;
     std::uint32_t code = 0;
     if (cur_tok.token == Scanner::tok_word) {
@@ -207,7 +207,7 @@ void Def::process_xlit_statement(unsigned long& count) {
         xlit_map[src] = std::move(repl);
 }
 
-bool Def::xlit_replacement(std::string& s, bool& unexpected) {
+bool XlitCompiler::xlit_replacement(std::string& s, bool& unexpected) {
     if (cur_tok.token == Scanner::tok_sym_name) {
         const auto& w = charmap.get_w_cmap();
         auto it = w.find(cur_tok.name);
@@ -237,7 +237,7 @@ bool Def::xlit_replacement(std::string& s, bool& unexpected) {
 }
 
 // default_missing and its replacements: the first that the map can encode.
-void Def::process_default_missing() {
+void XlitCompiler::process_default_missing() {
     const unsigned file = xlit_files.back();
     bool taken = xlit_default_given && !xlit_before(file, xlit_default_file);
     read_xlit_replacements([&](std::string&& s) {
@@ -249,7 +249,7 @@ void Def::process_default_missing() {
     });
 }
 
-void Def::read_xlit_replacements(const std::function<void(std::string&&)>& take) {
+void XlitCompiler::read_xlit_replacements(const std::function<void(std::string&&)>& take) {
     for (;;) {
         next_token();
         if (cur_tok.token == Scanner::tok_nl || cur_tok.token == Scanner::tok_end_tokens) return;
@@ -263,7 +263,7 @@ void Def::read_xlit_replacements(const std::function<void(std::string&&)>& take)
     }
 }
 
-void Def::xlit_enter_file(bool copied) {
+void XlitCompiler::xlit_enter_file(bool copied) {
     xlit_file_t& parent = xlit_file_list[xlit_files.back()];
     xlit_file_t child;
     child.place = parent.place;
@@ -272,12 +272,12 @@ void Def::xlit_enter_file(bool copied) {
     xlit_file_list.push_back(std::move(child));
 }
 
-void Def::xlit_follow_copy(unsigned depth) {
+void XlitCompiler::xlit_follow_copy(unsigned depth) {
     while (xlit_files.size() > depth + 1) xlit_files.pop_back();
     while (xlit_files.size() < depth + 1) xlit_enter_file(true);
 }
 
-bool Def::transliterate(wchar_t wc, std::string& narrow, std::wstring& wide) const {
+bool XlitCompiler::transliterate(wchar_t wc, std::string& narrow, std::wstring& wide) const {
     auto it = xlit_map.find(wc);
     const std::string* repl = nullptr;
     if (it != xlit_map.end() && !it->second.empty())
@@ -292,7 +292,7 @@ bool Def::transliterate(wchar_t wc, std::string& narrow, std::wstring& wide) con
     return true;
 }
 
-void Def::gen_xlit_data() {
+void XlitCompiler::gen_xlit_data() {
     xlit_data_off.clear();
     xlit_tables.clear();
 

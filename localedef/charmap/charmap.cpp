@@ -5,11 +5,12 @@
 #include <climits>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "localedef/charmap/range_names.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
 #include "localedef/scanner/diag.h"
-#include "localedef/scanner/text_file.h"
+#include "localedef/base/text_file.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ Charmap::Charmap(const char* locale, const char* file, bool is_utf8, bool forwar
       forward_tables(forward),
       reverse_tables(reverse),
       use_ucs(ucs) {
+    if (!use_ucs && !locale_name.empty()) host_locale = HostLocale(LC_CTYPE_MASK, locale_name);
     code_set_name = map_name(path);
     open(path, '#', '\\', find_charmap(path), file_kind::charmap);
     // The converter is a plain handle: an error while reading must not leak it.
@@ -287,8 +289,16 @@ void Charmap::add_to_cmaps(const std::string& name, std::string_view bytes) {
 void Charmap::build_tables() {
     if (!tables_stale) return;
     tables_stale = false;
-    auto one_byte = [](const charmap_entry_t& e) { return e.bytes_size() == 1; };
-    auto all = [](const charmap_entry_t&) { return true; };
+    // Which entries are one byte long, read once for the two tables that
+    // take only those.
+    std::vector<bool> single;
+    if (forward_tables || reverse_tables) {
+        single.resize(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            single[i] = entries[i].bytes_size() == 1;
+    }
+    auto one_byte = [&single](std::size_t i) -> bool { return single[i]; };
+    auto all = [](std::size_t) { return true; };
     if (forward_tables) {
         n_cmap.rebuild(one_byte);
         w_cmap.rebuild(all);

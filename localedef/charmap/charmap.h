@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "localedef/charmap/charmap_tables.h"
+#include "localedef/charmap/host_locales.h"
 #include "localedef/scanner/scanner.h"
 
 // The UTF-8 form of a value, in the form that allows up to six bytes.
@@ -133,6 +134,8 @@ private:
     std::size_t longest_encoding = 0;
     std::string path;
     std::string locale_name;
+    // The host locale whose mbtowc gives the wide values (none: UCS values).
+    HostLocale host_locale;
     bool utf8;
     bool forward_tables;
     bool reverse_tables;

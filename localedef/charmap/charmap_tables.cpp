@@ -1,34 +1,11 @@
-// Storage of a map's characters, the name hash and the sort of the tables.
+// Storage of a map's characters, the name index and the sort of the tables.
 #include "localedef/charmap/charmap_tables.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-namespace {
-
-std::uint64_t name_hash(std::string_view s) {
-    constexpr std::uint64_t mul = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = 0x6A09E667F3BCC909ull ^ s.size();
-    const char* p = s.data();
-    std::size_t n = s.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * mul;
-        h ^= h >> 29;
-    }
-    std::uint64_t w = 0;
-    std::memcpy(&w, p, n);
-    h = (h ^ w) * mul;
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ull;
-    h ^= h >> 32;
-    return h;
-}
-
-
-}  // namespace
+#include "localedef/charmap/name_hash.h"
 
 // A character costs this and its text.
 static_assert(sizeof(charmap_entry_t) == 16);
@@ -104,14 +81,34 @@ bool charmap_name_index::code_point_key(std::string_view name, std::uint32_t& ke
     return true;
 }
 
-void charmap_name_index::allocate(const std::vector<bool>& used_pages, std::size_t others,
-                                  std::size_t entry_count) {
+void charmap_name_index::start(std::size_t entry_count) {
     page_at.assign(page_count, none);
-    std::uint32_t used = 0;
-    for (std::size_t p = 0; p < page_count; ++p)
-        if (used_pages[p]) page_at[p] = used++;
-    if (used == 0) std::vector<std::uint32_t>().swap(page_at);
-    pages.assign(std::size_t(used) << page_bits, none);
+    pages.clear();
+    // As many pages as there can be in use, each entry in its own at most.
+    pages.reserve(std::min<std::size_t>(page_count, entry_count) << page_bits);
+    tagged = entry_count <= 0x1000000;
+    count = 0;
+}
+
+void charmap_name_index::insert_code_point(std::uint32_t key, std::uint32_t i) {
+    // Pages are numbered as first used: only find() reads them.
+    std::uint32_t& page = page_at[key >> page_bits];
+    if (page == none) {
+        page = static_cast<std::uint32_t>(pages.size() >> page_bits);
+        pages.resize(pages.size() + (std::size_t(1) << page_bits), none);
+    }
+    std::uint32_t& slot = pages[std::size_t(page) << page_bits | (key & ((1u << page_bits) - 1))];
+    if (slot == none) {
+        slot = i;
+        ++count;
+    }
+}
+
+void charmap_name_index::allocate(std::size_t others, std::size_t entry_count) {
+    if (pages.empty()) {
+        std::vector<std::uint32_t>().swap(page_at);
+        std::vector<std::uint32_t>().swap(pages);
+    }
     // The hash at most three quarters full, at least 16 slots.
     unsigned bits = 4;
     while ((std::size_t(1) << bits) < others + others / 3) ++bits;
@@ -119,21 +116,10 @@ void charmap_name_index::allocate(const std::vector<bool>& used_pages, std::size
     tagged = entry_count <= 0x1000000;
     empty = tagged ? 0 : none;
     slots.assign(others ? std::size_t(1) << bits : 0, empty);
-    count = 0;
 }
 
 void charmap_name_index::insert(const charmap_entries_t& entries, std::uint32_t i) {
     const std::string_view name = entries[i].name();
-    std::uint32_t key;
-    if (code_point_key(name, key)) {
-        std::uint32_t& slot = pages[std::size_t(page_at[key >> page_bits]) << page_bits |
-                                    (key & ((1u << page_bits) - 1))];
-        if (slot == none) {
-            slot = i;
-            ++count;
-        }
-        return;
-    }
     const std::uint64_t h = name_hash(name);
     const std::uint32_t tag = tag_of(h);
     const std::size_t mask = slots.size() - 1;

@@ -141,6 +141,16 @@ private:
     bool is_whole = false;
 };
 
+// Whether `take` accepts entry i. A take that reads something kept by entry
+// number (called with the number) spares reading the entry itself.
+template <class Take>
+bool charmap_takes(Take& take, const charmap_entries_t& entries, std::size_t i) {
+    if constexpr (std::is_invocable_r_v<bool, Take&, std::size_t>)
+        return take(i);
+    else
+        return take(entries[i]);
+}
+
 // Entry numbers by name, one for each name: the first entry defining it.
 // Names of code points in the form maps use ("<U" and four or eight
 // upper-case hexadecimal digits, ">") are found in pages by their number,
@@ -149,22 +159,23 @@ class charmap_name_index {
 public:
     static constexpr std::uint32_t none = 0xFFFFFFFFu;
 
-    // Indexes the entries that `take` accepts.
+    // Indexes the entries that `take` accepts (see charmap_takes). Each
+    // name is read once: a code point name goes to its page at once, the
+    // others are hashed once they are counted.
     template <class Take>
     void build(const charmap_entries_t& entries, Take take) {
-        std::vector<bool> used(page_count);
-        std::size_t others = 0;
+        start(entries.size());
+        std::vector<std::uint32_t> others;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (!take(entries[i])) continue;
+            if (!charmap_takes(take, entries, i)) continue;
             std::uint32_t key;
             if (code_point_key(entries[i].name(), key))
-                used[key >> page_bits] = true;
+                insert_code_point(key, static_cast<std::uint32_t>(i));
             else
-                ++others;
+                others.push_back(static_cast<std::uint32_t>(i));
         }
-        allocate(used, others, entries.size());
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (take(entries[i])) insert(entries, static_cast<std::uint32_t>(i));
+        allocate(others.size(), entries.size());
+        for (const std::uint32_t i : others) insert(entries, i);
     }
     // The entry of the name, or none.
     std::uint32_t find(const charmap_entries_t& entries, std::string_view name) const;
@@ -180,8 +191,13 @@ private:
 
     // The number of a code point name, when it has the form of the pages.
     static bool code_point_key(std::string_view name, std::uint32_t& key);
-    void allocate(const std::vector<bool>& used_pages, std::size_t others,
-                  std::size_t entry_count);
+    // Empties the pages, with room for as many as can be used (untouched
+    // room costs no memory); then code point names go in, then allocate()
+    // makes the hash for the others.
+    void start(std::size_t entry_count);
+    void insert_code_point(std::uint32_t key, std::uint32_t i);
+    void allocate(std::size_t others, std::size_t entry_count);
+    // A name that is not a code point name.
     void insert(const charmap_entries_t& entries, std::uint32_t i);
 
     // The slot's tag for a hash: with entry numbers of 24 bits, the top
@@ -336,14 +352,14 @@ public:
             // Entries that already stand in strict key order need no list.
             bool whole = true;
             for (std::size_t i = 0; i < n && whole; ++i)
-                whole = take((*entries)[i]) && (i == 0 || less(*entries, std::uint32_t(i - 1),
-                                                               std::uint32_t(i)));
+                whole = charmap_takes(take, *entries, i) &&
+                        (i == 0 || less(*entries, std::uint32_t(i - 1), std::uint32_t(i)));
             if (whole) {
                 ix->order.assign_whole(n);
             } else {
                 std::vector<std::uint32_t> list;
                 for (std::uint32_t i = 0; i < n; ++i)
-                    if (take((*entries)[i])) list.push_back(i);
+                    if (charmap_takes(take, *entries, i)) list.push_back(i);
                 sort_charmap_order(list, &less, *entries);
                 // The first of each run of equal keys is the first definition.
                 std::size_t kept = 0;

@@ -2,6 +2,7 @@
 // the check that the map covers the portable character set.
 #include <cerrno>
 #include <clocale>
+#include <locale.h>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -89,17 +90,20 @@ bool Charmap::code_set_is_utf8() const {
 
 bool Charmap::convert_to_wc(const std::string& name, std::string_view encoding, wchar_t& wc) {
     if (use_ucs || locale_name.empty()) return convert_to_ucs(name, encoding, wc);
+    // The map's host locale for this thread only, for the one conversion.
+    const locale_t before = host_locale ? uselocale(host_locale.get()) : locale_t(0);
     std::mbtowc(nullptr, nullptr, 0);
     wchar_t w = 0;
     errno = 0;
-    if (std::mbtowc(&w, encoding.data(), encoding.size()) >= 0) {
+    const int got = std::mbtowc(&w, encoding.data(), encoding.size());
+    const int err = errno ? errno : EILSEQ;
+    if (before != locale_t(0)) uselocale(before);
+    if (got >= 0) {
         wc = w;
         return true;
     }
-    const int err = errno ? errno : EILSEQ;
-    const char* cur = std::setlocale(LC_CTYPE, nullptr);
     issue_diag(712, false, diag_where(), "mbtowc failed to convert character in locale \"%s\": %s\n",
-               cur ? cur : "", std::strerror(err));
+               locale_name.c_str(), std::strerror(err));
     return convert_to_ucs(name, encoding, wc);
 }
 

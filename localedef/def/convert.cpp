@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "localedef/def/def.h"
+#include "localedef/def/section_reader.h"
 #include "localedef/def/utf8_text.h"
 #include "localedef/scanner/diag.h"
 #include "localedef/scanner/digits.h"
@@ -72,7 +72,7 @@ bool code_point_name(const std::string& name, std::uint32_t& code) {
 // `on_byte` learns whether the byte was written as itself (not as a
 // constant).
 template <class Name, class Byte>
-void Def::walk_value(const std::string& text, Name&& on_name, Byte&& on_byte) const {
+void SectionReader::walk_value(const std::string& text, Name&& on_name, Byte&& on_byte) const {
     const bool quoted = !text.empty() && text[0] == '"';
     const char esc = scanner.escape_char();
     const std::size_t n = text.size();
@@ -103,7 +103,8 @@ void Def::walk_value(const std::string& text, Name&& on_name, Byte&& on_byte) co
     }
 }
 
-std::vector<Def::value_piece_t> Def::split_value(const std::string& text) const {
+std::vector<SectionReader::value_piece_t> SectionReader::split_value(
+    const std::string& text) const {
     std::vector<value_piece_t> pieces;
     // Literal bytes by piece index, for the UTF-8 test below.
     std::vector<bool> literal;
@@ -155,7 +156,7 @@ std::vector<Def::value_piece_t> Def::split_value(const std::string& text) const 
     return out;
 }
 
-bool Def::find_piece(const value_piece_t& piece, wchar_t& wc) const {
+bool SectionReader::find_piece(const value_piece_t& piece, wchar_t& wc) const {
     const auto& w_cmap = charmap.get_w_cmap();
     auto it = w_cmap.end();
     if (piece.kind == value_piece_t::name) {
@@ -170,7 +171,7 @@ bool Def::find_piece(const value_piece_t& piece, wchar_t& wc) const {
     return true;
 }
 
-bool Def::decode_ext(const std::string& bytes, std::wstring& out) const {
+bool SectionReader::decode_ext(const std::string& bytes, std::wstring& out) const {
     const auto& mb_cmap = charmap.get_mb_cmap();
     const std::size_t max_len = charmap.get_mb_cur_max() > 0 ? charmap.get_mb_cur_max() : 1;
     std::wstring wide;
@@ -198,9 +199,10 @@ bool Def::decode_ext(const std::string& bytes, std::wstring& out) const {
     return true;
 }
 
-void Def::convert_pieces(const std::vector<value_piece_t>& pieces, const Scanner::token_t* where,
-                         bool check_closed, const missing_fn_t& on_missing, std::string& narrow,
-                         std::wstring& wide) {
+void SectionReader::convert_pieces(const std::vector<value_piece_t>& pieces,
+                                   const Scanner::token_t* where, bool check_closed,
+                                   const missing_fn_t& on_missing, std::string& narrow,
+                                   std::wstring& wide) {
     narrow.clear();
     wide.clear();
     // Bytes outside names, kept until a name or the end: in the wide form
@@ -238,8 +240,8 @@ void Def::convert_pieces(const std::vector<value_piece_t>& pieces, const Scanner
 namespace {
 
 // How a message names a piece: its name, or its code point as a name.
-std::string piece_name(const Def::value_piece_t& p) {
-    if (p.kind == Def::value_piece_t::name) return p.text;
+std::string piece_name(const SectionReader::value_piece_t& p) {
+    if (p.kind == SectionReader::value_piece_t::name) return p.text;
     char buf[16];
     std::snprintf(buf, sizeof buf, p.code > 0xFFFF ? "<U%08X>" : "<U%04X>",
                   static_cast<unsigned>(p.code));
@@ -248,7 +250,7 @@ std::string piece_name(const Def::value_piece_t& p) {
 
 }  // namespace
 
-void Def::warn_left_out(const Scanner::token_t& where, const value_piece_t& p,
+void SectionReader::warn_left_out(const Scanner::token_t& where, const value_piece_t& p,
                         const std::string& keyword) {
     issue_diag(715, false, &where,
                "character %s is not in the character map and has no transliteration: left out "
@@ -256,7 +258,7 @@ void Def::warn_left_out(const Scanner::token_t& where, const value_piece_t& p,
                piece_name(p).c_str(), keyword.c_str());
 }
 
-std::string Def::convert_string(const std::string& text, std::string* unknown) {
+std::string SectionReader::convert_string(const std::string& text, std::string* unknown) {
     std::string narrow;
     std::wstring wide;
     convert_pieces(
@@ -269,7 +271,7 @@ std::string Def::convert_string(const std::string& text, std::string* unknown) {
     return narrow;
 }
 
-std::wstring Def::convert_wstring(const Scanner::token_t& token, std::string* unknown) {
+std::wstring SectionReader::convert_wstring(const Scanner::token_t& token, std::string* unknown) {
     std::string narrow;
     std::wstring wide;
     convert_pieces(
@@ -282,8 +284,8 @@ std::wstring Def::convert_wstring(const Scanner::token_t& token, std::string* un
     return wide;
 }
 
-void Def::convert_value(const Scanner::token_t& value, const std::string& keyword,
-                        std::string& narrow, std::wstring& wide) {
+void SectionReader::convert_value(const Scanner::token_t& value, const std::string& keyword,
+                                  std::string& narrow, std::wstring& wide) {
     // A later statement for the same keyword replaces a value still waiting.
     auto waiting = pending_by_target.find(&narrow);
     if (waiting != pending_by_target.end()) {
@@ -299,8 +301,9 @@ void Def::convert_value(const Scanner::token_t& value, const std::string& keywor
     pending_by_target[&narrow] = pending_values.size() - 1;
 }
 
-bool Def::convert_value(const Scanner::token_t& value, const std::string& keyword,
-                        std::string& narrow, std::wstring& wide, value_setter_t later) {
+bool SectionReader::convert_value(const Scanner::token_t& value, const std::string& keyword,
+                                  std::string& narrow, std::wstring& wide,
+                                  value_setter_t later) {
     std::vector<value_piece_t> pieces = split_value(value.name);
     // A name without a code point has no transliteration: it is left out
     // at once (the message can echo the line the scanner holds).
@@ -320,7 +323,7 @@ bool Def::convert_value(const Scanner::token_t& value, const std::string& keywor
     return false;
 }
 
-void Def::resolve_pending_values() {
+void SectionReader::resolve_pending_values(const transliterate_fn& transliterate) {
     for (const pending_value_t& v : pending_values) {
         if (!v.store) continue;  // replaced by a later statement
         std::string narrow;
@@ -339,7 +342,7 @@ void Def::resolve_pending_values() {
     pending_by_target.clear();
 }
 
-std::wstring Def::convert_wstring(const std::vector<std::string>& names) {
+std::wstring SectionReader::convert_wstring(const std::vector<std::string>& names) {
     const auto& w_cmap = charmap.get_w_cmap();
     std::wstring out;
     for (const std::string& name : names) {
@@ -350,7 +353,7 @@ std::wstring Def::convert_wstring(const std::vector<std::string>& names) {
     return out;
 }
 
-std::string Def::convert_to_ext(wchar_t wc) {
+std::string SectionReader::convert_to_ext(wchar_t wc) {
     const auto& rmb = charmap.get_rmb_cmap();
     auto it = rmb.find(wc);
     if (it == rmb.end())
@@ -359,9 +362,12 @@ std::string Def::convert_to_ext(wchar_t wc) {
     return std::string(it->second);
 }
 
-std::string Def::utf8_encode(wchar_t wc) { return encode_utf8(static_cast<std::uint32_t>(wc)); }
+std::string SectionReader::utf8_encode(wchar_t wc) {
+    return encode_utf8(static_cast<std::uint32_t>(wc));
+}
 
-void Def::strip_pair(const std::string& pair, std::string& first, std::string& second) {
+void SectionReader::strip_pair(const std::string& pair, std::string& first,
+                               std::string& second) {
     if (pair.empty() || pair[0] != '(') return;
     const char esc = scanner.escape_char();
     const std::size_t n = pair.size();

@@ -1,3 +1,5 @@
+// Database files written through a temporary renamed into place; the
+// chunked writes and the layout of text values.
 #include "localedef/def/db_writer.h"
 
 #include <fcntl.h>
@@ -9,12 +11,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "localedef/base/output_files.h"
 #include "localedef/def/locale_stage.h"
 #include "localedef/def/temp_files.h"
 #include "localedef/scanner/diag.h"
-
-long DbWriter::fail_at_write = 0;
-long DbWriter::fail_at_commit = 0;
 
 namespace {
 
@@ -34,14 +34,17 @@ std::string base_of(const std::string& path) {
 
 }  // namespace
 
-DbWriter::DbWriter(const std::string& path) : path_(path), target_(staged_path(path)) {
+DbWriter::DbWriter(const std::string& path) : DbWriter(output_files(), path) {}
+
+DbWriter::DbWriter(OutputFiles& files, const std::string& path)
+    : files_(&files), path_(path), target_(staged_path(path)) {
     // Hidden name in the same directory, so that the rename stays on one
     // file system and a leftover never looks like a database or a locale.
     std::string templ = dir_of(target_) + "/" + temp_name("tmp", base_of(target_));
     {
         // A signal between creating and registering would leave it.
         cleanup_signals_held_t held;
-        const int fd = mkostemp(templ.data(), O_CLOEXEC);
+        const int fd = files_->create_temp(templ);
         if (fd < 0) fail(errno);
         temp_ = templ;
         fd_ = fd;
@@ -65,7 +68,7 @@ void DbWriter::discard() noexcept {
     done_ = true;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temp_.empty()) unlink(temp_.c_str());
+    if (!temp_.empty()) files_->remove(temp_);
     unregister_temp(temp_handle_);
     temp_handle_ = -1;
 }
@@ -80,7 +83,7 @@ void DbWriter::flush_buffer() {
     const char* p = buf_.data();
     std::size_t left = buf_.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
+        const ssize_t n = files_->write(fd_, p, left);
         if (n < 0 && errno == EINTR) continue;
         // A write that takes nothing would loop for ever: the disk is full.
         if (n <= 0) fail(n < 0 ? errno : ENOSPC);
@@ -104,7 +107,7 @@ void DbWriter::write_raw(const void* data, std::size_t size) {
         return;
     }
     if (done_) throw std::logic_error("database already finished: " + path_);
-    if (fail_at_write > 0 && --fail_at_write == 0) fail(ENOSPC);
+    if (const int err = files_->reserve(size)) fail(err);
     pos_ += size;
     if (buf_.size() + size > write_chunk) flush_buffer();
     if (size >= write_chunk) {
@@ -135,7 +138,7 @@ void DbWriter::commit() {
     if (image_ || expected_) return;
     if (done_) throw std::logic_error("database already finished: " + path_);
     flush_buffer();
-    if (fail_at_commit > 0 && --fail_at_commit == 0) fail(ENOSPC);
+    if (const int err = files_->finish(fd_)) fail(err);
     if (link_identical(target_, fd_, pos_)) {
         discard();
         return;
@@ -144,7 +147,7 @@ void DbWriter::commit() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) fail(errno);
-    if (rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
+    if (files_->rename(temp_, target_) != 0) fail(errno);
     unregister_temp(temp_handle_);
     temp_handle_ = -1;
     done_ = true;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class OutputFiles;
+
 // One database file being written.
 //
 // The bytes go to a fresh temporary file in the target's directory, created
@@ -27,7 +29,9 @@
 // there instead (same() tells), keeping nothing.
 class DbWriter {
 public:
+    // Through the output files in use (output_files()).
     explicit DbWriter(const std::string& path);
+    DbWriter(OutputFiles& files, const std::string& path);
     explicit DbWriter(std::string* image) : image_(image) {}
     DbWriter(const std::string& expected, std::uint64_t at) : expected_(&expected), at_(at) {}
     ~DbWriter();
@@ -66,19 +70,12 @@ public:
     // target (or puts a link to an identical file of the tree there).
     void commit();
 
-    // Test hook: when positive, the write with this number (counted from 1
-    // over all writers of the process) fails as a full disk would; the
-    // countdown then clears itself.
-    static long fail_at_write;
-    // Test hook: when positive, the commit with this number fails before
-    // its rename, as a full disk would fail it; then it clears itself.
-    static long fail_at_commit;
-
 private:
     void discard() noexcept;
     void flush_buffer();
     [[noreturn]] void fail(int err);
 
+    OutputFiles* files_ = nullptr;
     std::string path_;      // as given, for messages
     std::string target_;    // where the file goes
     std::string temp_;

@@ -1,9 +1,10 @@
+// A locale built in a temporary directory beside its place and exchanged
+// with the earlier one, and the hard links between identical category files.
 #include "localedef/def/locale_stage.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,17 +13,13 @@
 #include <cstring>
 #include <vector>
 
+#include "localedef/base/output_files.h"
 #include "localedef/def/temp_files.h"
 #include "localedef/scanner/diag.h"
-
-#ifndef RENAME_EXCHANGE
-#define RENAME_EXCHANGE (1 << 1)
-#endif
 
 namespace {
 
 LocaleStage* active = nullptr;
-bool hard_links = true;
 std::string active_shown, active_temp;
 
 std::string dir_part(const std::string& path) {
@@ -110,16 +107,6 @@ bool carry_over(const std::string& from, const std::string& to, int depth) {
     return true;
 }
 
-int rename_exchange(const std::string& a, const std::string& b) {
-#ifdef SYS_renameat2
-    return static_cast<int>(
-        syscall(SYS_renameat2, AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE));
-#else
-    errno = ENOSYS;
-    return -1;
-#endif
-}
-
 bool same_bytes(int a, int b, std::uint64_t size) {
     static char x[65536], y[65536];
     for (std::uint64_t off = 0; off < size;) {
@@ -135,8 +122,8 @@ bool same_bytes(int a, int b, std::uint64_t size) {
 
 }  // namespace
 
-LocaleStage::LocaleStage(const std::string& parent, const std::string& name)
-    : shown_(parent + name), target_(shown_) {
+LocaleStage::LocaleStage(const std::string& parent, const std::string& name, bool hard_links)
+    : files_(&output_files()), shown_(parent + name), target_(shown_), hard_links_(hard_links) {
     remove_stale_temps(parent);
     struct stat st;
     bool exists = lstat(shown_.c_str(), &st) == 0;
@@ -160,7 +147,7 @@ LocaleStage::LocaleStage(const std::string& parent, const std::string& name)
     {
         // A signal between creating and registering would leave it.
         cleanup_signals_held_t held;
-        if (!mkdtemp(templ.data()))
+        if (!files_->create_temp_dir(templ))
             issue_diag(405, true, nullptr, "failed to create directory %s: %s\n", shown_.c_str(),
                        std::strerror(errno));
         temp_ = templ;
@@ -222,7 +209,7 @@ void LocaleStage::commit() {
         abandon();
         write_error(shown_, err);
     }
-    if (!exists && rename(temp_.c_str(), target_.c_str()) == 0) {
+    if (!exists && files_->rename(temp_, target_) == 0) {
         abandon();  // the name is the locale's now: nothing left to remove
         return;
     }
@@ -235,7 +222,7 @@ void LocaleStage::commit() {
         // Nothing stops between moving the old locale aside and putting the
         // new one in its place; SIGKILL leaves that to the next run.
         cleanup_signals_held_t held;
-        if (rename_exchange(temp_, target_) != 0) {
+        if (files_->exchange(temp_, target_) != 0) {
             int err = errno;
             if (err != EINVAL && err != ENOSYS && err != ENOTSUP) {
                 abandon();
@@ -245,15 +232,15 @@ void LocaleStage::commit() {
             // under a name the next run restores it from, then the new one
             // takes its name.
             std::string old = dir_part(target_) + temp_name("old", base_part(target_));
-            if (!mkdtemp(old.data()) || rename(target_.c_str(), old.c_str()) != 0) {
+            if (!files_->create_temp_dir(old) || files_->rename(target_, old) != 0) {
                 err = errno;
                 rmdir(old.c_str());
                 abandon();
                 write_error(shown_, err);
             }
-            if (rename(temp_.c_str(), target_.c_str()) != 0) {
+            if (files_->rename(temp_, target_) != 0) {
                 err = errno;
-                rename(old.c_str(), target_.c_str());
+                files_->rename(old, target_);
                 abandon();
                 write_error(shown_, err);
             }
@@ -274,8 +261,6 @@ std::string staged_path(const std::string& path) {
     return path;
 }
 
-void set_hard_links(bool on) { hard_links = on; }
-
 namespace {
 
 // The files a database at `target` may be a twin of, or none: the same
@@ -285,7 +270,7 @@ namespace {
 // LC_CTYPE files beside the locales, and for those the other way round.
 std::vector<std::string> twin_candidates(const std::string& target, bool& in_parent) {
     std::vector<std::string> out;
-    if (!hard_links || !active) return out;
+    if (!active || !active->hard_links()) return out;
     const std::string parent = dir_part(active_temp), base = base_part(target);
     const bool category = dir_part(target) == active_temp + "/" && base.compare(0, 3, "LC_") == 0;
     in_parent = !category && dir_part(target) == parent &&

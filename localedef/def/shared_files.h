@@ -9,15 +9,25 @@
 
 enum class shared_file_t { codeset, ctype };
 
+// A batch worker's turn descriptors for each kind: `wait` reaches end of
+// file when the earlier locale ends its turn, closing `end` ends this
+// locale's turn; -1 for none. The run's session holds them and installs
+// them (Installed<SharedTurns>); without them every turn is at once.
+struct SharedTurns {
+    struct fds_t {
+        int wait = -1;
+        int end = -1;
+    };
+    fds_t fds[2];  // codeset, ctype
+};
+
 // Blocks until the earlier locale of the same file has ended its turn (at
 // once outside a parallel batch). Waits once per file kind and process.
 void wait_shared_turn(shared_file_t kind);
 // Lets the next locale of the same file go on.
 void end_shared_turn(shared_file_t kind);
 
-// A batch worker's turn descriptors: `wait` reaches end of file when the
-// earlier locale ends its turn, closing `end` ends this locale's turn; -1
-// for none.
+// Sets the turn descriptors of one kind in the installed SharedTurns.
 void set_shared_turn_fds(shared_file_t kind, int wait, int end);
 
 // Ends the turn of `kind` when it leaves scope, however the writer leaves.

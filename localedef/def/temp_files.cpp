@@ -1,3 +1,5 @@
+// The run's temporaries: names, the registry the signal handlers clean up,
+// locks, and the removal of those of dead runs.
 #include "localedef/def/temp_files.h"
 
 #include <dirent.h>

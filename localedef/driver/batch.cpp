@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "localedef/driver/batch_workers.h"
+#include "localedef/driver/compile_session.h"
 #include "localedef/driver/creation_list.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/scanner/diag.h"
@@ -32,13 +33,11 @@ public:
 };
 
 // Compiles one pair; false (after its report) when the locale was not created.
-bool create_one(const std::string& source, const std::string& charmap,
-                const std::string& out_dir, const std::string& name, bool use_ucs,
-                bool no_position, bool aliases) {
+bool create_one(CompileSession& session, const LocaleOptions& locale) {
+    const std::string& name = locale.name;
     try {
         locale_context_t context(name);
-        return create_locale(source, charmap, out_dir, name, true, use_ucs, no_position,
-                             aliases);
+        return create_locale(session, locale);
     } catch (const std::ios_base::failure& e) {
         std::fprintf(stderr, "%s: I/O exception %s\n", name.c_str(), e.what());
     } catch (const loc_exception& e) {
@@ -96,17 +95,15 @@ bool print_summary(const std::vector<creation_pair_t>& pairs, const std::vector<
 
 }  // namespace
 
-bool generate_locales(const char* list, const char*, const char* charmap_dir,
-                      const char* source_dir, const char* output_dir, bool use_ucs,
-                      bool no_position, bool aliases, unsigned jobs) {
-    std::ifstream in(list ? list : "");
+bool generate_locales(CompileSession& session, const BatchOptions& o) {
+    const char* list = o.list.c_str();
+    std::ifstream in(list);
     if (!in.is_open())
-        issue_diag(109, true, nullptr, "the generation list '%s' could not be opened\n",
-                   list ? list : "");
+        issue_diag(109, true, nullptr, "the generation list '%s' could not be opened\n", list);
 
-    const std::string cm_dir = charmap_dir ? charmap_dir : "";
-    const std::string src_dir = source_dir ? source_dir : "";
-    const std::string out_dir = output_dir ? output_dir : "";
+    const std::string& cm_dir = o.charmap_dir;
+    const std::string& src_dir = o.source_dir;
+    const std::string& out_dir = o.output_dir;
     check_dir(cm_dir, "-r", "character map directory", false);
     check_dir(src_dir, "-s", "source directory", false);
     check_dir(out_dir, "-d", "output directory", true);
@@ -123,15 +120,23 @@ bool generate_locales(const char* list, const char*, const char* charmap_dir,
                   << std::flush;
     };
     auto compile = [&](std::size_t i) {
-        return create_one(pairs[i].source, pairs[i].charmap, out_dir, pairs[i].name, use_ucs,
-                          no_position, aliases);
+        LocaleOptions locale;
+        locale.source = pairs[i].source;
+        locale.charmap = pairs[i].charmap;
+        locale.output_dir = out_dir;
+        locale.name = pairs[i].name;
+        locale.force = true;
+        locale.use_ucs = o.use_ucs;
+        locale.no_position = o.no_position;
+        locale.aliases = o.aliases;
+        return create_one(session, locale);
     };
 
     std::vector<bool> created;
-    if (jobs > 1 && pairs.size() > 1) {
+    if (o.jobs > 1 && pairs.size() > 1) {
         std::vector<batch_item_t> items;
         for (const creation_pair_t& p : pairs) items.push_back({p.charmap, p.name});
-        created = run_batch_workers(items, jobs, use_ucs, announce, compile);
+        created = run_batch_workers(session, items, o.jobs, o.use_ucs, announce, compile);
     } else {
         // A map stays only while a later pair still needs it.
         std::map<std::string, std::size_t> last_use;
@@ -139,7 +144,7 @@ bool generate_locales(const char* list, const char*, const char* charmap_dir,
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             announce(i);
             created.push_back(compile(i));
-            if (last_use[pairs[i].charmap] == i) drop_charmap(pairs[i].charmap);
+            if (last_use[pairs[i].charmap] == i) session.maps.drop(pairs[i].charmap);
         }
     }
     return print_summary(pairs, created, malformed);

@@ -1,10 +1,10 @@
 // Worker processes of a parallel batch.
 //
-// Processes rather than threads: a locale's compilation changes process-wide
-// state (the C library's locale, which mbtowc reads while a map is read; the
-// diagnostics settings; the map cache), and a child owns a copy of all of it
-// from its fork on, exactly as a run of one locale after another would have
-// it. A failing or crashing locale cannot disturb another.
+// Processes rather than threads: a locale's compilation changes the run's
+// session (the diagnostics' counts and echo marks, the map cache), and a
+// child owns a copy of it from its fork on, exactly as a run of one locale
+// after another would have it. A failing or crashing locale cannot disturb
+// another.
 //
 // Shared files (the codeset database, the LC_CTYPE file of a copied
 // section) go in list order: each child gets the read end of a pipe whose
@@ -28,11 +28,11 @@
 #include <map>
 #include <set>
 
+#include "localedef/base/temp_file.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/def/shared_files.h"
 #include "localedef/def/temp_files.h"
-#include "localedef/driver/fs_helpers.h"
-#include "localedef/driver/pipeline.h"
+#include "localedef/driver/compile_session.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -119,10 +119,10 @@ std::string base_name(const std::string& path) {
 // while fewer than `jobs` run, and their output is replayed in list order.
 class batch_run_t {
 public:
-    batch_run_t(const std::vector<batch_item_t>& items, unsigned jobs, bool use_ucs,
-                const std::function<void(std::size_t)>& announce,
+    batch_run_t(CompileSession& session, const std::vector<batch_item_t>& items, unsigned jobs,
+                bool use_ucs, const std::function<void(std::size_t)>& announce,
                 const std::function<bool(std::size_t)>& compile)
-        : items(items), n(items.size()), jobs(jobs), use_ucs(use_ucs), announce(announce),
+        : session(session), items(items), n(items.size()), jobs(jobs), use_ucs(use_ucs), announce(announce),
           compile(compile), created(n, false), workers(n) {
         for (std::size_t i = 0; i < n; ++i) last_use[items[i].charmap_path] = i;
     }
@@ -158,7 +158,7 @@ private:
         // The map's messages are those of the item that would read it one
         // after another, and name its locale.
         set_diag_locale(items[i].name);
-        const Charmap* cm = read_ahead_charmap(path, use_ucs);
+        const Charmap* cm = session.maps.read_ahead(path, use_ucs);
         set_diag_locale(std::string());
         if (cm && read_maps.insert(cm).second) heap_changed = true;
 
@@ -216,7 +216,7 @@ private:
         ++next_start;
         codeset_turns.started(cs_key, cs);
         ctype_turns.started(ct_key, ct);
-        forget_charmap_report(path);  // that child prints it
+        session.maps.forget_report(path);  // that child prints it
         drop_map_after(i, cm);
         return start_t::started;
     }
@@ -263,7 +263,7 @@ private:
         const std::string& path = items[i].charmap_path;
         if (last_use[path] != i) return;
         read_maps.erase(cm);
-        drop_charmap(path);
+        session.maps.drop(path);
         heap_changed = true;
     }
 
@@ -305,6 +305,7 @@ private:
         return true;
     }
 
+    CompileSession& session;
     const std::vector<batch_item_t>& items;
     const std::size_t n;
     const unsigned jobs;
@@ -324,8 +325,9 @@ private:
 
 }  // namespace
 
-std::vector<bool> run_batch_workers(const std::vector<batch_item_t>& items, unsigned jobs,
+std::vector<bool> run_batch_workers(CompileSession& session,
+                                    const std::vector<batch_item_t>& items, unsigned jobs,
                                     bool use_ucs, const std::function<void(std::size_t)>& announce,
                                     const std::function<bool(std::size_t)>& compile) {
-    return batch_run_t(items, jobs, use_ucs, announce, compile).run();
+    return batch_run_t(session, items, jobs, use_ucs, announce, compile).run();
 }

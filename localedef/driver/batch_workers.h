@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CompileSession;
+
 // One pair as the workers see it.
 struct batch_item_t {
     std::string charmap_path;  // the map as create_locale gets it
@@ -19,6 +21,7 @@ struct batch_item_t {
 // and error are kept and replayed in list order after `announce(i)`, so the
 // output is that of a run one item after another. Returns which items were
 // created.
-std::vector<bool> run_batch_workers(const std::vector<batch_item_t>& items, unsigned jobs,
+std::vector<bool> run_batch_workers(CompileSession& session,
+                                    const std::vector<batch_item_t>& items, unsigned jobs,
                                     bool use_ucs, const std::function<void(std::size_t)>& announce,
                                     const std::function<bool(std::size_t)>& compile);

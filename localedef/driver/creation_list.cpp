@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <istream>
 
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
 #include "localedef/driver/locale_name.h"
 #include "localedef/scanner/diag.h"
 

@@ -1,3 +1,4 @@
+// The closing line for a run ended by an unexpected exception.
 #include "localedef/driver/exception_report.h"
 
 #include <cstdio>

@@ -10,10 +10,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "localedef/def/locale_stage.h"
 #include "localedef/driver/batch.h"
+#include "localedef/driver/compile_session.h"
 #include "localedef/driver/pipeline.h"
-#include "localedef/driver/version.h"
+#include "localedef/base/version.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -184,7 +184,7 @@ unsigned processors() {
 // Parses the options; returns false when the help or the version was
 // printed. `next` receives the index of the first operand. Letters group
 // as in any POSIX utility: -cw is -c -w, -fcm is -f cm.
-bool parse_options(int argc, char** argv, options_t& opts, int& next) {
+bool parse_options(CompileSession& session, int argc, char** argv, options_t& opts, int& next) {
     int i = 1;
     while (i < argc && argv[i][0] == '-') {
         const char* arg = argv[i];
@@ -209,7 +209,7 @@ bool parse_options(int argc, char** argv, options_t& opts, int& next) {
             else if (!std::strcmp(word, "aliases"))
                 opts.aliases = true;
             else if (!std::strcmp(word, "no-hard-links"))
-                set_hard_links(false);
+                session.hard_links = false;
             else if (!std::strcmp(word, "notes"))
                 issue_diag(800, false, nullptr, nullptr);
             else if (!std::strcmp(word, "verbose"))
@@ -278,12 +278,12 @@ void add_slash(std::string& dir) {
 
 }  // namespace
 
-int localedef_main(int argc, char** argv) {
+int localedef_main(CompileSession& session, int argc, char** argv) {
     options_t opts;
     if (argc > 0 && argv[0]) opts.prog = argv[0];
 
     int next = 1;
-    if (!parse_options(argc, argv, opts, next)) return 0;
+    if (!parse_options(session, argc, argv, opts, next)) return 0;
 
     if (opts.batch) {
         if (!opts.list)
@@ -304,20 +304,31 @@ int localedef_main(int argc, char** argv) {
         missing_operand();
 
     // Status 4 whenever output that was asked for was not produced.
-    if (opts.batch)
-        return generate_locales(opts.list, opts.ignored, opts.charmap_dir.c_str(),
-                                opts.source_dir.c_str(), opts.output_dir.c_str(), opts.ucs,
-                                opts.no_position, opts.aliases,
-                                opts.jobs ? opts.jobs : processors())
-                   ? 0
-                   : 4;
+    if (opts.batch) {
+        BatchOptions batch;
+        batch.list = opts.list;
+        batch.charmap_dir = opts.charmap_dir;
+        batch.source_dir = opts.source_dir;
+        batch.output_dir = opts.output_dir;
+        batch.use_ucs = opts.ucs;
+        batch.no_position = opts.no_position;
+        batch.aliases = opts.aliases;
+        batch.jobs = opts.jobs ? opts.jobs : processors();
+        return generate_locales(session, batch) ? 0 : 4;
+    }
 
     const std::string name = opts.name;
     const std::size_t slash = name.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    return create_locale(opts.source, opts.charmap, dir, base, opts.force, opts.ucs,
-                         opts.no_position, opts.aliases)
-               ? 0
-               : 4;
+    LocaleOptions locale;
+    locale.source = opts.source;
+    locale.charmap = opts.charmap;
+    locale.output_dir = dir;
+    locale.name = base;
+    locale.force = opts.force;
+    locale.use_ucs = opts.ucs;
+    locale.no_position = opts.no_position;
+    locale.aliases = opts.aliases;
+    return create_locale(session, locale) ? 0 : 4;
 }

@@ -3,31 +3,21 @@
 
 #include <string>
 
-// An empty source reads the standard input. Returns false when warnings
-// kept the databases from being written.
-bool create_locale(const std::string& source, const std::string& charmap,
-                   const std::string& output_dir, const std::string& name, bool force,
-                   bool use_ucs, bool no_position, bool aliases);
+class CompileSession;
 
-// Drops every cached character map. The cache normally lives until the
-// process ends; only tests and fuzz harnesses call this, never while a Def
-// built on a cached map is alive.
-void reset_charmap_cache();
+// What to compile and how: the -i source (empty: the standard input), the
+// -f map (empty: ISO-8859-1), where the locale goes (`output_dir`, empty
+// or ending in '/', then `name`), and the switches of the command line.
+struct LocaleOptions {
+    std::string source;
+    std::string charmap;
+    std::string output_dir;
+    std::string name;
+    bool force = false;        // -c: output despite warnings
+    bool use_ucs = false;      // --ucs
+    bool no_position = false;  // --no_position
+    bool aliases = false;      // --aliases: links of the matching host locales
+};
 
-class Charmap;
-
-// Parallel batches: reads the character map as create_locale would (the
-// host locale of its code set is made the process's locale first) and keeps
-// it in the cache, with everything its reading printed held back until the
-// first locale that uses it prints it in its place. Null when it cannot be
-// read (that locale then reads it and reports the failure itself).
-const Charmap* read_ahead_charmap(const std::string& charmap, bool use_ucs);
-// Later locales of the map print nothing of its reading.
-void forget_charmap_report(const std::string& charmap);
-// Drops one map from the cache once no later locale needs it.
-void drop_charmap(const std::string& charmap);
-
-// Called by the program alone: the tables of the last locale compiled are
-// left for the end of the process instead of being freed one node at a
-// time (they stay reachable, so leak checkers stay quiet).
-void keep_tables_at_exit();
+// Returns false when warnings kept the databases from being written.
+bool create_locale(CompileSession& session, const LocaleOptions& options);

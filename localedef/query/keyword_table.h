@@ -1,22 +1,20 @@
-// The keyword table: every operand of the query mode and its printers.
+// The operands of the query mode: the categories, LC_ALL and the keywords
+// of the format's table (format/categories.h), each to its printer.
 #pragma once
 
-#include <cstddef>
+#include <vector>
 
 struct QueryContext;
 
-using keyword_printer_t = void (*)(QueryContext& q, const char* name, int arg);
-struct keyword_t {
-    const char* name;           // the operand
-    keyword_printer_t printer;  // called with the name and arg
-    int arg;                    // -1: replaced by the -c flag at the call
-};
-extern const keyword_t keyword_table[];
-extern const size_t keyword_table_size;
-// Calls every row named `operand`; returns the number of rows called.
+// Every operand print_operand answers: the categories, LC_ALL, then the
+// keywords, in the table's order.
+std::vector<const char*> query_operands();
+
+// Prints the category or keyword `operand`; returns the number printed
+// (0 when it is neither).
 int print_operand(QueryContext& q, const char* operand);
 
 // LC_ALL: every category, separated by empty lines.
-void print_all(QueryContext& q, const char* name, int arg);
+void print_all(QueryContext& q);
 // The `charmap` keyword: the map name LC_CTYPE was built from.
-void print_charmap_keyword(QueryContext& q, const char* name, int arg);
+void print_charmap_keyword(QueryContext& q, const char* name);

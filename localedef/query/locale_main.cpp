@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "localedef/charmap/aliases.h"
-#include "localedef/driver/fs_helpers.h"
-#include "localedef/driver/version.h"
+#include "localedef/charmap/installed_locales.h"
+#include "localedef/base/input_lookup.h"
+#include "localedef/base/version.h"
 #include "localedef/query/keyword_table.h"
 #include "localedef/query/print_charmap.h"
 #include "localedef/query/query.h"
@@ -148,7 +148,7 @@ void print_directory(const std::string& dir, Keep keep) {
     for (const std::string& n : names) std::printf("%s\n", n.c_str());
 }
 
-void print_locales() {
+void print_locales(QueryContext& q) {
     std::fputs("C\n", stdout);
     if (const char* root = std::getenv("VXSTD_LOCALE_ROOT")) {
         const std::string dir = root;
@@ -171,7 +171,7 @@ void print_locales() {
     }
     // The host's listing, run directly (no shell) by the installed-locale
     // helper; every name it reports is written, C only once.
-    for (const char* p = get_installed_locales(installed_locales_all); *p; p += std::strlen(p) + 1)
+    for (const char* p = q.installed.names(installed_locales_all); *p; p += std::strlen(p) + 1)
         if (std::strcmp(p, "C") != 0) std::printf("%s\n", p);
 }
 
@@ -265,7 +265,7 @@ int locale_main(QueryContext& context, int argc, char** argv) {
             const char letter = *p++;
             switch (letter) {
             case 'a':
-                print_locales();
+                print_locales(context);
                 return 0;
             case 'm':
                 print_charmaps();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/query/print_charmap.h"
 #include "localedef/query/print_ctype.h"
 #include "localedef/query/query.h"
@@ -33,15 +33,12 @@ struct range_t {
 
 class charmap_walk_t {
 public:
-    charmap_walk_t(const __vx_codecvt_t& st, const loaded_db_t& db) : st(st), db(db) {
-        unsigned longest = st.mb_cur_max;
-        max_depth = longest < max_length ? longest : max_length;
-        if (max_depth == 0) max_depth = 1;  // the root is always there
-    }
+    charmap_walk_t(const __vx_codecvt_t& st, const loaded_db_t& db)
+        : st(st), db(db), guard(depth_limit(st)) {}
 
     void walk(uint32_t table, const std::string& prefix, unsigned depth) {
         const uint32_t* tab = table_at(table);
-        check_table_visit(seen, table, depth, max_depth);
+        guard.enter(db.area, table, depth);
         ++stats.tables[depth];
         ++stats.tables[0];
 
@@ -95,18 +92,24 @@ public:
     charmap_stats_t stats;
 
 private:
+    static unsigned depth_limit(const __vx_codecvt_t& st) {
+        unsigned longest = st.mb_cur_max;
+        unsigned limit = longest < max_length ? longest : max_length;
+        return limit == 0 ? 1 : limit;  // the root is always there
+    }
+
     // Table n of the multibyte area, all 256 entries inside the file.
     const uint32_t* table_at(uint32_t n) const {
-        uintptr_t p = reinterpret_cast<uintptr_t>(st.data()) + st.n_to_w_tab_off +
-                      uintptr_t(n) * sizeof(__vx_offset_tab_t);
-        return db_array(db, reinterpret_cast<const uint32_t*>(p), 256);
+        const uint64_t off = sizeof(__vx_codecvt_t) + uint64_t(st.n_to_w_tab_off) +
+                             uint64_t(n) * sizeof(__vx_offset_tab_t);
+        return db.area.array<uint32_t>(off, 256, "multibyte table");
     }
 
     const __vx_codecvt_t::wchar_elm_t& character(uint32_t i) const {
         using elm = __vx_codecvt_t::wchar_elm_t;
-        uintptr_t p = reinterpret_cast<uintptr_t>(st.data()) + st.wchar_off +
-                      uintptr_t(i) * sizeof(elm);
-        return *db_array(db, reinterpret_cast<const elm*>(p), 1);
+        const uint64_t off =
+            sizeof(__vx_codecvt_t) + uint64_t(st.wchar_off) + uint64_t(i) * sizeof(elm);
+        return *db.area.array<elm>(off, 1, "character table");
     }
 
     static void write_prefix_char(const __vx_codecvt_t::wchar_elm_t& c, const std::string& enc) {
@@ -134,8 +137,7 @@ private:
 
     const __vx_codecvt_t& st;
     const loaded_db_t& db;
-    unsigned max_depth;
-    std::vector<bool> seen;
+    vxformat::table_walk_t guard;
 };
 
 unsigned waste(unsigned invalid, unsigned tables) {
@@ -144,12 +146,13 @@ unsigned waste(unsigned invalid, unsigned tables) {
 
 // "# charmap data:": the header's name and offsets (-h).
 void print_charmap_header(const __vx_codecvt_t& st, const loaded_db_t& db) {
-    const char* charmap = db_string(db, st.charmap_name());
+    const std::string charmap(
+        db.area.string(sizeof(__vx_codecvt_t) + uint64_t(st.charmap_off), "charmap"));
     std::printf("# charmap data:\n#   charmap name: %s\n#   n_to_w_tab_off: %u"
                 "\n#   w_to_n_tab_off: %u\n#   utf8_to_ext_tab_off: %u\n#   xliteration_off: %u"
                 "\n#   wchar_off: %u\n#   codeset_off: %u\n#   charmap_off: %u"
                 "\n#   codecvt_ext_off: %u\n",
-                charmap, st.n_to_w_tab_off, st.w_to_n_tab_off, st.utf8_to_ext_tab_off,
+                charmap.c_str(), st.n_to_w_tab_off, st.w_to_n_tab_off, st.utf8_to_ext_tab_off,
                 st.xliteration_off, st.wchar_off, st.codeset_off, st.charmap_off,
                 st.codecvt_ext_off);
 }
@@ -159,11 +162,12 @@ void print_charmap_header(const __vx_codecvt_t& st, const loaded_db_t& db) {
 void print_charmap(QueryContext& q) {
     if (!q.codecvt_st) return;
     const __vx_codecvt_t& st = *q.codecvt_st;
-    const char* codeset = db_string(q.codecvt_db, st.codeset_name());
+    const std::string codeset(
+        q.codecvt_db.area.string(sizeof(__vx_codecvt_t) + uint64_t(st.codeset_off), "codeset"));
     std::printf(
         "<escape_char>   \\\n<comment_char>  #\n<code_set_name> %s\n<mb_cur_max>    %u"
         "\nCHARMAP\n",
-        codeset, static_cast<unsigned>(st.mb_cur_max));
+        codeset.c_str(), static_cast<unsigned>(st.mb_cur_max));
     if (q.opt_charmaps) print_charmap_header(st, q.codecvt_db);
 
     charmap_walk_t w(st, q.codecvt_db);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/query/print_collate.h"
 #include "localedef/query/print_ctype.h"
 #include "localedef/query/query.h"
@@ -51,9 +51,13 @@ const char* order_type_name(unsigned type) {
 // of its tables and the guards of the two trie walks.
 class collate_printer_t {
 public:
-    explicit collate_printer_t(QueryContext& q) : q(q), st(*q.collate_st), db(q.collate_db) {
-        longest_encoding = find_longest_encoding();
-    }
+    explicit collate_printer_t(QueryContext& q)
+        : q(q),
+          st(*q.collate_st),
+          db(q.collate_db),
+          longest_encoding(find_longest_encoding()),
+          element_walk(st.largest_ce * longest_encoding),
+          char_walk(longest_encoding) {}
 
     void print_header() const;
     void print_elements(unsigned table, std::string& prefix, element_names& names);
@@ -63,43 +67,46 @@ public:
     void print_undefined() const;
 
 private:
-    uintptr_t data_addr(uint32_t off) const { return reinterpret_cast<uintptr_t>(st.data()) + off; }
+    // File offset of data offset `off`.
+    static uint64_t data_at(uint64_t off) { return sizeof(__vx_collate_t) + off; }
 
     // Word i of the index array at data offset `off`.
     uint32_t index_word(uint32_t off, uint32_t i) const {
-        auto p = reinterpret_cast<const uint32_t*>(data_addr(off) + uintptr_t(i) * 4);
-        return *db_array(db, p, 1);
+        return *db.area.array<uint32_t>(data_at(off) + uint64_t(i) * 4, 1, "index array");
     }
 
     // Byte i of the byte array at data offset `off`.
     unsigned byte_at(uint32_t off, uint32_t i) const {
-        auto p = reinterpret_cast<const unsigned char*>(data_addr(off) + i);
-        return *static_cast<const unsigned char*>(db_range(db, p, 1));
+        return db.area.byte(data_at(off) + i, "byte array");
     }
 
     // `count` stored words of a table whose word position comes from the
     // index array at `idx_off`, in the area at `area_off`.
     const uint32_t* stored_table(uint32_t area_off, uint32_t idx_off, uint32_t t,
                                  uint32_t count) const {
-        uintptr_t p = data_addr(area_off) + uintptr_t(index_word(idx_off, t)) * 4;
-        return db_array(db, reinterpret_cast<const uint32_t*>(p), count);
+        const uint64_t at = data_at(area_off) + uint64_t(index_word(idx_off, t)) * 4;
+        return db.area.array<uint32_t>(at, count, "table");
     }
 
     // Element `e` with all its order and weight words inside the file.
     const uint32_t* element_at(uint32_t e) const {
-        uintptr_t p = data_addr(st.coll_off) + uintptr_t(e) * st.elm_size;
-        size_t words = 1 + size_t(st.num_weights) * st.longest_weight;
-        return db_array(db, reinterpret_cast<const uint32_t*>(p), words);
+        const uint64_t at = data_at(st.coll_off) + uint64_t(e) * st.elm_size;
+        const uint64_t words = 1 + uint64_t(st.num_weights) * st.longest_weight;
+        return db.area.array<uint32_t>(at, words, "element");
+    }
+
+    std::string name_at(const loaded_db_t& file, uint64_t header, uint32_t off) const {
+        return std::string(file.area.string(header + off, "codeset"));
     }
 
     // The longest encoding of the collation's code set, taken from a loaded
     // database of the same code set.
     unsigned find_longest_encoding() const {
-        const char* own = db_string(db, st.codeset_name());
+        const std::string own = name_at(db, sizeof(__vx_collate_t), st.codeset_off);
         if (q.codecvt_st &&
-            std::strcmp(db_string(q.codecvt_db, q.codecvt_st->codeset_name()), own) == 0)
+            name_at(q.codecvt_db, sizeof(__vx_codecvt_t), q.codecvt_st->codeset_off) == own)
             return q.codecvt_st->mb_cur_max ? q.codecvt_st->mb_cur_max : 1;
-        if (q.ctype_st && std::strcmp(db_string(q.ctype_db, q.ctype_st->codeset_name()), own) == 0)
+        if (q.ctype_st && name_at(q.ctype_db, sizeof(__vx_ctype_t), q.ctype_st->codeset_off) == own)
             return q.ctype_st->mb_cur_max ? q.ctype_st->mb_cur_max : 1;
         return fallback_longest_encoding;
     }
@@ -112,9 +119,9 @@ private:
     QueryContext& q;
     const __vx_collate_t& st;
     const loaded_db_t& db;
-    std::vector<bool> seen_elements;  // narrow element tables walked
-    std::vector<bool> seen_chars;     // narrow character tables walked
     unsigned longest_encoding = fallback_longest_encoding;
+    vxformat::table_walk_t element_walk;  // narrow element tables walked
+    vxformat::table_walk_t char_walk;     // narrow character tables walked
 };
 
 void collate_printer_t::print_weights(uint32_t e) const {
@@ -136,15 +143,15 @@ void collate_printer_t::print_weights(uint32_t e) const {
 }
 
 void collate_printer_t::print_header() const {
-    const char* codeset = db_string(db, st.codeset_name());
-    const char* charmap = db_string(db, st.charmap_name());
+    const std::string codeset = name_at(db, sizeof(__vx_collate_t), st.codeset_off);
+    const std::string charmap(db.area.string(sizeof(__vx_collate_t) + st.charmap_off, "charmap"));
     std::printf("# collate data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n"
                 "#   codeset_off: %u\n#   charmap_off: %u\n#   elm_size: %u\n"
                 "#   num_elms: %u\n#   num_wchars: %u\n#   longest_weight: %u\n"
                 "#   num_weights: %u\n#   largest_ce: %u\n",
-                codeset, charmap, st.codeset_off, st.charmap_off, st.elm_size, st.num_elms,
-                st.num_wchars, unsigned(st.longest_weight), unsigned(st.num_weights),
-                unsigned(st.largest_ce));
+                codeset.c_str(), charmap.c_str(), st.codeset_off, st.charmap_off, st.elm_size,
+                st.num_elms, st.num_wchars, unsigned(st.longest_weight),
+                unsigned(st.num_weights), unsigned(st.largest_ce));
 }
 
 void collate_printer_t::print_element_definition(const char* name, const std::string& s,
@@ -179,8 +186,7 @@ void collate_printer_t::print_elements(unsigned table, std::string& prefix,
     const unsigned last = byte_at(st.n_ce_tab_last_off, table);
     const uint32_t count = last >= first ? last - first + 1 : 0;
     const uint32_t* tab = stored_table(st.n_ce_tab_off, st.n_ce_tab_idx_off, table, count);
-    check_table_visit(seen_elements, table, unsigned(prefix.size()) + 1,
-                      st.largest_ce * longest_encoding);
+    element_walk.enter(db.area, table, unsigned(prefix.size()) + 1);
 
     Charmap* charmap = category_charmap(q, LC_COLLATE);
     for (unsigned b = first; b <= last; ++b) {
@@ -221,7 +227,7 @@ void collate_printer_t::print_chars(std::string& prefix, unsigned depth, unsigne
     if (st.num_elms <= 1) return;
     const unsigned first = byte_at(st.n_tab_first_off, table);
     const uint32_t* tab = stored_table(st.n_tab_off, st.n_tab_idx_off, table, 256 - first);
-    check_table_visit(seen_chars, table, depth + 1, longest_encoding);
+    char_walk.enter(db.area, table, depth + 1);
 
     Charmap* charmap = category_charmap(q, LC_COLLATE);
     for (unsigned b = first; b < 256; ++b) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/query/print_ctype.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
@@ -35,20 +35,22 @@ const char* class_keyword(unsigned bit) {
 constexpr unsigned unclassified_bits = ~__vx_class_all;
 constexpr unsigned any_bit = 0xFFFFFFFFu;
 
+// Data offsets of the header count from the end of the header.
+constexpr uint64_t data_start = sizeof(__vx_ctype_t);
+
 // The wide class table, checked against the file (null when empty).
 const __vx_mask_elm* mask_table(const QueryContext& q) {
     const __vx_ctype_t* st = q.ctype_st;
     if (!st || st->wmask_s == 0) return nullptr;
-    auto p = reinterpret_cast<const __vx_mask_elm*>(st->data() + st->wmask_off);
-    return db_array(q.ctype_db, p, st->wmask_s);
+    return q.ctype_db.area.array<__vx_mask_elm>(data_start + st->wmask_off, st->wmask_s,
+                                                "class table");
 }
 
 // A case table of `count` pairs at data offset `off`, checked.
 template <class Elm>
 const Elm* pair_table(const QueryContext& q, uint32_t off, uint32_t count) {
     if (count == 0) return nullptr;
-    auto p = reinterpret_cast<const Elm*>(q.ctype_st->data() + off);
-    return db_array(q.ctype_db, p, count);
+    return q.ctype_db.area.array<Elm>(data_start + off, count, "case table");
 }
 
 // wtoupper_s / wtolower_s come from differences of offsets; a smaller
@@ -80,8 +82,8 @@ int print_pairs(QueryContext& q, const Elm* tab, uint32_t n) {
 // "# ctype data:": the header's names and offsets (-h).
 void print_ctype_header(const QueryContext& q) {
     const __vx_ctype_t& st = *q.ctype_st;
-    const char* codeset = db_string(q.ctype_db, st.codeset_name());
-    const char* charmap = db_string(q.ctype_db, st.charmap_name());
+    const char* codeset = q.ctype_db.area.string(data_start + st.codeset_off, "codeset").data();
+    const char* charmap = q.ctype_db.area.string(data_start + st.charmap_off, "charmap").data();
     std::printf(
         "# ctype data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n#   codeset_off: %u"
         "\n#   charmap_off: %u\n#   wmask_s: %u\n#   wtoupper_off: %u\n#   wtolower_off: %u"

@@ -7,19 +7,20 @@
 // Each printer has its header (print_<category>.h, print_charmap.h); the
 // keyword table (keyword_table.h) maps operands to them.
 //
-// The databases are not trusted: before a printer reads anything at an
-// offset taken from a file, it checks the bytes with db_range / db_string /
-// db_wstring (or db_array) against the loaded file; outside the file is
-// error 399, which ends the run with exit status 4.
+// The databases are not trusted: the text categories are read through the
+// runtime library's reader (vxlocale::category_values), the tables through
+// the format's reader (format/reader.h) of each loaded file; a read outside
+// a file is error 399, which ends the run with exit status 4.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "format/categories.h"
 #include "localedef/query/query_context.h"
+#include "vxlocale/error.h"
 
 // Maps the databases of the locale the environment names, and its codeset
 // database, into `q` (once).
@@ -27,51 +28,33 @@ void load_databases(QueryContext& q);
 
 // Maps one database file of the locale named for `category` (null when
 // absent) and keeps the mapping in `q`. `file` may be null: then the file
-// is named after the category. The size of the mapping is stored in *size
-// when given.
-const void* init_struct(QueryContext& q, const std::string& root, const char* category,
-                        const char* file, size_t* size = nullptr);
+// is named after the category.
+std::shared_ptr<const vxlocale::database> init_struct(QueryContext& q, const std::string& root,
+                                                      const char* category, const char* file);
 
-// Maps one database whose file must hold at least header_size bytes
-// (error 399 otherwise). Fills `db`; returns the file start or null.
-const void* init_db(QueryContext& q, const std::string& root, const char* category,
-                    const char* file, size_t header_size, loaded_db_t& db);
+// A database of `size` bytes at `base` as the query mode reads it: every
+// read checked, error 399 outside.
+loaded_db_t query_db(const unsigned char* base, size_t size);
 
-template <class T>
-const T* init_section(QueryContext& q, const std::string& root, const char* category,
-                      const char* file, loaded_db_t& db) {
-    return static_cast<const T*>(init_db(q, root, category, file, sizeof(T), db));
+// A value of a text category read through the runtime library: its
+// vxlocale::error (a value outside the file) becomes error 399.
+[[noreturn]] void damaged_value(const char* message);
+template <class F>
+auto read_value(F&& read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const vxlocale::error& e) {
+        damaged_value(e.what());
+    }
 }
 
-// The names a category's database records, for each of the six categories
-// in load order (query_categories): unchecked pointers into the file (null
-// when the category is not loaded) and the file to check them against.
-struct category_names_t {
-    const char* category;   // "LC_COLLATE", ...
-    const loaded_db_t* db;  // the category's file
-    const char* codeset;    // its code set name, unchecked
-    const char* charmap;    // its character map name, unchecked
-};
-std::array<category_names_t, 6> category_names(const QueryContext& q);
+// The category at `index` of query_categories (load order): its first
+// byte (null when it has no database) and the names its database records,
+// read through the checked readers.
+const unsigned char* category_base(const QueryContext& q, int index);
+std::string category_codeset(const QueryContext& q, int index);
+std::string category_charmap_name(const QueryContext& q, int index);
 
-// ---- checked access to a loaded database (error 399 when outside) ----
-
-// The n bytes at p lie inside db and p is aligned to `align`.
-const void* db_range(const loaded_db_t& db, const void* p, size_t n, size_t align = 1);
-// count elements of T at p.
-template <class T>
-const T* db_array(const loaded_db_t& db, const T* p, size_t count) {
-    if (count > SIZE_MAX / sizeof(T)) count = SIZE_MAX / sizeof(T);
-    return static_cast<const T*>(db_range(db, p, count * sizeof(T), alignof(T)));
-}
-// A NUL-terminated string that starts and ends inside db.
-const char* db_string(const loaded_db_t& db, const char* s);
-// A zero-terminated, aligned wide string inside db.
-const wchar_t* db_wstring(const loaded_db_t& db, const wchar_t* s);
-// Guard of the trie walks, for a table already checked to lie in the file:
-// error 399 when `table` was walked before (a loop or a shared table) or
-// lies deeper than `max_depth` bytes; otherwise marks it in `seen`.
-void check_table_visit(std::vector<bool>& seen, uint32_t table, unsigned depth, unsigned max_depth);
 // A name read from a database that may serve as a path component: a
 // non-empty plain file name (no '/', not "." or "..").
 bool plain_file_name(const char* name);
@@ -81,9 +64,13 @@ bool plain_file_name(const char* name);
 // `category` is the C library's LC_* constant. Null unless -h was given;
 // read once per context.
 Charmap* category_charmap(QueryContext& q, int category);
-// Sets the C library's locale of `category` to `locale_name`, or else to
-// an installed locale whose code set matches the charmap's code set.
-void select_system_locale(int category, const std::string& locale_name,
+// The C library's LC_* constant of a category.
+int c_category(vxformat::category_id id);
+// Selects for `category` the host locale `locale_name`, or else an
+// installed locale whose code set matches the charmap's code set, in
+// q.selected_locales (the process's locale is not touched); unchanged when
+// none loads.
+void select_system_locale(QueryContext& q, int category, const std::string& locale_name,
                           const std::string& charmap_name);
 
 // ---- value notation (-p: portable characters by name) ----

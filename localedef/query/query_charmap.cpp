@@ -12,7 +12,9 @@
 
 #include "localedef/charmap/aliases.h"
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/db_records.h"
+#include "format/categories.h"
+#include "localedef/charmap/host_locales.h"
+#include "localedef/charmap/installed_locales.h"
 #include "localedef/query/query.h"
 #include "localedef/query/query_env.h"
 #include "localedef/scanner/diag.h"
@@ -29,8 +31,16 @@ const category_t categories[] = {
     {LC_COLLATE, "LC_COLLATE"}, {LC_CTYPE, "LC_CTYPE"}, {LC_MONETARY, "LC_MONETARY"},
     {LC_NUMERIC, "LC_NUMERIC"}, {LC_TIME, "LC_TIME"},   {LC_MESSAGES, "LC_MESSAGES"},
 };
+// In the order of vxformat::category_id and query_categories.
 constexpr int n_categories = sizeof categories / sizeof categories[0];
+static_assert(n_categories == vxformat::category_count);
 static_assert(n_categories == sizeof QueryContext::charmaps / sizeof QueryContext::charmaps[0]);
+
+}  // namespace
+
+int c_category(vxformat::category_id id) { return categories[static_cast<int>(id)].id; }
+
+namespace {
 
 int slot_of(int category) {
     for (int i = 0; i < n_categories; ++i)
@@ -41,18 +51,16 @@ int slot_of(int category) {
 // The charmap name stored in the database of the category in `slot` (""
 // when absent).
 std::string stored_charmap_name(const QueryContext& q, int slot) {
-    const category_names_t names = category_names(q)[slot];
-    return names.charmap ? std::string(db_string(*names.db, names.charmap)) : std::string();
+    return category_base(q, slot) ? category_charmap_name(q, slot) : std::string();
 }
 
 // Whether the database of the category in `slot` is a built-in one (C,
 // POSIX, C.UTF-8), whose map need not exist as a file.
 bool builtin_db(QueryContext& q, int slot) {
-    const category_names_t names = category_names(q)[slot];
     const std::string name = locale_name_for(q.env, categories[slot].name, "C");
     const std::shared_ptr<const vxlocale::database> b =
         vxlocale::builtin_database(name, categories[slot].name);
-    return b && names.db && b->data() == names.db->base;
+    return b && category_base(q, slot) && b->data() == category_base(q, slot);
 }
 
 bool is_regular_file(const std::string& path) {
@@ -71,20 +79,20 @@ std::string codeset_of(const char* locale_name) {
 
 }  // namespace
 
-void select_system_locale(int category, const std::string& locale_name,
+void select_system_locale(QueryContext& q, int category, const std::string& locale_name,
                           const std::string& charmap_name) {
-    if (setlocale(category, locale_name.c_str())) return;
+    const int slot = slot_of(category);
+    if (slot < 0) return;
+    std::string& selected = q.selected_locales[slot];
+    if (loaded_locale_name(category, locale_name, selected)) return;
     std::string codeset = charmap_name.substr(0, charmap_name.rfind('.'));
     std::vector<std::string> aliases;
     get_cname_aliases(codeset, aliases);
-    std::vector<std::string> installed;
-    for (const char* p = get_installed_locales(installed_locales_all); *p; p += std::strlen(p) + 1)
-        installed.emplace_back(p);
-    for (const std::string& n : installed) {
+    for (const std::string& n : q.installed.all()) {
         std::string cs = codeset_of(n.c_str());
         if (cs.empty()) continue;
         for (const std::string& a : aliases) {
-            if (ci_compare(cs, a) == 0 && setlocale(category, n.c_str())) return;
+            if (ci_compare(cs, a) == 0 && loaded_locale_name(category, n, selected)) return;
         }
     }
 }
@@ -105,7 +113,7 @@ Charmap* category_charmap(QueryContext& q, int category) {
     c.tried = true;
 
     std::string locale_name = locale_name_for(q.env, categories[slot].name, "POSIX");
-    select_system_locale(category, locale_name, wanted);
+    select_system_locale(q, category, locale_name, wanted);
 
     const char* src_root = std::getenv("VXSTD_SRC_ROOT");
     if (!src_root) {
@@ -119,26 +127,16 @@ Charmap* category_charmap(QueryContext& q, int category) {
         return nullptr;
     }
 
-    // Wide values come from mbtowc under LC_CTYPE: convert under the locale
-    // just selected for the category, as the compiler did.
-    const char* selected = setlocale(category, nullptr);
-    std::string conv_locale = selected ? selected : "C";
+    // Wide values come from mbtowc under the locale just selected for the
+    // category, as the compiler did; the map reader loads it for itself.
+    std::string conv_locale = q.selected_locales[slot];
     if (conv_locale == "C" || conv_locale == "POSIX") conv_locale.clear();
-    const char* ctype_now = setlocale(LC_CTYPE, nullptr);
-    std::string saved_ctype = ctype_now ? ctype_now : "C";
-    if (!conv_locale.empty()) setlocale(LC_CTYPE, conv_locale.c_str());
 
     std::string path = std::string(src_root) + "/" + "charmaps" + "/" + wanted;
     // A built-in locale comes from no map: without one of its name the
     // values are written as they are.
     if (builtin_db(q, slot) && !is_regular_file(path)) return nullptr;
-    try {
-        c.charmap = std::make_unique<Charmap>(conv_locale.c_str(), path.c_str(),
-                                              wanted == "utf8.cm", false, true, false);
-    } catch (...) {
-        setlocale(LC_CTYPE, saved_ctype.c_str());
-        throw;
-    }
-    setlocale(LC_CTYPE, saved_ctype.c_str());
+    c.charmap = std::make_unique<Charmap>(conv_locale.c_str(), path.c_str(), wanted == "utf8.cm",
+                                          false, true, false);
     return c.charmap.get();
 }

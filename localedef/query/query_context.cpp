@@ -1,3 +1,4 @@
+// The query run's context, made and dropped where the charmaps it holds are complete.
 #include "localedef/query/query_context.h"
 
 #include "localedef/charmap/charmap.h"

@@ -1,41 +1,45 @@
 // Everything the query mode remembers while it runs: the flags of the
 // command line, the mapped databases of the locale, the locale environment,
-// the character maps for -h, the collating-element numbering and the memory
-// probe.
+// the character maps for -h and the host locales selected for them, the
+// host's installed locales (-a), the collating-element numbering and the
+// diagnostics' settings (-w).
 //
 // locale_main makes one for the run and passes it by reference to the
 // loader and every printer; nothing else in the query mode keeps state.
 // Tests and fuzzers start clean by making a new one; dropping it unmaps the
-// databases and closes the memory probe's scratch file.
+// databases.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "localedef/query/memchk.h"
+#include "format/reader.h"
+#include "localedef/base/installed.h"
+#include "localedef/charmap/installed_locales.h"
 #include "localedef/query/query_env.h"
+#include "localedef/scanner/diag.h"
+#include "vxlocale/values.h"
 
 class Charmap;
 struct __vx_collate_t;
 struct __vx_ctype_t;
-struct __vx_punct_t;
-struct __vx_mon_t;
-struct __vx_num_t;
-struct __vx_time_t;
-struct __vx_messages_t;
 struct __vx_codecvt_t;
 
 namespace vxlocale {
 class database;
 }
 
-// One mapped database file; base is null when the database is absent.
+// One mapped database file, empty when the database is absent. It is read
+// through `area`, the format's checked reader: a read outside the file is
+// error 399 (query_db).
 struct loaded_db_t {
-    const unsigned char* base = nullptr;
-    size_t size = 0;
-    explicit operator bool() const { return base != nullptr; }
+    vxformat::area_t area;
+    explicit operator bool() const { return static_cast<bool>(area); }
+    const unsigned char* base() const { return area.base(); }
+    size_t size() const { return area.size(); }
 };
 
 // The character map of one category for -h, read at most once.
@@ -58,20 +62,16 @@ struct QueryContext {
     bool opt_portable = false;    // -p: portable characters by name
 
     // ---- mapped databases ----
-    loaded_db_t collate_db, ctype_db, monetary_db, numeric_db, time_db, messages_db, codecvt_db;
-    // Typed views of the loaded databases (null when absent). For
-    // LC_MONETARY and LC_NUMERIC the punct record starts the file and the
-    // extension record (mon / num) lies at 24 + ext_off; both views are set
-    // or both are null.
+    // The table categories and the codeset database, read through the
+    // format's reader; their header views are null when absent.
+    loaded_db_t collate_db, ctype_db, codecvt_db;
     const __vx_collate_t* collate_st = nullptr;
     const __vx_ctype_t* ctype_st = nullptr;
-    const __vx_punct_t* mon_punct_st = nullptr;
-    const __vx_mon_t* mon_st = nullptr;
-    const __vx_punct_t* num_punct_st = nullptr;
-    const __vx_num_t* num_st = nullptr;
-    const __vx_time_t* time_st = nullptr;
-    const __vx_messages_t* messages_st = nullptr;
     const __vx_codecvt_t* codecvt_st = nullptr;
+    // The text categories, read through the runtime library's reader by
+    // keyword, in the order of vxformat::category_id (monetary, numeric,
+    // time, messages at their ids); empty when absent.
+    std::optional<vxlocale::category_values> text_values[6];
     // Everything mapped so far; the views point into these.
     std::vector<std::shared_ptr<const vxlocale::database>> mappings;
     bool databases_loaded = false;  // load_databases ran
@@ -83,10 +83,17 @@ struct QueryContext {
     cached_charmap_t charmaps[6];
     bool warned_no_root = false;  // warning 709 for VXSTD_SRC_ROOT given
     bool warned_no_name = false;  // warning 709 for a missing map name given
+    // The host locale selected for each category's map (the order of
+    // charmaps[]), as the C library names it; "C" until one is.
+    std::string selected_locales[6] = {"C", "C", "C", "C", "C", "C"};
+
+    // ---- the host's installed locales (-a, and -h looking for a code set) ----
+    InstalledLocales installed;
 
     // ---- LC_COLLATE printing ----
     unsigned element_counter = 0;  // numbers the printed collating elements, run-wide
 
-    // ---- the memory probe behind validate ----
-    memchk_state_t memchk;
+    // ---- the numbered diagnostics of the run (-w), in use while it lives ----
+    DiagSink diags;
+    Installed<DiagReport> use_diags{diags};
 };

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/query/query.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include <sys/stat.h>
 
-#include "localedef/def/db_records.h"
-#include "localedef/query/memchk.h"
+#include "format/categories.h"
+#include "format/records.h"
 #include "localedef/query/query.h"
 #include "localedef/query/query_env.h"
 #include "localedef/scanner/diag.h"
@@ -20,25 +20,46 @@
 
 namespace {
 
-uintptr_t addr_of(const void* p) { return reinterpret_cast<uintptr_t>(p); }
-
-[[noreturn]] void bad_range(const void* p, size_t n) {
-    issue_diag(399, true, nullptr, "invalid address: %p (%u bytes)\n", p,
-               static_cast<unsigned>(n));
-    std::abort();  // not reached: an error always throws
-}
-
-[[noreturn]] void bad_string_address(const void* p) {
-    issue_diag(399, true, nullptr, "invalid string address: %p\n", p);
-    std::abort();
-}
-
-[[noreturn]] void unterminated_string(const void* p) {
-    issue_diag(399, true, nullptr, "invalid string at %p: no terminating NUL\n", p);
-    std::abort();
+// Error 399 for a read outside a file; the texts name the address the
+// offset led to.
+void report_damage(const void*, const vxformat::damage_t& d) {
+    const void* at = reinterpret_cast<const void*>(d.address);
+    switch (d.kind) {
+    case vxformat::damage_kind::string_address:
+        issue_diag(399, true, nullptr, "invalid string address: %p\n", at);
+        break;
+    case vxformat::damage_kind::unterminated:
+        issue_diag(399, true, nullptr, "invalid string at %p: no terminating NUL\n", at);
+        break;
+    case vxformat::damage_kind::table_depth:
+        issue_diag(399, true, nullptr,
+                   "invalid table chain: table %u lies deeper than %u bytes\n", d.table,
+                   d.max_depth);
+        break;
+    case vxformat::damage_kind::table_twice:
+        issue_diag(399, true, nullptr, "invalid table chain: table %u is reached twice\n",
+                   d.table);
+        break;
+    case vxformat::damage_kind::range:
+    case vxformat::damage_kind::structure:
+        issue_diag(399, true, nullptr, "invalid address: %p (%u bytes)\n", at,
+                   static_cast<unsigned>(d.length));
+        break;
+    }
 }
 
 }  // namespace
+
+loaded_db_t query_db(const unsigned char* base, size_t size) {
+    loaded_db_t db;
+    db.area = vxformat::area_t(base, size, report_damage, nullptr);
+    return db;
+}
+
+void damaged_value(const char* message) {
+    issue_diag(399, true, nullptr, "%s\n", message);
+    std::abort();  // not reached: an error always throws
+}
 
 // ---- the locale environment, read once ----
 
@@ -121,8 +142,8 @@ void warn_missing_locales(query_env_t& env, const char* program) {
 
 // ---- mapping ----
 
-const void* init_struct(QueryContext& q, const std::string& root, const char* category,
-                        const char* file, size_t* size) {
+std::shared_ptr<const vxlocale::database> init_struct(QueryContext& q, const std::string& root,
+                                                      const char* category, const char* file) {
     std::string name = locale_name_for(q.env, category, "C");
 
     std::shared_ptr<const vxlocale::database> db;
@@ -140,61 +161,8 @@ const void* init_struct(QueryContext& q, const std::string& root, const char* ca
         // categories they leave out answer the C values).
         db = vxlocale::builtin_database(name, file ? file : category);
     }
-    if (!db) return nullptr;
-    q.mappings.push_back(db);
-    if (size) *size = db->size();
-    return db->data();
-}
-
-const void* init_db(QueryContext& q, const std::string& root, const char* category,
-                    const char* file, size_t header_size, loaded_db_t& db) {
-    db = loaded_db_t();
-    size_t size = 0;
-    const void* p = init_struct(q, root, category, file, &size);
-    if (!p) return nullptr;
-    validate(q.memchk, p, header_size);
-    // The page that holds the end of the file is readable beyond it, so the
-    // probe alone does not catch a short file.
-    if (size < header_size) bad_range(p, header_size);
-    db.base = static_cast<const unsigned char*>(p);
-    db.size = size;
-    return p;
-}
-
-// ---- checked access ----
-
-const void* db_range(const loaded_db_t& db, const void* p, size_t n, size_t align) {
-    uintptr_t a = addr_of(p), b = addr_of(db.base);
-    if (!db.base || a < b || a - b > db.size || n > db.size - (a - b) ||
-        (align > 1 && a % align != 0))
-        bad_range(p, n);
-    return p;
-}
-
-const char* db_string(const loaded_db_t& db, const char* s) {
-    uintptr_t a = addr_of(s), b = addr_of(db.base);
-    if (!db.base || a < b || a - b >= db.size) bad_string_address(s);
-    if (!std::memchr(s, 0, db.size - (a - b))) unterminated_string(s);
-    return s;
-}
-
-const wchar_t* db_wstring(const loaded_db_t& db, const wchar_t* s) {
-    uintptr_t a = addr_of(s), b = addr_of(db.base);
-    if (!db.base || a < b || a - b >= db.size || a % alignof(wchar_t) != 0)
-        bad_string_address(s);
-    if (!std::wmemchr(s, 0, (db.size - (a - b)) / sizeof(wchar_t))) unterminated_string(s);
-    return s;
-}
-
-void check_table_visit(std::vector<bool>& seen, uint32_t table, unsigned depth,
-                       unsigned max_depth) {
-    if (depth > max_depth)
-        issue_diag(399, true, nullptr, "invalid table chain: table %u lies deeper than %u bytes\n",
-                   table, max_depth);
-    if (table >= seen.size()) seen.resize(size_t(table) + 1, false);
-    if (seen[table])
-        issue_diag(399, true, nullptr, "invalid table chain: table %u is reached twice\n", table);
-    seen[table] = true;
+    if (db) q.mappings.push_back(db);
+    return db;
 }
 
 bool plain_file_name(const char* name) {
@@ -206,27 +174,66 @@ bool plain_file_name(const char* name) {
 
 namespace {
 
-// The extension record of LC_NUMERIC / LC_MONETARY at 24 + ext_off.
-template <class T>
-const T* extension(const loaded_db_t& db, const __vx_punct_t* punct) {
-    const void* p = punct->get_ext();
-    return static_cast<const T*>(db_range(db, p, sizeof(T), alignof(T)));
+// A table category (or the codeset database) whose file must hold at least
+// its header H (error 399 otherwise); null when absent.
+template <class H>
+const H* init_table(QueryContext& q, const std::string& root, const char* category,
+                    const char* file, loaded_db_t& db) {
+    db = loaded_db_t();
+    const std::shared_ptr<const vxlocale::database> f = init_struct(q, root, category, file);
+    if (!f) return nullptr;
+    db = query_db(f->data(), f->size());
+    db.area.need(0, sizeof(H), category);
+    return reinterpret_cast<const H*>(f->data());
 }
 
-template <class Header>
-category_names_t names_of(const char* category, const loaded_db_t& db, const Header* st) {
-    return {category, &db, st ? st->codeset_name() : nullptr, st ? st->charmap_name() : nullptr};
+// A text category, its records checked before any value is read.
+void init_text(QueryContext& q, const std::string& root, vxformat::category_id id) {
+    const char* name = vxformat::category(id).name;
+    const std::shared_ptr<const vxlocale::database> f = init_struct(q, root, name, nullptr);
+    if (f)
+        q.text_values[static_cast<int>(id)].emplace(
+            read_value([&] { return vxlocale::category_values(f, name); }));
+}
+
+const std::optional<vxlocale::category_values>& text_of(const QueryContext& q, int index) {
+    return q.text_values[static_cast<int>(vxformat::find_category(query_categories[index])->id)];
 }
 
 }  // namespace
 
-std::array<category_names_t, 6> category_names(const QueryContext& q) {
-    return {names_of("LC_COLLATE", q.collate_db, q.collate_st),
-            names_of("LC_CTYPE", q.ctype_db, q.ctype_st),
-            names_of("LC_MONETARY", q.monetary_db, q.mon_st),
-            names_of("LC_NUMERIC", q.numeric_db, q.num_st),
-            names_of("LC_TIME", q.time_db, q.time_st),
-            names_of("LC_MESSAGES", q.messages_db, q.messages_st)};
+const unsigned char* category_base(const QueryContext& q, int index) {
+    if (index == 0) return q.collate_db.base();
+    if (index == 1) return q.ctype_db.base();
+    const auto& t = text_of(q, index);
+    return t ? t->file().data() : nullptr;
+}
+
+namespace {
+
+// The code set name (or, with `charmap`, the character map name) the
+// database of the category at `index` records.
+std::string stored_name(const QueryContext& q, int index, bool charmap) {
+    const char* what = charmap ? "charmap" : "codeset";
+    if (index < 2) {
+        const loaded_db_t& db = index == 0 ? q.collate_db : q.ctype_db;
+        const uint64_t data = index == 0 ? sizeof(__vx_collate_t) : sizeof(__vx_ctype_t);
+        // Both headers begin with codeset_off and charmap_off.
+        const uint32_t off = db.area.word(charmap ? 4 : 0, what);
+        return std::string(db.area.string(data + off, what));
+    }
+    const vxlocale::category_values& t = *text_of(q, index);
+    return read_value([&] { return charmap ? t.charmap_name() : t.codeset_name(); });
+}
+
+}  // namespace
+
+std::string category_codeset(const QueryContext& q, int index) {
+    return stored_name(q, index, false);
+}
+
+std::string category_charmap_name(const QueryContext& q, int index) {
+    return stored_name(q, index, true);
 }
 
 void load_databases(QueryContext& q) {
@@ -235,33 +242,29 @@ void load_databases(QueryContext& q) {
 
     const std::string root = locale_root();
 
-    q.collate_st = init_section<__vx_collate_t>(q, root, "LC_COLLATE", nullptr, q.collate_db);
-    q.ctype_st = init_section<__vx_ctype_t>(q, root, "LC_CTYPE", nullptr, q.ctype_db);
-    q.mon_punct_st = init_section<__vx_punct_t>(q, root, "LC_MONETARY", nullptr, q.monetary_db);
-    if (q.mon_punct_st) q.mon_st = extension<__vx_mon_t>(q.monetary_db, q.mon_punct_st);
-    q.num_punct_st = init_section<__vx_punct_t>(q, root, "LC_NUMERIC", nullptr, q.numeric_db);
-    if (q.num_punct_st) q.num_st = extension<__vx_num_t>(q.numeric_db, q.num_punct_st);
-    q.time_st = init_section<__vx_time_t>(q, root, "LC_TIME", nullptr, q.time_db);
-    q.messages_st = init_section<__vx_messages_t>(q, root, "LC_MESSAGES", nullptr, q.messages_db);
+    q.collate_st = init_table<__vx_collate_t>(q, root, "LC_COLLATE", nullptr, q.collate_db);
+    q.ctype_st = init_table<__vx_ctype_t>(q, root, "LC_CTYPE", nullptr, q.ctype_db);
+    for (const vxformat::category_info_t& c : vxformat::categories)
+        if (c.text) init_text(q, root, c.id);
 
-    const char* candidate = nullptr;
+    // Disagreeing names drop the candidate; a later one may start anew.
+    std::string candidate;
     const char* candidate_category = nullptr;
-    for (const category_names_t& f : category_names(q)) {
-        if (!f.codeset) continue;
-        // Inside the file first: the probe would read whatever memory an
-        // offset from a damaged header lands in.
-        const char* name = db_string(*f.db, f.codeset);
-        validate(q.memchk, name);
-        if (candidate) {
-            if (std::strcmp(candidate, name) != 0) candidate = nullptr;
+    bool have = false;
+    for (int i = 0; i < 6; ++i) {
+        if (!category_base(q, i)) continue;
+        const std::string name = category_codeset(q, i);
+        if (have) {
+            if (candidate != name) have = false;
         } else {
             candidate = name;
-            candidate_category = f.category;
+            candidate_category = query_categories[i];
+            have = true;
         }
     }
     // The code set name becomes a file name next to the locale directories:
     // only a plain name may do that.
-    if (candidate && plain_file_name(candidate))
-        q.codecvt_st =
-            init_section<__vx_codecvt_t>(q, root, candidate_category, candidate, q.codecvt_db);
+    if (have && plain_file_name(candidate.c_str()))
+        q.codecvt_st = init_table<__vx_codecvt_t>(q, root, candidate_category, candidate.c_str(),
+                                                  q.codecvt_db);
 }

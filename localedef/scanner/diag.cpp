@@ -15,27 +15,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "localedef/scanner/text_file.h"
+#include "localedef/base/installed.h"
+#include "localedef/base/text_file.h"
 
 namespace {
 
-// Process-wide settings; the command line changes them before any file is read.
-struct diag_state_t {
-    bool warnings_enabled = true;
-    bool notes_enabled = false;
-    std::set<int> suppressed_warnings;
-    std::string locale_prefix;  // "NAME: " while a batch compiles NAME
-    bool show_all = false;  // -v: no cap on repeated warnings
-    // Warnings of each code issued in the current scope (one locale), and
-    // the scope's name for the line that counts those not shown.
-    std::map<int, unsigned long> issued;
-    std::string scope;
-    bool flush_at_exit = false;
-};
-
-diag_state_t& diag_state() {
-    static diag_state_t state;
-    return state;
+DiagSink& diag_state() {
+    if (DiagSink* installed = dynamic_cast<DiagSink*>(Installed<DiagReport>::get()))
+        return *installed;
+    // Code run with no session or context (unit tests of one reader).
+    static DiagSink unowned;
+    return unowned;
 }
 
 enum class diag_kind { error, warning, note };
@@ -46,32 +36,11 @@ diag_kind kind_of(int code) {
     return diag_kind::error;
 }
 
-// Where the last echo in a file stopped. Diagnostics usually run down a
-// file, so the next echo goes on from there instead of rereading the file
-// from its first line (which made a run with one warning per line
-// quadratic). Only used while the file is unchanged.
-struct echo_mark_t {
-    dev_t dev;
-    ino_t ino;
-    off_t size;
-    struct timespec mtime;
-    std::uint32_t line;  // lines read before `offset`
-    off_t offset;
-};
-
-std::map<std::string, echo_mark_t>& echo_marks() {
-    static std::map<std::string, echo_mark_t> marks;
-    return marks;
-}
+using echo_mark_t = DiagSink::echo_mark_t;
 
 bool same_file(const echo_mark_t& m, const struct stat& st) {
     return m.dev == st.st_dev && m.ino == st.st_ino && m.size == st.st_size &&
            m.mtime.tv_sec == st.st_mtim.tv_sec && m.mtime.tv_nsec == st.st_mtim.tv_nsec;
-}
-
-std::map<std::string, std::string>& echo_files() {
-    static std::map<std::string, std::string> files;
-    return files;
 }
 
 // An echoed line longer than this is cut around the token, with a marker
@@ -127,7 +96,7 @@ std::FILE* open_regular(const std::string& path, struct stat& st) {
 // holds when it can be, else read again from the file when that is a
 // regular file; a line of a pipe that has gone by is not echoed. Any line
 // length is fine, so the line found is always the one the scanner counted.
-void echo_line(const Scanner::token_t& where, std::string& out) {
+void echo_line(DiagSink& sink, const Scanner::token_t& where, std::string& out) {
     bool streamed = false;
     if (const std::string* held = Scanner::held_line(where.file, where.line, streamed)) {
         add_echo(held->data(), held->size(), where, out);
@@ -136,8 +105,8 @@ void echo_line(const Scanner::token_t& where, std::string& out) {
     // A pipe, the standard input or a compressed file (finding a line would
     // mean decompressing it from its start) is not read again.
     if (streamed || where.file == Scanner::stdin_name) return;
-    auto opened = echo_files().find(where.file);
-    const std::string& file = opened == echo_files().end() ? where.file.str() : opened->second;
+    auto opened = sink.echo_files.find(where.file);
+    const std::string& file = opened == sink.echo_files.end() ? where.file.str() : opened->second;
     if (is_compressed_name(file)) return;
 
     struct stat st;
@@ -145,7 +114,7 @@ void echo_line(const Scanner::token_t& where, std::string& out) {
     if (!f) return;
 
     std::uint32_t n = 0;
-    auto& marks = echo_marks();
+    auto& marks = sink.echo_marks;
     auto mark = marks.find(where.file);
     if (mark != marks.end() && same_file(mark->second, st) && mark->second.line < where.line &&
         ::fseeko(f, mark->second.offset, SEEK_SET) == 0)
@@ -200,15 +169,14 @@ std::string reason_of(const std::string& text) {
 }  // namespace
 
 void set_echo_file(const std::string& shown, const std::string& opened) {
-    echo_files()[shown] = opened;
+    diag_state().echo_files[shown] = opened;
 }
 
 namespace {
 
 // A note while notes are off, a warning while warnings are off or that one
 // is suppressed: nothing to format.
-bool silenced(int code) {
-    const diag_state_t& st = diag_state();
+bool silenced(const DiagSink& st, int code) {
     const diag_kind kind = kind_of(code);
     if (kind == diag_kind::note) return !st.notes_enabled;
     return kind == diag_kind::warning &&
@@ -216,11 +184,11 @@ bool silenced(int code) {
 }
 
 // Prints one formatted diagnostic that is not silenced (an error then throws).
-bool emit(int code, const Scanner::token_t* where, const std::string& text) {
+bool emit(DiagSink& sink, int code, const Scanner::token_t* where, const std::string& text) {
     const diag_kind kind = kind_of(code);
 
     // The whole diagnostic goes out in one write.
-    std::string out = diag_state().locale_prefix;
+    std::string out = sink.locale_prefix;
     char head[64];
     const bool located = where && !where->file.empty();
     if (located) {
@@ -243,7 +211,7 @@ bool emit(int code, const Scanner::token_t* where, const std::string& text) {
         if (text.back() == '\n') out += '\n';
     }
 
-    if (located && where->line >= 1) echo_line(*where, out);
+    if (located && where->line >= 1) echo_line(sink, *where, out);
     std::fwrite(out.data(), 1, out.size(), stderr);
     std::fflush(stderr);
 
@@ -257,27 +225,23 @@ bool emit(int code, const Scanner::token_t* where, const std::string& text) {
 constexpr unsigned long repeat_cap = 20;
 
 // True when the warning is counted but not shown.
-bool capped(int code) {
-    diag_state_t& st = diag_state();
+bool capped(DiagSink& st, int code) {
     if (kind_of(code) != diag_kind::warning || st.show_all || st.notes_enabled || code == 717)
         return false;
     if (++st.issued[code] <= repeat_cap) return false;
-    if (!st.flush_at_exit) {
-        st.flush_at_exit = true;
-        std::atexit([] { end_diag_scope(); });
-    }
+    st.count_at_end = true;
     return true;
 }
 
-}  // namespace
+bool sink_diag(DiagSink& sink, int code, const Scanner::token_t* where, const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 4, 5)))
+#endif
+    ;
 
-void begin_diag_scope(const std::string& name) {
-    end_diag_scope();
-    diag_state().scope = name;
-}
-
-void end_diag_scope() {
-    diag_state_t& st = diag_state();
+// One warning 717 per code of the scope with more than the cap, through
+// the sink itself (which may be on its way out).
+void end_scope(DiagSink& st) {
     std::map<int, unsigned long> issued;
     issued.swap(st.issued);
     const std::string scope = st.scope;
@@ -285,21 +249,55 @@ void end_diag_scope() {
     for (const auto& [code, count] : issued) {
         if (count <= repeat_cap) continue;
         if (scope.empty())
-            issue_diag(717, false, nullptr,
-                       "%lu more warnings %d not shown (--notes or -v shows them all)\n",
-                       count - repeat_cap, code);
+            sink_diag(st, 717, nullptr,
+                      "%lu more warnings %d not shown (--notes or -v shows them all)\n",
+                      count - repeat_cap, code);
         else
-            issue_diag(717, false, nullptr,
-                       "%lu more warnings %d for %s not shown (--notes or -v shows them all)\n",
-                       count - repeat_cap, code, scope.c_str());
+            sink_diag(st, 717, nullptr,
+                      "%lu more warnings %d for %s not shown (--notes or -v shows them all)\n",
+                      count - repeat_cap, code, scope.c_str());
     }
 }
+
+bool sink_vdiag(DiagSink& sink, int code, const Scanner::token_t* where, const char* fmt,
+                va_list args) {
+    if (silenced(sink, code)) return false;
+    // Counted as printed: a capped warning still counts against the output.
+    if (capped(sink, code)) return true;
+    return emit(sink, code, where, format_message(fmt, args));
+}
+
+bool sink_diag(DiagSink& sink, int code, const Scanner::token_t* where, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    const bool r = sink_vdiag(sink, code, where, fmt, args);
+    va_end(args);
+    return r;
+}
+
+}  // namespace
+
+DiagSink::~DiagSink() {
+    if (count_at_end) end_scope(*this);
+}
+
+void DiagSink::error(int code, const std::string& text) {
+    emit(*this, code, nullptr, text);
+    throw loc_exception(reason_of(text));  // not reached: an error throws
+}
+
+void begin_diag_scope(const std::string& name) {
+    end_diag_scope();
+    diag_state().scope = name;
+}
+
+void end_diag_scope() { end_scope(diag_state()); }
 
 void show_all_diagnostics() { diag_state().show_all = true; }
 
 bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, const char* fmt, ...) {
+    DiagSink& st = diag_state();
     if (!fmt) {
-        diag_state_t& st = diag_state();
         if (code == 700) {
             bool prev = st.warnings_enabled;
             st.warnings_enabled = false;
@@ -312,21 +310,15 @@ bool issue_diag(int code, bool /*is_error*/, const Scanner::token_t* where, cons
         }
         return st.suppressed_warnings.insert(code).second;
     }
-
-    if (silenced(code)) return false;
-    // Counted as printed: a capped warning still counts against the output.
-    if (capped(code)) return true;
     va_list args;
     va_start(args, fmt);
-    const std::string text = format_message(fmt, args);
+    const bool r = sink_vdiag(st, code, where, fmt, args);
     va_end(args);
-    return emit(code, where, text);
+    return r;
 }
 
 bool issue_vdiag(int code, const Scanner::token_t* where, const char* fmt, va_list args) {
-    if (silenced(code)) return false;
-    if (capped(code)) return true;
-    return emit(code, where, format_message(fmt, args));
+    return sink_vdiag(diag_state(), code, where, fmt, args);
 }
 
 void apply_warning_option(long code) {
@@ -338,10 +330,3 @@ void set_diag_locale(const std::string& name) {
 }
 
 const std::string& diag_locale_prefix() { return diag_state().locale_prefix; }
-
-void reset_diag_state() {
-    const bool at_exit = diag_state().flush_at_exit;
-    diag_state() = diag_state_t{};
-    diag_state().flush_at_exit = at_exit;
-    echo_marks().clear();
-}

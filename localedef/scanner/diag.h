@@ -1,22 +1,17 @@
 // Numbered diagnostics: errors throw loc_exception, warnings and notes print.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdarg>
+#include <cstdint>
 #include <exception>
+#include <map>
+#include <set>
 #include <string>
 
+#include "localedef/base/diag_report.h"
 #include "localedef/scanner/scanner.h"
-
-class loc_exception : public std::exception {
-public:
-    loc_exception() = default;
-    explicit loc_exception(const std::string& msg) : msg_(msg) {}
-    ~loc_exception() override = default;
-    const char* what() const noexcept override { return msg_.c_str(); }
-
-private:
-    std::string msg_;
-};
 
 // code 800-899 note, 700-799 warning, anything else error (throws a
 // loc_exception whose text is the message's first line, for callers that
@@ -57,6 +52,46 @@ void begin_diag_scope(const std::string& name);
 void end_diag_scope();
 void show_all_diagnostics();
 
-// Back to the process start state (warnings on, notes off, nothing
-// suppressed). Only tests and fuzz harnesses call this.
-void reset_diag_state();
+// The state of the numbered diagnostics of one run: the policy of the
+// command line (-w, -c's notes, -v), the batch's locale prefix, the counts
+// of repeated warnings per scope, and where the echo of each file stopped.
+// A run's session (or the query's context) owns one and installs it
+// (Installed<DiagReport>): the functions above act on the one installed,
+// or on one of the process when none is. A new one is the start state:
+// warnings on, notes off, nothing suppressed.
+class DiagSink : public DiagReport {
+public:
+    DiagSink() = default;
+    // Prints the count of the repeated warnings not shown outside any scope.
+    ~DiagSink() override;
+    [[noreturn]] void error(int code, const std::string& text) override;
+    DiagSink(const DiagSink&) = delete;
+    DiagSink& operator=(const DiagSink&) = delete;
+
+    // Where the last echo in a file stopped. Diagnostics usually run down a
+    // file, so the next echo goes on from there instead of rereading the
+    // file from its first line (which made a run with one warning per line
+    // quadratic). Only used while the file is unchanged.
+    struct echo_mark_t {
+        dev_t dev;
+        ino_t ino;
+        off_t size;
+        struct timespec mtime;
+        std::uint32_t line;  // lines read before `offset`
+        off_t offset;
+    };
+
+    bool warnings_enabled = true;
+    bool notes_enabled = false;
+    std::set<int> suppressed_warnings;
+    std::string locale_prefix;  // "NAME: " while a batch compiles NAME
+    bool show_all = false;      // -v: no cap on repeated warnings
+    // Warnings of each code issued in the current scope (one locale), and
+    // the scope's name for the line that counts those not shown.
+    std::map<int, unsigned long> issued;
+    std::string scope;
+    // A warning was capped outside any scope: its count comes at the end.
+    bool count_at_end = false;
+    std::map<std::string, echo_mark_t> echo_marks;
+    std::map<std::string, std::string> echo_files;  // shown name -> file opened
+};

@@ -11,7 +11,8 @@
 
 #include "localedef/scanner/diag.h"
 #include "localedef/scanner/digits.h"
-#include "localedef/scanner/text_file.h"
+#include "localedef/base/text_file.h"
+#include "localedef/scanner/keyword_set.h"
 
 namespace {
 
@@ -33,11 +34,7 @@ constexpr Scanner::keyword_t keywords[] = {
     {"LC_TIME", Scanner::tok_LC_TIME},
     {"UNDEFINED", Scanner::tok_UNDEFINED},
     {"WIDTH", Scanner::tok_WIDTH},
-    {"abday", Scanner::tok_abday},
-    {"abmon", Scanner::tok_abmon},
     {"alpha", Scanner::tok_alpha},
-    {"alt_digits", Scanner::tok_alt_digits},
-    {"am_pm", Scanner::tok_am_pm},
     {"backward", Scanner::tok_backward},
     {"blank", Scanner::tok_blank},
     {"cntrl", Scanner::tok_cntrl},
@@ -45,49 +42,16 @@ constexpr Scanner::keyword_t keywords[] = {
     {"collating-symbol", Scanner::tok_collating_symbol},
     {"comment_char", Scanner::tok_comment_char},
     {"copy", Scanner::tok_copy},
-    {"currency_symbol", Scanner::tok_currency_symbol},
-    {"d_fmt", Scanner::tok_d_fmt},
-    {"d_t_fmt", Scanner::tok_d_t_fmt},
-    {"day", Scanner::tok_day},
-    {"decimal_point", Scanner::tok_decimal_point},
     {"digit", Scanner::tok_digit},
-    {"era", Scanner::tok_era},
-    {"era_d_fmt", Scanner::tok_era_d_fmt},
-    {"era_d_t_fmt", Scanner::tok_era_d_t_fmt},
-    {"era_t_fmt", Scanner::tok_era_t_fmt},
     {"escape_char", Scanner::tok_escape_char},
-    {"falsename", Scanner::tok_falsename},
     {"forward", Scanner::tok_forward},
-    {"frac_digits", Scanner::tok_frac_digits},
     {"from", Scanner::tok_from},
     {"graph", Scanner::tok_graph},
-    {"grouping", Scanner::tok_grouping},
     {"include", Scanner::tok_include},
-    {"int_curr_symbol", Scanner::tok_int_curr_symbol},
-    {"int_frac_digits", Scanner::tok_int_frac_digits},
-    {"int_n_cs_precedes", Scanner::tok_int_n_cs_precedes},
-    {"int_n_sep_by_space", Scanner::tok_int_n_sep_by_space},
-    {"int_n_sign_posn", Scanner::tok_int_n_sign_posn},
-    {"int_p_cs_precedes", Scanner::tok_int_p_cs_precedes},
-    {"int_p_sep_by_space", Scanner::tok_int_p_sep_by_space},
-    {"int_p_sign_posn", Scanner::tok_int_p_sign_posn},
     {"lower", Scanner::tok_lower},
-    {"mon", Scanner::tok_mon},
-    {"mon_decimal_point", Scanner::tok_mon_decimal_point},
-    {"mon_grouping", Scanner::tok_mon_grouping},
-    {"mon_thousands_sep", Scanner::tok_mon_thousands_sep},
-    {"n_cs_precedes", Scanner::tok_n_cs_precedes},
-    {"n_sep_by_space", Scanner::tok_n_sep_by_space},
-    {"n_sign_posn", Scanner::tok_n_sign_posn},
-    {"negative_sign", Scanner::tok_negative_sign},
-    {"noexpr", Scanner::tok_noexpr},
     {"order_end", Scanner::tok_order_end},
     {"order_start", Scanner::tok_order_start},
-    {"p_cs_precedes", Scanner::tok_p_cs_precedes},
-    {"p_sep_by_space", Scanner::tok_p_sep_by_space},
-    {"p_sign_posn", Scanner::tok_p_sign_posn},
     {"position", Scanner::tok_position},
-    {"positive_sign", Scanner::tok_positive_sign},
     {"print", Scanner::tok_print},
     {"punct", Scanner::tok_punct},
     {"reorder-after", Scanner::tok_reorder_after},
@@ -96,17 +60,12 @@ constexpr Scanner::keyword_t keywords[] = {
     {"reorder-section-end", Scanner::tok_reorder_section_end},
     {"script", Scanner::tok_script},
     {"space", Scanner::tok_space},
-    {"t_fmt", Scanner::tok_t_fmt},
-    {"t_fmt_ampm", Scanner::tok_t_fmt_ampm},
-    {"thousands_sep", Scanner::tok_thousands_sep},
     {"tolower", Scanner::tok_tolower},
     {"toupper", Scanner::tok_toupper},
     {"translit_end", Scanner::tok_translit_end},
     {"translit_start", Scanner::tok_translit_start},
-    {"truename", Scanner::tok_truename},
     {"upper", Scanner::tok_upper},
     {"xdigit", Scanner::tok_xdigit},
-    {"yesexpr", Scanner::tok_yesexpr},
 };
 
 constexpr std::size_t n_keywords = sizeof keywords / sizeof keywords[0];
@@ -122,7 +81,7 @@ constexpr bool keywords_sorted() {
     return true;
 }
 
-static_assert(n_keywords == 91, "the keyword table has 91 rows");
+static_assert(n_keywords == 49, "the keyword table has 49 rows");
 static_assert(keywords_sorted(), "the runs of one first byte need the keywords in strcmp order");
 
 // The keywords of each first byte, a run of the sorted table, with their
@@ -669,7 +628,7 @@ void Scanner::read_word(token_t& tok) {
     const std::size_t start = pos;
     while (!is_separator(buf[pos]) && !(buf[pos] == cx.escape_char && buf[pos + 1] == '\n')) ++pos;
     tok.name.assign(buf, start, pos - start);
-    tok.token = process_token(tok.name.c_str());
+    tok.token = process_token(tok.name.c_str(), &tok.row);
     if (tok.token == tok_comment_char || tok.token == tok_escape_char)
         set_directive_char(tok, tok.token == tok_escape_char, "unterminated statement");
 }
@@ -683,7 +642,7 @@ void Scanner::ignore_line() {
     }
 }
 
-Scanner::token_id Scanner::process_token(const char* word) {
+Scanner::token_id Scanner::process_token(const char* word, std::uint16_t* row) {
     const char esc = escape_char();
     if (esc && word[0] == esc) {
         const char c = word[1];
@@ -694,6 +653,11 @@ Scanner::token_id Scanner::process_token(const char* word) {
     for (std::size_t i = keyword_index.begin[first]; i < keyword_index.end[first]; ++i)
         if (keyword_index.length[i] == len && std::memcmp(word, keywords[i].name, len) == 0)
             return keywords[i].token;
+    std::uint16_t number = 0;
+    if (statement_keywords && statement_keywords->find(word, len, number)) {
+        if (row) *row = number;
+        return tok_keyword;
+    }
     return tok_word;
 }
 

@@ -13,6 +13,7 @@
 
 #include "localedef/scanner/source_name.h"
 
+class KeywordSet;
 struct ScannerContext;
 
 class Scanner {
@@ -71,48 +72,11 @@ public:
         tok_dec_ellipsis = 50,
         tok_dbl_ellipsis = 51,
         tok_WIDTH = 52,
-        tok_int_curr_symbol = 53,
-        tok_currency_symbol = 54,
-        tok_mon_decimal_point = 55,
-        tok_mon_thousands_sep = 56,
-        tok_mon_grouping = 57,
-        tok_positive_sign = 58,
-        tok_negative_sign = 59,
-        tok_int_frac_digits = 60,
-        tok_frac_digits = 61,
-        tok_p_cs_precedes = 62,
-        tok_p_sep_by_space = 63,
-        tok_n_cs_precedes = 64,
-        tok_n_sep_by_space = 65,
-        tok_p_sign_posn = 66,
-        tok_n_sign_posn = 67,
-        tok_int_p_cs_precedes = 68,
-        tok_int_n_cs_precedes = 69,
-        tok_int_p_sep_by_space = 70,
-        tok_int_n_sep_by_space = 71,
-        tok_int_p_sign_posn = 72,
-        tok_int_n_sign_posn = 73,
-        tok_decimal_point = 74,
-        tok_thousands_sep = 75,
+        // A statement keyword of a text category, added by the scanner's
+        // user (set_statement_keywords): its number is the token's `row`.
+        tok_keyword = 53,
+        // A parenthesized group, "(<a>,<b>)".
         tok_grouping = 76,
-        tok_truename = 77,
-        tok_falsename = 78,
-        tok_abday = 79,
-        tok_day = 80,
-        tok_abmon = 81,
-        tok_mon = 82,
-        tok_d_t_fmt = 83,
-        tok_d_fmt = 84,
-        tok_t_fmt = 85,
-        tok_am_pm = 86,
-        tok_t_fmt_ampm = 87,
-        tok_era = 88,
-        tok_era_d_fmt = 89,
-        tok_era_t_fmt = 90,
-        tok_era_d_t_fmt = 91,
-        tok_alt_digits = 92,
-        tok_yesexpr = 93,
-        tok_noexpr = 94,
         tok_sym_name = 95,
         tok_char_value = 96,
         tok_comment_char = 98,
@@ -129,6 +93,7 @@ public:
         token_id token = tok_word;
         std::uint32_t line = 0;
         std::uint32_t column = 0;
+        std::uint16_t row = 0;  // of a tok_keyword
         source_name file;
     };
 
@@ -195,6 +160,10 @@ public:
     // in the names inside groups and strings.
     void set_known_name(std::function<bool(const std::string&)> known);
 
+    // Keywords of the user besides the scanner's own (not owned; null:
+    // none), in every file the scanner opens.
+    void set_statement_keywords(const KeywordSet* keywords) { statement_keywords = keywords; }
+
     // The keyword table, sorted byte-wise: the keywords of one first byte
     // are a run.
     struct keyword_t {
@@ -219,7 +188,8 @@ protected:
     void read_word(token_t& tok);
     // The comment and escape character directives.
     void set_directive_char(token_t& tok, bool escape, const std::string& missing);
-    token_id process_token(const char* word);
+    // The token of a word; `row` receives the number of a tok_keyword.
+    token_id process_token(const char* word, std::uint16_t* row = nullptr);
     void read_line();
     // Rewrites the name at text[begin, end) as set_known_name describes.
     void resolve_name(std::string& text, std::size_t begin, std::size_t end) const;
@@ -230,6 +200,7 @@ protected:
     std::uint32_t tokens = 0;
     bool continued = false;
     std::function<bool(const std::string&)> known_name;
+    const KeywordSet* statement_keywords = nullptr;
 
 private:
     void conditional_directive(const token_t& directive);

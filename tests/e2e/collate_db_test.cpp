@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "tests/unit/collate_test_support.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "tests/support/test_support.h"
 
 namespace {

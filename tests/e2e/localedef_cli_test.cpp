@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "localedef/driver/compile_session.h"
 #include "localedef/driver/localedef_main.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/diag_capture.h"
@@ -144,6 +145,8 @@ namespace {
 
 class LocaledefMain : public vxtest::DiagTest {
 protected:
+    // The run's session; its diagnostics settings stay for the checks after it.
+    std::unique_ptr<CompileSession> session = std::make_unique<CompileSession>();
 
     // Runs localedef_main in this process; the help keeps it from compiling.
     int run_main(std::vector<std::string> args) {
@@ -152,7 +155,7 @@ protected:
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         CaptureStdout();
-        int rc = localedef_main(static_cast<int>(args.size()), argv.data());
+        int rc = localedef_main(*session, static_cast<int>(args.size()), argv.data());
         EXPECT_EQ(GetCapturedStdout(), help());
         return rc;
     }
@@ -190,7 +193,7 @@ TEST_F(LocaledefMain, DiagnosticsOptionsActWhileParsing) {
         {{"-gw?"}, {{702, false}, {801, false}}},
     };
     for (const auto& c : cases) {
-        reset_diag_state();
+        session = std::make_unique<CompileSession>();
         EXPECT_EQ(run_main(c.args), 0) << joined(c.args);
         for (const auto& [code, shown] : c.printed)
             EXPECT_EQ(emit(code).empty(), !shown) << joined(c.args) << " code " << code;
@@ -206,7 +209,7 @@ TEST_F(LocaledefMain, CommandLineErrorsThrow) {
     std::vector<std::string> args = {"localedef", "--what"};
     std::vector<char*> argv = {args[0].data(), args[1].data(), nullptr};
     CaptureStderr();
-    EXPECT_THROW(localedef_main(2, argv.data()), loc_exception);
+    EXPECT_THROW(localedef_main(*session, 2, argv.data()), loc_exception);
     EXPECT_EQ(GetCapturedStderr(), "Error 401: invalid option --what\n");
 }
 

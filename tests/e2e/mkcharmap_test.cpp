@@ -2,10 +2,10 @@
 // writes, and that the reader takes them in.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 #include <sys/stat.h>
 
+#include "localedef/base/installed.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/test_support.h"
@@ -112,8 +112,8 @@ TEST(Mkcharmap, WholeUnicodeByDefault) {
 
 // A map with range lines reads into the same tables as its plain form.
 TEST(Mkcharmap, RangeLinesReadLikePlainLines) {
-    reset_diag_state();
-    std::setlocale(LC_ALL, "C");
+    DiagSink diags;
+    Installed<DiagReport> use_diags(diags);
     vxtest::TempDir dir;
     const std::string plain = dir.file("plain/UTF-8"), ranged = dir.file("ranged/UTF-8");
     // Both files are named UTF-8, as the reader's callers name UTF-8 maps.

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "format/categories.h"
+#include "format/text_records.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -419,7 +421,12 @@ TEST_F(QueryLocale, DamagedDatabasesEndWithError399) {
         vxtest::write_file(d.file(c.file), bytes);
         RunResult r = query({c.operand}, {"LANG=xx_XX"}, d.root());
         EXPECT_EQ(r.status, 4) << c.file << " " << c.keep << " " << c.poke_at << r.err;
-        EXPECT_EQ(r.err.rfind("Error 399: invalid ", 0), 0u)
+        // The tables' reader names the address; the text categories, read
+        // through the runtime library, name the file.
+        const std::string start = std::string(c.file) == "LC_CTYPE"
+                                      ? "Error 399: invalid "
+                                      : "Error 399: " + d.file(c.file) + ": damaged database: ";
+        EXPECT_EQ(r.err.rfind(start, 0), 0u)
             << c.file << " " << c.keep << " " << c.poke_at << ": " << r.err;
         EXPECT_EQ(r.out, "");
     }
@@ -446,17 +453,15 @@ TEST(QueryBundled, EveryKeywordOfTheLocale) {
         if (eq != std::string::npos) printed.insert(line.substr(0, eq));
         p = nl + 1;
     }
-    for (const char* k :
-         {"abday", "day", "abmon", "mon", "am_pm", "d_t_fmt", "t_fmt", "d_fmt", "t_fmt_ampm",
-          "era_d_t_fmt", "era_t_fmt", "era_d_fmt", "era", "alt_digits", "yesexpr", "noexpr",
-          "int_curr_symbol", "currency_symbol", "mon_decimal_point", "mon_thousands_sep",
-          "mon_grouping", "positive_sign", "negative_sign", "int_frac_digits", "frac_digits",
-          "p_cs_precedes", "p_sep_by_space", "n_cs_precedes", "n_sep_by_space", "p_sign_posn",
-          "n_sign_posn", "int_p_cs_precedes", "int_p_sep_by_space", "int_n_cs_precedes",
-          "int_n_sep_by_space", "int_p_sign_posn", "int_n_sign_posn", "decimal_point",
-          "thousands_sep", "grouping", "upper", "lower", "space", "print", "cntrl", "alpha",
-          "digit", "punct", "graph", "xdigit", "tolower", "toupper"})
-        EXPECT_TRUE(printed.count(k)) << k;
+    // Every keyword the table says the query answers.
+    for (std::size_t i = 0; i < vxformat::keyword_count; ++i) {
+        const vxformat::keyword_info_t& k = vxformat::keywords[i];
+        if (k.query && (vxformat::text_value_kind(k.kind) ||
+                        k.kind == vxformat::value_kind::char_class ||
+                        k.kind == vxformat::value_kind::case_map)) {
+            EXPECT_TRUE(printed.count(k.name)) << k.name;
+        }
+    }
     EXPECT_NE(r.out.find("decimal_point=\",\"\nthousands_sep=\".\"\ngrouping=3;3\n"),
               std::string::npos);
 }

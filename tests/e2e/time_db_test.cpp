@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "tests/unit/records_support.h"
 
 namespace {

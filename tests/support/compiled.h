@@ -6,8 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "localedef/base/installed.h"
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/test_support.h"
 
@@ -19,6 +20,9 @@ struct MapFile {
 };
 
 struct Compiled {
+    // Diagnostics of its own, in use while it lives.
+    DiagSink diags;
+    Installed<DiagReport> use_diags{diags};
     TempDir dir;
     std::unique_ptr<Charmap> cm;
     std::unique_ptr<Def> def;
@@ -60,7 +64,6 @@ struct Compiled {
 
 private:
     void start(const std::string& source, const std::string& map_path, bool utf8) {
-        reset_diag_state();
         issue_diag(702, false, nullptr, nullptr);  // small maps lack portable characters
         write_file(dir.file("src"), source);
         cm = std::make_unique<Charmap>("", map_path.c_str(), utf8, true, true, true);

@@ -1,40 +1,30 @@
-// Diagnostics of code run in process, for the unit tests: a fixture that
-// resets the diagnostics settings around each test, a token to point a
-// diagnostic at, and the standard error of a call that may end with an
+// Diagnostics of code run in process, for the unit tests: a fixture with
+// diagnostics of its own for each test, a token to point a diagnostic at, and the standard error of a call that may end with an
 // error.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "localedef/base/installed.h"
 #include "localedef/scanner/diag.h"
 
 namespace vxtest {
 
-// Each test starts and ends with the diagnostics settings of a new process.
+// Each test has diagnostics of its own, in the start state (warnings on,
+// notes off, nothing suppressed), in use while it runs.
 class DiagTest : public testing::Test {
 protected:
-    void SetUp() override { reset_diag_state(); }
-    void TearDown() override { reset_diag_state(); }
+    DiagSink diags;
+    Installed<DiagReport> use_diags{diags};
 };
 
-// The same, and the C locale for the process around each test (the readers
-// of character maps convert through it).
-class CLocaleDiagTest : public DiagTest {
-protected:
-    void SetUp() override {
-        DiagTest::SetUp();
-        std::setlocale(LC_ALL, "C");
-    }
-    void TearDown() override {
-        DiagTest::TearDown();
-        std::setlocale(LC_ALL, "C");
-    }
-};
+// The readers of character maps load the host locale they convert through
+// for themselves: the process's locale plays no part.
+using CLocaleDiagTest = DiagTest;
 
 // What a call printed on the standard error stream, and whether it ended
 // with an error (loc_exception).

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "localedef/charmap/aliases.h"
+#include "localedef/charmap/host_locales.h"
+#include "localedef/charmap/installed_locales.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
@@ -23,27 +25,24 @@ using names = std::vector<std::string>;
 
 class Aliases : public vxtest::CLocaleDiagTest {
 protected:
-    void TearDown() override {
-        set_locale_listing_program("");
-        CLocaleDiagTest::TearDown();
-    }
 
     // A listing program that prints `body` (shell commands) and exits with `status`.
     void fake_listing(const std::string& body, int status = 0) {
         std::string p = dir.file("listing");
         vxtest::write_file(p, "#!/bin/sh\n" + body + "\nexit " + std::to_string(status) + "\n");
         chmod(p.c_str(), 0755);
-        set_locale_listing_program(p);
+        installed.set_program(p);
     }
 
     names listed(int category = installed_locales_all) {
         names out;
-        for (const char* p = get_installed_locales(category); *p; p += std::strlen(p) + 1)
+        for (const char* p = installed.names(category); *p; p += std::strlen(p) + 1)
             out.emplace_back(p);
         return out;
     }
 
     vxtest::TempDir dir;
+    InstalledLocales installed;
 };
 
 std::size_t rows(const char* const (*table)[alias_row_slots]) {
@@ -143,17 +142,15 @@ TEST_F(Aliases, HostListing) {
     names expect;
     for (std::size_t p = 0, nl; (nl = r.out.find('\n', p)) != std::string::npos; p = nl + 1)
         expect.push_back(r.out.substr(p, nl - p));
-    std::setlocale(LC_ALL, "C.utf8");
     CaptureStderr();
     EXPECT_EQ(listed(), expect);
     EXPECT_EQ(GetCapturedStderr(), "");
-    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C.utf8");  // restored
 
-    EXPECT_EQ(get_C_encoding_locale("UTF-8"), "C.utf8");
-    EXPECT_EQ(get_C_encoding_locale("utf_8"), "C.utf8");
-    EXPECT_EQ(get_C_encoding_locale("ISO-8859-15"), "");
+    EXPECT_EQ(get_C_encoding_locale(installed, "UTF-8"), "C.utf8");
+    EXPECT_EQ(get_C_encoding_locale(installed, "utf_8"), "C.utf8");
+    EXPECT_EQ(get_C_encoding_locale(installed, "ISO-8859-15"), "");
     names same;
-    get_same_encoding_C_locale("C", "UTF-8", same);
+    get_same_encoding_C_locale(installed, "C", "UTF-8", same);
     EXPECT_EQ(same, names{"C.utf8"});
 }
 
@@ -188,7 +185,7 @@ TEST_F(Aliases, FailingListingWarns) {
             fake_listing(c.body, c.status);
             prog = dir.file("listing");
         } else {
-            set_locale_listing_program(prog);
+            installed.set_program(prog);
         }
         CaptureStderr();
         names got = listed();
@@ -196,11 +193,11 @@ TEST_F(Aliases, FailingListingWarns) {
                                            " -a\") failed: " + c.why + "\n");
         EXPECT_EQ(got, c.expect);
     }
-    set_locale_listing_program(dir.file("missing"));
+    installed.set_program(dir.file("missing"));
     CaptureStderr();
-    EXPECT_EQ(get_C_encoding_locale("UTF-8"), "");
+    EXPECT_EQ(get_C_encoding_locale(installed, "UTF-8"), "");
     names same;
-    get_same_encoding_C_locale("C", "UTF-8", same);
+    get_same_encoding_C_locale(installed, "C", "UTF-8", same);
     EXPECT_TRUE(same.empty());
     GetCapturedStderr();
 }
@@ -208,16 +205,15 @@ TEST_F(Aliases, FailingListingWarns) {
 // A compile finds the host locale of its code set by name, without the
 // listing: no program is started, so a missing one says nothing.
 TEST_F(Aliases, CodeSetLocaleFoundWithoutTheListing) {
-    set_locale_listing_program(dir.file("missing"));
+    installed.set_program(dir.file("missing"));
     CaptureStderr();
     EXPECT_EQ(find_C_encoding_locale("UTF-8", "nosuch_XX"), "C.UTF-8");
-    EXPECT_STREQ(nl_langinfo(CODESET), "UTF-8");
-    std::setlocale(LC_CTYPE, "C");
     EXPECT_EQ(find_C_encoding_locale("utf8", ""), "C.UTF-8");
-    std::setlocale(LC_CTYPE, "C");
     EXPECT_EQ(find_C_encoding_locale("ISO-8859-15", "de_DE"), "");  // none on this host
     EXPECT_EQ(find_C_encoding_locale("", ""), "");
-    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");  // left as it was
+    // The probing loads the locales apart: the process's stays C.
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    EXPECT_STREQ(nl_langinfo(CODESET), "ANSI_X3.4-1968");
     EXPECT_EQ(GetCapturedStderr(), "");
 }
 
@@ -227,16 +223,16 @@ TEST_F(Aliases, ListingRunsOncePerProcess) {
     fake_listing("echo run >> '" + runs + "'; echo C; echo C.utf8");
     EXPECT_EQ(listed(), (names{"C", "C.utf8"}));
     EXPECT_EQ(listed(LC_CTYPE), (names{"C", "C.utf8"}));
-    EXPECT_EQ(get_C_encoding_locale("UTF-8"), "C.utf8");
+    EXPECT_EQ(get_C_encoding_locale(installed, "UTF-8"), "C.utf8");
     names same;
-    get_same_encoding_C_locale("C", "UTF-8", same);
+    get_same_encoding_C_locale(installed, "C", "UTF-8", same);
     EXPECT_EQ(same, names{"C.utf8"});
     EXPECT_EQ(vxtest::read_file(runs), "run\n");
 
     fake_listing("echo run >> '" + runs + "'; echo C", 1);  // a new program runs anew
     CaptureStderr();
     EXPECT_EQ(listed(), names{"C"});
-    EXPECT_EQ(get_C_encoding_locale("UTF-8"), "");
+    EXPECT_EQ(get_C_encoding_locale(installed, "UTF-8"), "");
     const std::string err = GetCapturedStderr();
     EXPECT_EQ(err, "Warning 713: call to system(\"LC_ALL=C " + dir.file("listing") +
                        " -a\") failed: exit status 1\n");
@@ -246,14 +242,14 @@ TEST_F(Aliases, ListingRunsOncePerProcess) {
 TEST_F(Aliases, SameEncodingSearch) {
     fake_listing("echo C; echo C.utf8; echo c.UTF-8; echo POSIX; echo de_DE.utf8");
     names same;
-    get_same_encoding_C_locale("c", "utf8", same);
+    get_same_encoding_C_locale(installed, "c", "utf8", same);
     // POSIX does not match the name; C has another code set; de_DE cannot be set.
     EXPECT_EQ(same, (names{"C.utf8"}));
     names any;
-    get_same_encoding_C_locale("", "UTF-8", any);
+    get_same_encoding_C_locale(installed, "", "UTF-8", any);
     EXPECT_EQ(any, (names{"C.utf8"}));
-    EXPECT_EQ(get_C_encoding_locale("ANSI_X3.4-1968"), "C");
-    EXPECT_EQ(get_C_encoding_locale("ascii"), "C");
+    EXPECT_EQ(get_C_encoding_locale(installed, "ANSI_X3.4-1968"), "C");
+    EXPECT_EQ(get_C_encoding_locale(installed, "ascii"), "C");
 }
 
 }  // namespace

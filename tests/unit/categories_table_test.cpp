@@ -5,7 +5,7 @@
 #include <string>
 
 #include "format/categories.h"
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 
 using namespace vxformat;
 
@@ -78,5 +78,18 @@ TEST(CategoriesTable, TextFieldsInsideTheirRecordsAndDisjoint) {
                 EXPECT_GT(k.max, 0) << k.name;
             }
         }
+    }
+}
+
+// The C value of a list holds one item per text of the list; only texts
+// and lists have one.
+TEST(CategoriesTable, CValuesFitTheirKind) {
+    for (std::size_t i = 0; i < keyword_count; ++i) {
+        const keyword_info_t& k = keywords[i];
+        if (!k.c_value) continue;
+        ASSERT_TRUE(k.kind == value_kind::text || k.kind == value_kind::text_array) << k.name;
+        std::size_t items = 1;
+        for (const char* p = k.c_value; *p; ++p) items += *p == ';';
+        EXPECT_EQ(items, k.count) << k.name;
     }
 }

@@ -31,7 +31,8 @@ struct tables_t {
         for (const char_t& c : chars) entries.push_back(c.name, c.bytes, c.wc, c.ucs);
         auto all = [](const charmap_entry_t&) { return true; };
         w.rebuild(all);
-        n.rebuild([](const charmap_entry_t& e) { return e.bytes_size() == 1; });
+        // A filter by entry number, as the map reader gives one.
+        n.rebuild([this](std::size_t i) { return entries[i].bytes_size() == 1; });
         mb.rebuild(all);
         rw.rebuild(all);
         rucs.rebuild(all);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "localedef/charmap/aliases.h"
+#include "localedef/charmap/host_locales.h"
+#include "localedef/charmap/installed_locales.h"
 #include "localedef/charmap/charmap.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/diag_capture.h"
@@ -145,9 +147,9 @@ TEST_F(CharmapValues, IllegalUtf8Prefix) {
 
 // On the base image as it is: the host's UTF-8 locale is C.utf8.
 TEST_F(CharmapValues, Utf8MapUnderTheHostLocale) {
-    const std::string loc = get_C_encoding_locale("UTF-8");
+    InstalledLocales installed;
+    const std::string loc = get_C_encoding_locale(installed, "UTF-8");
     ASSERT_EQ(loc, "C.utf8");
-    ASSERT_TRUE(std::setlocale(LC_ALL, loc.c_str()));
     std::string m = dir.file("UTF-8");
     vxtest::make_charmap("UTF-8", m, {"--range", "0-7FF", "--ranges"});
     CaptureStderr();
@@ -163,7 +165,8 @@ TEST_F(CharmapValues, Utf8MapUnderTheHostLocale) {
 
 // On the base image as it is: no installed locale has the code set ISO-8859-15.
 TEST_F(CharmapValues, CodeSetWithoutLocaleFallsBackToUcs) {
-    ASSERT_EQ(get_C_encoding_locale("ISO-8859-15"), "");
+    InstalledLocales installed;
+    ASSERT_EQ(get_C_encoding_locale(installed, "ISO-8859-15"), "");
     std::string m = dir.file("ISO-8859-15");
     vxtest::make_charmap("ISO-8859-15", m, {"--range", "0-FF", "--range", "20AC-20AC"});
     CaptureStderr();
@@ -250,8 +253,8 @@ TEST_F(CharmapValues, ConversionFailureFallsBackToTheName) {
 }
 
 TEST_F(CharmapValues, WideCharactersFromTheHostLocale) {
-    ASSERT_TRUE(std::setlocale(LC_ALL, "C.utf8"));
-    // An ISO-8859-1 map read under a UTF-8 locale: mbtowc rejects \xe9.
+    // An ISO-8859-1 map read under a UTF-8 locale (loaded by the reader for
+    // itself; the process's stays C): mbtowc rejects \xe9.
     const std::string line = "<U00E9> \\xe9";
     auto cm = read("<code_set_name> ISO-8859-1\n", "<U0041> \\x41\n" + line + "\n",
                    {.locale = "C.utf8"});

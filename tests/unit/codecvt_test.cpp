@@ -162,7 +162,7 @@ TEST(CodecvtDb, AnExistingFileIsNeverRewritten) {
     c.process();
     vxtest::write_file(c.dir.file("out/ISO-8859-1"), "first");
     issue_diag(800, false, nullptr, nullptr);
-    const std::string err = stderr_of([&] { c.def->write_codecvt(c.out); });
+    const std::string err = stderr_of([&] { c.def->codeset.write_codecvt(c.out); });
     EXPECT_EQ(err, "Note 803: " + c.dir.file("out/ISO-8859-1") + " exists, skipping\n");
     EXPECT_EQ(vxtest::read_file(c.dir.file("out/ISO-8859-1")), "first");
 }
@@ -172,7 +172,7 @@ TEST(CodecvtDb, CodeSetNameCannotLeaveTheOutputTree) {
         "<code_set_name> \"../../evil\"\nCHARMAP\n<U0041> \\x41\nEND CHARMAP\n";
     Compiled c("LC_CTYPE\nEND LC_CTYPE\n", map);
     c.process();
-    c.def->write_codecvt(c.out);
+    c.def->codeset.write_codecvt(c.out);
     EXPECT_TRUE(vxtest::file_exists(c.dir.file("out/.._.._evil")));
     EXPECT_FALSE(vxtest::file_exists(c.dir.file("evil")));
 }

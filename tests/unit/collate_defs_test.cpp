@@ -34,7 +34,7 @@ TEST_F(CollateTest, OrderBlocksAndTopLevel) {
                          "section\n\t\torder_start <sec>;forward,position\n"),
               std::string::npos)
         << c.err;
-    EXPECT_EQ(dump(*c.def),
+    EXPECT_EQ(dump(c.def->collate),
               "top: <s1> <s2>\n"
               "section unnamed [forward backward]\n"
               "  <a> : <b> IGNORE\n"
@@ -46,9 +46,9 @@ TEST_F(CollateTest, OrderBlocksAndTopLevel) {
               "  <e>\n"
               "section unnamed []\n"
               "  <f>\n");
-    ASSERT_EQ(c.def->scripts.size(), 1u);
-    EXPECT_EQ(c.def->scripts.front().name, "<latin>");
-    EXPECT_EQ(c.def->symbol_values().size(), 2u);
+    ASSERT_EQ(c.def->collate.scripts.size(), 1u);
+    EXPECT_EQ(c.def->collate.scripts.front().name, "<latin>");
+    EXPECT_EQ(c.def->collate.symbol_values().size(), 2u);
 }
 
 TEST_F(CollateTest, CollatingElementsGetTheirByteForms) {
@@ -59,7 +59,7 @@ TEST_F(CollateTest, CollatingElementsGetTheirByteForms) {
                           "order_start forward\n<a>\norder_end\nUNDEFINED\n"),
                      collate_test::utf8_map());
     ASSERT_FALSE(c.threw) << c.err;
-    const auto& d = *c.def;
+    const auto& d = c.def->collate;
     ASSERT_EQ(d.ce_map.size(), 4u);
     EXPECT_EQ(d.ce_map.at("<ch>").elm, L"ch");
     EXPECT_EQ(d.ce_map.at("<ae>").elm, L"ae");
@@ -80,7 +80,7 @@ TEST_F(CollateTest, ElementWithUnknownCharacterIsDropped) {
               std::string::npos)
         << c.err;
     EXPECT_NE(c.err.find("Warning 709: expecting script name, got 12\n"), std::string::npos);
-    EXPECT_TRUE(c.def->ce_map.empty());
+    EXPECT_TRUE(c.def->collate.ce_map.empty());
     EXPECT_FALSE(c.def->warnings_issued);  // neither warning is recorded
 }
 
@@ -145,7 +145,7 @@ TEST_F(CollateTest, ReorderAfterTable) {
             continue;
         }
         ASSERT_FALSE(c.threw) << c.err;
-        EXPECT_EQ(dump(*c.def), k.want);
+        EXPECT_EQ(dump(c.def->collate), k.want);
     }
 }
 
@@ -196,7 +196,7 @@ TEST_F(CollateTest, ReorderSectionsTable) {
             EXPECT_NE(c.err.find(k.want + 1), std::string::npos) << c.err;
             continue;
         }
-        EXPECT_EQ(dump(*c.def), k.want) << c.err;
+        EXPECT_EQ(dump(c.def->collate), k.want) << c.err;
     }
 }
 
@@ -207,7 +207,7 @@ TEST_F(CollateTest, CopyThenReorderWhatWasCopied) {
                        "END LC_COLLATE\n");
     auto c = compile(wrap("copy \"base\"\nreorder-after <a>\n<c>\nreorder-end\n"));
     ASSERT_FALSE(c.threw) << c.err;
-    EXPECT_EQ(dump(*c.def), "top:\nsection unnamed [forward]\n  <a>\n  <c>\n  <b>\n  UNDEFINED\n");
+    EXPECT_EQ(dump(c.def->collate), "top:\nsection unnamed [forward]\n  <a>\n  <c>\n  <b>\n  UNDEFINED\n");
 }
 
 TEST_F(CollateTest, SecondSectionExtendsTheFirst) {
@@ -219,7 +219,7 @@ TEST_F(CollateTest, SecondSectionExtendsTheFirst) {
                      "reorder-after <a>\n<c> <s2>;<zz>\n<b> <s1>;\"<a><s2>\"\nreorder-end\n"
                      "order_start forward;backward\n<d> <zz>;<s1>\norder_end\nEND LC_COLLATE\n");
     ASSERT_FALSE(c.threw) << c.err;
-    EXPECT_EQ(dump(*c.def),
+    EXPECT_EQ(dump(c.def->collate),
               "top: <s1> <s2> <zz>\n"
               "section unnamed [forward backward]\n"
               "  <a> : <s1> <s1>\n"
@@ -229,7 +229,7 @@ TEST_F(CollateTest, SecondSectionExtendsTheFirst) {
               "section unnamed [forward backward]\n"
               "  <d> : <zz> <s1>\n");
     const std::map<std::string, std::uint32_t> want = {{"<s1>", 2}, {"<s2>", 3}, {"<zz>", 4}};
-    EXPECT_EQ(c.def->symbol_values(), want);
+    EXPECT_EQ(c.def->collate.symbol_values(), want);
 }
 
 struct Bad {
@@ -302,16 +302,15 @@ TEST_F(CollateTest, ManyReordersStayCheap) {
     for (int i = 0; i < 2000; ++i)
         body += "reorder-after <x" + std::to_string(i * 7) + ">\n<x" +
                 std::to_string(19999 - i) + ">\nreorder-end\n";
-    reset_diag_state();
     issue_diag(700, false, nullptr, nullptr);  // the unknown names warn 703
     auto c = compile(wrap(body + "order_start forward\nUNDEFINED\norder_end\n"));
     ASSERT_FALSE(c.threw) << c.err.substr(0, 500);
-    const auto& entries = c.def->sections.front().entries;
+    const auto& entries = c.def->collate.sections.front().entries;
     ASSERT_EQ(entries.size(), 20000u);
     auto it = entries.begin();
-    EXPECT_EQ(c.def->entry_text(*it, 0), "<x0>");
-    EXPECT_EQ(c.def->entry_text(*++it, 0), "<x19999>");
-    EXPECT_EQ(c.def->entry_text(*++it, 0), "<x1>");
+    EXPECT_EQ(c.def->collate.entry_text(*it, 0), "<x0>");
+    EXPECT_EQ(c.def->collate.entry_text(*++it, 0), "<x19999>");
+    EXPECT_EQ(c.def->collate.entry_text(*++it, 0), "<x1>");
 }
 
 TEST_F(CollateTest, DuplicatesReorderedOneByOneStayCheap) {
@@ -332,14 +331,14 @@ TEST_F(CollateTest, DuplicatesReorderedOneByOneStayCheap) {
     auto c = compile(wrap(body));
     ASSERT_FALSE(c.threw) << c.err.substr(0, 500);
     // The top level: every <sym> was moved right after <top>.
-    ASSERT_EQ(c.def->top_definitions.size(), std::size_t(n) + 1);
-    EXPECT_EQ(c.def->entry_text(c.def->top_definitions.front(), 0), "<top>");
+    ASSERT_EQ(c.def->collate.top_definitions.size(), std::size_t(n) + 1);
+    EXPECT_EQ(c.def->collate.entry_text(c.def->collate.top_definitions.front(), 0), "<top>");
     // Each move takes the first <a>: an even one puts it back after the
     // next <a>, an odd one after <c>.
     std::string got;
-    for (const auto& e : c.def->sections.front().entries) {
-        got += c.def->entry_text(e, 0);
-        got += e.weights == 0 ? "" : c.def->entry_text(e, 1);
+    for (const auto& e : c.def->collate.sections.front().entries) {
+        got += c.def->collate.entry_text(e, 0);
+        got += e.weights == 0 ? "" : c.def->collate.entry_text(e, 1);
         got += " ";
     }
     std::string want = "<b> <a><sym> ";
@@ -366,18 +365,18 @@ TEST_F(CollateTest, OneNameInManyMovedSectionsStaysCheap) {
     issue_diag(700, false, nullptr, nullptr);  // the words as weights warn 709
     auto c = compile(wrap(body));
     ASSERT_FALSE(c.threw) << c.err.substr(0, 500);
-    ASSERT_EQ(c.def->sections.size(), std::size_t(n) + 1);
-    EXPECT_EQ(c.def->sections.front().name, "<s0>");
-    EXPECT_EQ(std::next(c.def->sections.begin())->name, "<s" + std::to_string(n - 1) + ">");
-    for (const auto& s : c.def->sections) {
+    ASSERT_EQ(c.def->collate.sections.size(), std::size_t(n) + 1);
+    EXPECT_EQ(c.def->collate.sections.front().name, "<s0>");
+    EXPECT_EQ(std::next(c.def->collate.sections.begin())->name, "<s" + std::to_string(n - 1) + ">");
+    for (const auto& s : c.def->collate.sections) {
         if (s.name != "<last>") {
             EXPECT_TRUE(s.entries.empty()) << s.name;
         }
     }
     // Every <a> moved after <c>, the last one moved right after it.
-    const auto& last = c.def->sections.back().entries;
+    const auto& last = c.def->collate.sections.back().entries;
     ASSERT_EQ(last.size(), std::size_t(n) + 2);
-    EXPECT_EQ(c.def->entry_text(*std::next(last.begin()), 1), "moved");
+    EXPECT_EQ(c.def->collate.entry_text(*std::next(last.begin()), 1), "moved");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "localedef/categories/collate_desc.h"
+#include "localedef/collate/collate_desc.h"
 
 namespace {
 

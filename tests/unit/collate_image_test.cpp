@@ -1,6 +1,6 @@
 // LC_COLLATE database images, byte for byte, against an encoder of the layout
 // written independently in the test support.
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "tests/unit/collate_test_support.h"
 
 namespace {
@@ -60,11 +60,11 @@ TEST_F(CollateTest, ImageNeedsNoDescription) {
     ASSERT_FALSE(kept.threw) << kept.err;
     auto freed = compile(src);
     ASSERT_FALSE(freed.threw) << freed.err;
-    freed.def->release_collate_description();
-    EXPECT_TRUE(freed.def->sections.empty());
-    EXPECT_TRUE(freed.def->top_definitions.empty());
-    EXPECT_EQ(freed.def->name_uses.capacity(), 0u);  // the memory itself goes
-    EXPECT_EQ(freed.def->entry_index.capacity(), 0u);
+    freed.def->collate.release_collate_description();
+    EXPECT_TRUE(freed.def->collate.sections.empty());
+    EXPECT_TRUE(freed.def->collate.top_definitions.empty());
+    EXPECT_EQ(freed.def->collate.name_uses.capacity(), 0u);  // the memory itself goes
+    EXPECT_EQ(freed.def->collate.entry_index.capacity(), 0u);
     expect_same_image(image(*freed.def), image(*kept.def));
 }
 

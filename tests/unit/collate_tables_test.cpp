@@ -34,8 +34,8 @@ void check(const Compilation& c, const Case& k, const std::string& src) {
     ASSERT_FALSE(c.threw) << c.err;
     for (auto [wc, v] : k.want.chars) EXPECT_EQ(ch(c, wc).coll_value, v) << int(wc);
     for (auto [n, v] : k.want.symbols) {
-        ASSERT_TRUE(c.def->symbol_values().count(n)) << n;
-        EXPECT_EQ(c.def->symbol_values().at(n), v) << n;
+        ASSERT_TRUE(c.def->collate.symbol_values().count(n)) << n;
+        EXPECT_EQ(c.def->collate.symbol_values().at(n), v) << n;
     }
     for (auto [wc, v] : k.want.first_weight)
         EXPECT_EQ(level(c, ch(c, wc).weights, 0), std::vector<std::uint32_t>{v}) << int(wc);
@@ -87,9 +87,9 @@ TEST_F(CollateTablesTest, BareTopLevelNamesTable) {
     auto c = compile(wrap("collating-element <ch> from \"<c><h>\"\n<k1>\n<ch>\n"
                           "order_start forward\n<a>\nUNDEFINED\norder_end\n"));
     ASSERT_FALSE(c.threw) << c.err;
-    EXPECT_EQ(c.def->symbol_values().count("<ch>"), 0u);
-    EXPECT_EQ(c.def->ce_map.at("<ch>").coll_value, 3u);
-    EXPECT_EQ(c.def->ce_map.at("<ch>").offset, 0u);
+    EXPECT_EQ(c.def->collate.symbol_values().count("<ch>"), 0u);
+    EXPECT_EQ(c.def->collate.ce_map.at("<ch>").coll_value, 3u);
+    EXPECT_EQ(c.def->collate.ce_map.at("<ch>").offset, 0u);
 }
 
 TEST_F(CollateTablesTest, TablesForALargerMapTable) {
@@ -170,11 +170,11 @@ TEST_F(CollateTablesTest, ReorderAfterATopLevelSymbolTable) {
     EXPECT_EQ(ch(c, L'c').offset, 0u);
     EXPECT_EQ(level(c, ch(c, L'c').weights, 1), std::vector<std::uint32_t>{4});
     EXPECT_EQ(ch(c, L'c').order, 1u);
-    EXPECT_EQ(c.def->undefined_offset, 3u);
+    EXPECT_EQ(c.def->collate.undefined_offset, 3u);
     auto d = compile(wrap(cases[1].body));
     ASSERT_FALSE(d.threw);
     EXPECT_EQ(level(d, ch(d, 0xC3).weights, 1), std::vector<std::uint32_t>{0});
-    EXPECT_EQ(d.def->element_owners.size(), 7u);  // <U00C5> twice: by the range and its own line
+    EXPECT_EQ(d.def->collate.element_owners.size(), 7u);  // <U00C5> twice: by the range and its own line
 }
 
 TEST_F(CollateTablesTest, ForwardReferencesTakeFinalValuesTable) {

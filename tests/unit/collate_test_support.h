@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
@@ -54,24 +54,24 @@ struct Compilation {
 };
 
 // The record of a character (it must have one).
-inline const Def::collate_info_t& ch(const Compilation& c, wchar_t wc) {
-    return c.def->coll_map.at(wc);
+inline const CollateCompiler::collate_info_t& ch(const Compilation& c, wchar_t wc) {
+    return c.def->collate.coll_map.at(wc);
 }
 
 // One level of weights (an id in the weight pool) as a list.
 inline std::vector<std::uint32_t> level(const Compilation& c, std::uint32_t weights,
                                         unsigned i) {
-    const auto lw = c.def->weight_pool.level(weights, i);
+    const auto lw = c.def->collate.weight_pool.level(weights, i);
     return std::vector<std::uint32_t>(lw.w, lw.w + lw.n);
 }
 
 // The owner of each element, in index order, by name.
 inline std::vector<std::string> element_names(const Compilation& c) {
     std::vector<std::string> names;
-    for (const auto& o : c.def->element_owners) {
+    for (const auto& o : c.def->collate.element_owners) {
         std::string name;
-        if (o.is_char) name = c.def->charmap.get_rw_cmap().at(o.wc);
-        for (const auto& [n, ce] : c.def->ce_map)
+        if (o.is_char) name = c.def->reader.charmap.get_rw_cmap().at(o.wc);
+        for (const auto& [n, ce] : c.def->collate.ce_map)
             if (&ce == o.ce) name = n;
         names.push_back(name);
     }
@@ -101,7 +101,7 @@ protected:
     // The LC_COLLATE image of a compiled source; `err` gets the diagnostics.
     std::string image(Def& def, std::string* err = nullptr, bool* threw = nullptr) {
         std::string out;
-        const vxtest::StderrOf r = vxtest::stderr_and_error([&] { out = def.build_collate_image(); });
+        const vxtest::StderrOf r = vxtest::stderr_and_error([&] { out = def.collate.build_collate_image(); });
         if (err) *err = r.err;
         if (threw) *threw = r.threw;
         return out;
@@ -111,7 +111,7 @@ protected:
 };
 
 // The description after reading: one line per item.
-inline std::string dump(const Def& d) {
+inline std::string dump(const CollateCompiler& d) {
     std::ostringstream o;
     o << "top:";
     // A definition moved to the top level shows its weights in braces.

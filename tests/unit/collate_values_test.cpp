@@ -1,4 +1,6 @@
 // LC_COLLATE collation values: order types, ranges, UNDEFINED, and weights.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "tests/unit/collate_test_support.h"
@@ -35,11 +37,11 @@ TEST_F(CollateTest, OrderTypesTable) {
         auto c = compile(wrap(std::string("order_start ") + k.order + "\n<a>\nUNDEFINED\norder_end\n"),
                          collate_test::latin_map(), k.no_position);
         ASSERT_FALSE(c.threw) << c.err;
-        ASSERT_EQ(c.def->num_weights, k.types.size());
+        ASSERT_EQ(c.def->collate.num_weights, k.types.size());
         for (std::size_t i = 0; i < k.types.size(); ++i)
-            EXPECT_EQ(c.def->weight_type[i], k.types[i]) << i;
+            EXPECT_EQ(c.def->collate.weight_type[i], k.types[i]) << i;
         EXPECT_EQ(ch(c, L'a').order, k.packed);
-        EXPECT_EQ(c.def->undefined_order, k.packed);
+        EXPECT_EQ(c.def->collate.undefined_order, k.packed);
     }
     for (const char* bad : {"backward,forward", "forwards", "forward,", "position,forward"}) {
         SCOPED_TRACE(bad);
@@ -61,17 +63,17 @@ TEST_F(CollateTest, ValuesStartAfterTopLevelSymbols) {
                           "<s1>\n<s2>\n<s3>\n<nosym>\n"
                           "order_start forward\n<b>\n<a> <s2>\n<s1>\nUNDEFINED\norder_end\n"));
     ASSERT_FALSE(c.threw) << c.err;
-    EXPECT_EQ(c.def->symbol_values().at("<s2>"), 3u);
-    EXPECT_EQ(c.def->symbol_values().at("<s3>"), 4u);
-    EXPECT_EQ(c.def->symbol_values().at("<nosym>"), 5u);  // a bare name declares a symbol
+    EXPECT_EQ(c.def->collate.symbol_values().at("<s2>"), 3u);
+    EXPECT_EQ(c.def->collate.symbol_values().at("<s3>"), 4u);
+    EXPECT_EQ(c.def->collate.symbol_values().at("<nosym>"), 5u);  // a bare name declares a symbol
     EXPECT_EQ(ch(c, L'b').coll_value, 6u);
     EXPECT_EQ(ch(c, L'a').coll_value, 7u);
     EXPECT_EQ(level(c, ch(c, L'a').weights, 0), std::vector<std::uint32_t>{3});
-    EXPECT_EQ(c.def->symbol_values().at("<s1>"), 8u);  // placed again in the order block
+    EXPECT_EQ(c.def->collate.symbol_values().at("<s1>"), 8u);  // placed again in the order block
     EXPECT_EQ(ch(c, L'b').offset, 0u);
     EXPECT_EQ(ch(c, L'a').offset, 1u);
-    EXPECT_EQ(c.def->undefined_offset, 2u);        // symbols take no element
-    EXPECT_EQ(c.def->undefined_value, 9u);
+    EXPECT_EQ(c.def->collate.undefined_offset, 2u);        // symbols take no element
+    EXPECT_EQ(c.def->collate.undefined_value, 9u);
 }
 
 TEST_F(CollateTest, RangesTable) {
@@ -94,8 +96,8 @@ TEST_F(CollateTest, RangesTable) {
                               "UNDEFINED\norder_end\n"));
         ASSERT_FALSE(c.threw) << c.err;
         for (auto [wc, v] : k.values) EXPECT_EQ(ch(c, wc).coll_value, v) << int(wc);
-        EXPECT_EQ(c.def->undefined_offset, k.elements);
-        EXPECT_EQ(c.def->element_owners.size(), k.elements);
+        EXPECT_EQ(c.def->collate.undefined_offset, k.elements);
+        EXPECT_EQ(c.def->collate.element_owners.size(), k.elements);
     }
     auto c = compile(wrap("order_start forward;forward\n<a>\n... IGNORE;...\n<c>\nUNDEFINED\n"
                           "order_end\n"));
@@ -113,7 +115,7 @@ TEST_F(CollateTest, EncodingRangeInUtf8StaysWithinOneLength) {
     EXPECT_EQ(ch(c, 0xC2).coll_value, 3u);
     EXPECT_EQ(ch(c, 0xC3).coll_value, 4u);
     EXPECT_EQ(ch(c, 0xC4).coll_value, 6u);
-    EXPECT_EQ(c.def->coll_map.count(0xC0), 0u);  // outside the range: no record
+    EXPECT_EQ(c.def->collate.coll_map.count(0xC0), 0u);  // outside the range: no record
     // From a two-byte character to a three-byte one the walk never arrives.
     auto d = compile(wrap("order_start forward\n<U00C4>\n...\n<U3042>\nUNDEFINED\norder_end\n"),
                      collate_test::utf8_map());
@@ -141,7 +143,53 @@ TEST_F(CollateTest, NameRangesKeepWidthAndCase) {
                                                   "<j12>", "<j12>", "<h08>", "<h09>", "<h0A>",
                                                   "<h0B>", "<h0C>", "<h0C>"}));
     // It has no element (nor a record).
-    EXPECT_EQ(c.def->coll_map.count(cm->get_w_cmap().at("<h0b>")), 0u);
+    EXPECT_EQ(c.def->collate.coll_map.count(cm->get_w_cmap().at("<h0b>")), 0u);
+}
+
+TEST_F(CollateTest, NameRangeFormedOrWalkedInNameOrder) {
+    // A range's names are formed one by one while that stays within twice
+    // the map's size, else read from the map in name order: the same
+    // characters either way. Padding names make the second map large
+    // enough for forming; <j5> and <j0500> are not names the walk forms.
+    auto read_map = [&](int padding) {
+        std::string text = "<code_set_name> UTF-8\n<mb_cur_max> 6\nCHARMAP\n";
+        const char* named[] = {"<j001> \\x41", "<j002> \\x42", "<j010> \\x43", "<j5> \\x44",
+                               "<j500> \\x45", "<j0500> \\x46", "<j999> \\x47"};
+        for (const char* line : named) text += std::string(line) + "\n";
+        for (int i = 0; i < padding; ++i) {
+            char bytes[6];
+            const std::size_t n = encode_utf8(0x100 + static_cast<unsigned>(i), bytes);
+            text += "<p" + std::to_string(i) + "> ";
+            for (std::size_t k = 0; k < n; ++k) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(bytes[k]));
+                text += hex;
+            }
+            text += "\n";
+        }
+        text += "END CHARMAP\n";
+        const std::string path = dir.file("padded" + std::to_string(padding));
+        vxtest::write_file(path, text);
+        testing::internal::CaptureStderr();
+        auto cm = std::make_unique<Charmap>("", path.c_str(), true, true, true, true);
+        testing::internal::GetCapturedStderr();
+        return cm;
+    };
+    const std::vector<std::string> want = {"<j001>", "<j002>", "<j010>", "<j500>", "<j999>",
+                                           "<j999>"};
+    for (int padding : {0, 1000}) {
+        SCOPED_TRACE(padding);
+        const auto cm = read_map(padding);
+        auto c = compile(wrap("order_start forward\n<j001>\n<j002>\n<j010>\n....\n<j999>\n"
+                              "UNDEFINED\norder_end\n"),
+                         *cm);
+        ASSERT_FALSE(c.threw) << c.err;
+        std::vector<std::string> named = element_names(c);
+        named.resize(std::min(named.size(), want.size()));
+        EXPECT_EQ(named, want);
+        EXPECT_EQ(c.def->collate.coll_map.count(cm->get_w_cmap().at("<j5>")), 0u);
+        EXPECT_EQ(c.def->collate.coll_map.count(cm->get_w_cmap().at("<j0500>")), 0u);
+    }
 }
 
 TEST_F(CollateTest, BrokenRangesStop) {
@@ -187,43 +235,43 @@ TEST_F(CollateTest, UndefinedAbsentAloneAndInTheMiddle) {
                          "collation value in "),
               std::string::npos);
     EXPECT_FALSE(a.def->warnings_issued);
-    EXPECT_EQ(a.def->undefined_optimization, 1u);
-    EXPECT_EQ(a.def->undefined_offset, 2u);
-    EXPECT_EQ(a.def->undefined_value, 4u);
-    EXPECT_EQ(a.def->undefined_order, 0u);  // no UNDEFINED line: no order types
+    EXPECT_EQ(a.def->collate.undefined_optimization, 1u);
+    EXPECT_EQ(a.def->collate.undefined_offset, 2u);
+    EXPECT_EQ(a.def->collate.undefined_value, 4u);
+    EXPECT_EQ(a.def->collate.undefined_order, 0u);  // no UNDEFINED line: no order types
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(level(a, a.def->undefined_weights, i), std::vector<std::uint32_t>{4});
-    EXPECT_EQ(a.def->coll_map.count(L'c'), 0u);  // no element, no record
+        EXPECT_EQ(level(a, a.def->collate.undefined_weights, i), std::vector<std::uint32_t>{4});
+    EXPECT_EQ(a.def->collate.coll_map.count(L'c'), 0u);  // no element, no record
 
     // Alone, in the middle: the shared element sits between <a> and <b>.
     auto m = compile(wrap("order_start forward;backward;forward\n<a>\nUNDEFINED\n<b>\norder_end\n"));
     ASSERT_FALSE(m.threw) << m.err;
     EXPECT_EQ(m.err, "");
-    EXPECT_EQ(m.def->undefined_offset, 1u);
-    EXPECT_EQ(m.def->undefined_value, 3u);
-    EXPECT_EQ(m.def->undefined_order, 4u);
+    EXPECT_EQ(m.def->collate.undefined_offset, 1u);
+    EXPECT_EQ(m.def->collate.undefined_value, 3u);
+    EXPECT_EQ(m.def->collate.undefined_order, 4u);
     EXPECT_EQ(ch(m, L'b').offset, 2u);
     EXPECT_EQ(ch(m, L'b').coll_value, 4u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(level(m, m.def->undefined_weights, i), std::vector<std::uint32_t>{3});
+        EXPECT_EQ(level(m, m.def->collate.undefined_weights, i), std::vector<std::uint32_t>{3});
 
     // Explicit weights stay, the others take the shared value.
     auto w = compile(wrap("order_start forward;backward\n<a>\nUNDEFINED IGNORE\norder_end\n"));
     ASSERT_FALSE(w.threw) << w.err;
-    EXPECT_EQ(level(w, w.def->undefined_weights, 0), std::vector<std::uint32_t>{0});
-    EXPECT_EQ(level(w, w.def->undefined_weights, 1), std::vector<std::uint32_t>{3});
+    EXPECT_EQ(level(w, w.def->collate.undefined_weights, 0), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(level(w, w.def->collate.undefined_weights, 1), std::vector<std::uint32_t>{3});
 }
 
 TEST_F(CollateTest, UndefinedWithEllipsisGivesEveryCharacterItsOwn) {
     auto c = compile(wrap("order_start forward;backward;backward,position\n<b>\n"
                           "UNDEFINED IGNORE;...;...\n<a>\norder_end\n"));
     ASSERT_FALSE(c.threw) << c.err;
-    EXPECT_EQ(c.def->undefined_optimization, 0u);
+    EXPECT_EQ(c.def->collate.undefined_optimization, 0u);
     const auto& names = collate_test::latin_map().get_symnames_list();
     // Every character but <b> got an element at UNDEFINED, in map order;
     // <a> is defined again after it.
     const std::size_t n = names.size();
-    EXPECT_EQ(c.def->element_owners.size(), 1 + (n - 1) + 1);
+    EXPECT_EQ(c.def->collate.element_owners.size(), 1 + (n - 1) + 1);
     EXPECT_EQ(element_names(c).at(1), names.front());
     const auto& nul = ch(c, 0);
     EXPECT_EQ(nul.offset, 1u);
@@ -254,7 +302,7 @@ TEST_F(CollateTest, UndefinedWithEllipsisAndANameDefinedTwice) {
                           "order_end\n"),
                      cm);
     ASSERT_FALSE(c.threw) << c.err;
-    EXPECT_EQ(c.def->undefined_optimization, 0u);
+    EXPECT_EQ(c.def->collate.undefined_optimization, 0u);
     EXPECT_EQ(element_names(c), (std::vector<std::string>{"<U0062>", "<U0000>", "<U0061>",
                                                           "<U00E9>", "<U00E8>", "<U0061>"}));
     const wchar_t second = cm.get_mb_cmap().at("\xc4\x80");
@@ -263,7 +311,7 @@ TEST_F(CollateTest, UndefinedWithEllipsisAndANameDefinedTwice) {
     image(*c.def, &err);
     EXPECT_EQ(err, "");
     // The first table, and one for each lead byte: 0xC3 and 0xC4.
-    EXPECT_EQ(c.def->n_tabs.size(), 3u);
+    EXPECT_EQ(c.def->collate.n_tabs.size(), 3u);
 }
 
 // A weight naming a character that UNDEFINED (with or without "...")
@@ -289,7 +337,7 @@ TEST_F(CollateTest, NoOrderBlockHasNoLevels) {
         SCOPED_TRACE(body);
         auto c = compile(wrap(body));
         ASSERT_FALSE(c.threw) << c.err;
-        EXPECT_EQ(c.def->num_weights, 0u);
+        EXPECT_EQ(c.def->collate.num_weights, 0u);
         const std::string got = image(*c.def);
         std::uint32_t elm_size;
         std::memcpy(&elm_size, got.data() + 72, 4);
@@ -368,7 +416,7 @@ TEST_F(CollateTest, WeightsTable) {
         ASSERT_FALSE(c.threw) << c.err;
         EXPECT_EQ(c.err, "");
         for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(level(c, ch(c, L'a').weights, i), k.want[i]);
-        EXPECT_EQ(c.def->longest_weight, k.longest);
+        EXPECT_EQ(c.def->collate.longest_weight, k.longest);
     }
 }
 
@@ -419,7 +467,7 @@ TEST_F(CollateTest, SecondSectionExtendsTheFirst) {
     ASSERT_FALSE(c.threw) << c.err;
     EXPECT_EQ(ch(c, L'a').offset, 0u);
     EXPECT_EQ(ch(c, L'c').offset, 2u);
-    EXPECT_EQ(c.def->undefined_offset, 3u);
+    EXPECT_EQ(c.def->collate.undefined_offset, 3u);
     std::string err;
     bool threw = false;
     image(*c.def, &err, &threw);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/scanner/diag.h"
 #include "localedef/scanner/scanner.h"
 #include "tests/support/diag_capture.h"
@@ -110,9 +110,9 @@ TEST_F(ConditionalsTest, NamesReachCopiedFilesAndEverySection) {
     d.process_input();
     std::string err = GetCapturedStderr();
     EXPECT_EQ(err, "");
-    EXPECT_EQ(d.num_decimal_point, ",");
-    EXPECT_TRUE(d.monetary_defined);
-    EXPECT_EQ(d.mon_decimal_point, ",");
+    EXPECT_EQ(d.numeric.values.text("decimal_point").narrow, ",");
+    EXPECT_TRUE(d.monetary.defined);
+    EXPECT_EQ(d.monetary.values.text("mon_decimal_point").narrow, ",");
 }
 
 }  // namespace

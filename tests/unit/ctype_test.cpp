@@ -38,7 +38,7 @@ struct Header {
 std::map<wchar_t, std::uint32_t> masks_of(const std::string& body) {
     Compiled c(section(body), latin1_map());
     c.process();
-    const auto& m = c.def->wmask_map;
+    const auto& m = c.def->ctype.wmask_map;
     return {m.begin(), m.end()};
 }
 
@@ -94,7 +94,7 @@ TEST(CtypeDb, CaseBytesOfZeroAndUnmappedBytesAreTheIdentity) {
     EXPECT_EQ(got[28 + 0xFF], '\xff');
     EXPECT_EQ(got[284 + 'C'], 'C');
     // The wide map keeps the pair to 0.
-    EXPECT_EQ(c.def->wtoupper_map.at(L'a'), 0);
+    EXPECT_EQ(c.def->ctype.wtoupper_map.at(L'a'), 0);
 }
 
 TEST(Ctype, ImpliedClasses) {
@@ -116,9 +116,9 @@ TEST(Ctype, ImpliedClasses) {
     for (const Case& k : cases) {
         Compiled c(section(std::string(k.cls) + " <U0041>\n"), latin1_map());
         c.process();
-        EXPECT_EQ(c.def->ctype_out.mask_tab[0x41], k.want) << k.cls;
-        EXPECT_EQ(c.def->wmask_map.at(0x41), k.want) << k.cls;
-        EXPECT_EQ(c.def->wmask_map.size(), 1u) << k.cls;
+        EXPECT_EQ(c.def->ctype.ctype_out.mask_tab[0x41], k.want) << k.cls;
+        EXPECT_EQ(c.def->ctype.wmask_map.at(0x41), k.want) << k.cls;
+        EXPECT_EQ(c.def->ctype.wmask_map.size(), 1u) << k.cls;
     }
     EXPECT_EQ(UPPER | ALPHA | PRINT | GRAPH, 554u);
 }
@@ -131,8 +131,8 @@ TEST(Ctype, ClassLineCountsNarrowAndWideSettings) {
     EXPECT_NE(err.find("Note 801: done processing upper class (6 characters)\n"), std::string::npos)
         << err;
     for (int ch : {'a', 'b', 'c'}) {
-        EXPECT_TRUE(c.def->ctype_out.mask_tab[ch] & UPPER);
-        EXPECT_TRUE(c.def->wmask_map.at(ch) & UPPER);
+        EXPECT_TRUE(c.def->ctype.ctype_out.mask_tab[ch] & UPPER);
+        EXPECT_TRUE(c.def->ctype.wmask_map.at(ch) & UPPER);
     }
 }
 
@@ -156,13 +156,13 @@ TEST(Ctype, Ranges) {
         Compiled c(section(std::string(k.line) + "\n"), latin1_map());
         c.process();
         for (int v : k.set) {
-            EXPECT_TRUE(c.def->ctype_out.mask_tab[v] & UPPER) << k.line << " narrow " << v;
-            auto it = c.def->wmask_map.find(v);
-            EXPECT_TRUE(it != c.def->wmask_map.end() && (it->second & UPPER)) << k.line << " " << v;
+            EXPECT_TRUE(c.def->ctype.ctype_out.mask_tab[v] & UPPER) << k.line << " narrow " << v;
+            auto it = c.def->ctype.wmask_map.find(v);
+            EXPECT_TRUE(it != c.def->ctype.wmask_map.end() && (it->second & UPPER)) << k.line << " " << v;
         }
         for (int v : k.unset) {
-            EXPECT_FALSE(c.def->ctype_out.mask_tab[v] & UPPER) << k.line << " narrow " << v;
-            EXPECT_EQ(c.def->wmask_map.count(v), 0u) << k.line << " " << v;
+            EXPECT_FALSE(c.def->ctype.ctype_out.mask_tab[v] & UPPER) << k.line << " narrow " << v;
+            EXPECT_EQ(c.def->ctype.wmask_map.count(v), 0u) << k.line << " " << v;
         }
     }
 }
@@ -207,7 +207,7 @@ TEST(Ctype, NameRangesByCodePointAndByName) {
             issue_diag(800, false, nullptr, nullptr);
             const std::string printed = stderr_of([&] { c.process(); });
             std::vector<int> got;
-            for (const auto& [wc, mask] : c.def->wmask_map)
+            for (const auto& [wc, mask] : c.def->ctype.wmask_map)
                 if (mask & ALPHA) got.push_back(wc);
             EXPECT_EQ(got, k.set);
             const std::string note = "done processing alpha class (" +
@@ -221,12 +221,12 @@ TEST(Ctype, RangesInAMultibyteMapWalkTheEncodings) {
     // U+00FF..U+0101 are C3 BF, C4 80, C4 81: the walk follows the encodings.
     Compiled c(section("alpha <U00FE>...<U0101>\nspace <U0100>..<U0102>\n"), utf8_map(), true);
     c.process();
-    for (int v : {0xFE, 0xFF, 0x100, 0x101}) EXPECT_TRUE(c.def->wmask_map.at(v) & ALPHA) << v;
-    EXPECT_EQ(c.def->wmask_map.count(0xFD), 0u);
-    EXPECT_FALSE(c.def->wmask_map.at(0x102) & ALPHA);
-    EXPECT_EQ(c.def->wmask_map.at(0x102), SPACE);
+    for (int v : {0xFE, 0xFF, 0x100, 0x101}) EXPECT_TRUE(c.def->ctype.wmask_map.at(v) & ALPHA) << v;
+    EXPECT_EQ(c.def->ctype.wmask_map.count(0xFD), 0u);
+    EXPECT_FALSE(c.def->ctype.wmask_map.at(0x102) & ALPHA);
+    EXPECT_EQ(c.def->ctype.wmask_map.at(0x102), SPACE);
     // Multibyte characters have no narrow entry.
-    EXPECT_EQ(c.def->ctype_out.mask_tab[0xC3], 0u);
+    EXPECT_EQ(c.def->ctype.ctype_out.mask_tab[0xC3], 0u);
 }
 
 TEST(Ctype, RangesThatCannotEndAreError311) {
@@ -286,21 +286,21 @@ TEST(Ctype, RangeEndMissingOrUnknownIsWarning710) {
                   std::string::npos)
             << err;
         EXPECT_TRUE(c.def->warnings_issued);
-        EXPECT_TRUE(c.def->wmask_map.at('b') & LOWER) << k.body;
-        EXPECT_EQ(c.def->wmask_map.count('a'), 0u) << k.body;  // wide part skipped
-        for (int v : k.set) EXPECT_TRUE(c.def->ctype_out.mask_tab[v] & UPPER);
+        EXPECT_TRUE(c.def->ctype.wmask_map.at('b') & LOWER) << k.body;
+        EXPECT_EQ(c.def->ctype.wmask_map.count('a'), 0u) << k.body;  // wide part skipped
+        for (int v : k.set) EXPECT_TRUE(c.def->ctype.ctype_out.mask_tab[v] & UPPER);
     }
 }
 
 TEST(Ctype, EscapedConstantGetsTheWideValueOfItsByte) {
     Compiled c(section("upper \\x61;\\d98\nescape_char /\nlower /x63\n"), latin1_map());
     c.process();
-    EXPECT_TRUE(c.def->wmask_map.at('a') & UPPER);
-    EXPECT_TRUE(c.def->wmask_map.at('b') & UPPER);
-    EXPECT_TRUE(c.def->wmask_map.at('c') & LOWER);
-    EXPECT_EQ(c.def->wmask_map.count('\\'), 0u);
-    EXPECT_EQ(c.def->wmask_map.count('/'), 0u);
-    EXPECT_TRUE(c.def->ctype_out.mask_tab['c'] & LOWER);
+    EXPECT_TRUE(c.def->ctype.wmask_map.at('a') & UPPER);
+    EXPECT_TRUE(c.def->ctype.wmask_map.at('b') & UPPER);
+    EXPECT_TRUE(c.def->ctype.wmask_map.at('c') & LOWER);
+    EXPECT_EQ(c.def->ctype.wmask_map.count('\\'), 0u);
+    EXPECT_EQ(c.def->ctype.wmask_map.count('/'), 0u);
+    EXPECT_TRUE(c.def->ctype.ctype_out.mask_tab['c'] & LOWER);
 }
 
 TEST(Ctype, ClassLineWithoutElementsLeavesTheNextLineAlone) {
@@ -322,13 +322,13 @@ TEST(Ctype, PlainWordsAreLiteralCharacters) {
                         "longer than one char in length. Ignoring character\n"
                         "\t\talpha AB;C\n\t\t      ^^\n");
     EXPECT_TRUE(c.def->warnings_issued);
-    EXPECT_TRUE(c.def->wmask_map.at('A') & UPPER);
-    EXPECT_TRUE(c.def->wmask_map.at('B') & UPPER);
-    EXPECT_TRUE(c.def->ctype_out.mask_tab['B'] & UPPER);
+    EXPECT_TRUE(c.def->ctype.wmask_map.at('A') & UPPER);
+    EXPECT_TRUE(c.def->ctype.wmask_map.at('B') & UPPER);
+    EXPECT_TRUE(c.def->ctype.ctype_out.mask_tab['B'] & UPPER);
     // A byte above 0x7F is found through the map.
-    EXPECT_TRUE(c.def->wmask_map.at(0xE9) & LOWER);
-    EXPECT_TRUE(c.def->ctype_out.mask_tab[0xE9] & LOWER);
-    EXPECT_TRUE(c.def->wmask_map.at('C') & ALPHA);
+    EXPECT_TRUE(c.def->ctype.wmask_map.at(0xE9) & LOWER);
+    EXPECT_TRUE(c.def->ctype.ctype_out.mask_tab[0xE9] & LOWER);
+    EXPECT_TRUE(c.def->ctype.wmask_map.at('C') & ALPHA);
 }
 
 TEST(Ctype, WarningsSuppressedDoNotCount) {
@@ -349,10 +349,10 @@ TEST(Ctype, CaseMapsNarrowLastWinsWideFirstWins) {
                latin1_map());
     issue_diag(800, false, nullptr, nullptr);
     const std::string err = stderr_of([&] { c.process(); });
-    EXPECT_EQ(c.def->ctype_out.toupper_tab['a'], 'B');
-    EXPECT_EQ(c.def->wtoupper_map.at('a'), 'A');
-    EXPECT_EQ(c.def->ctype_out.tolower_tab['A'], 'b');
-    EXPECT_EQ(c.def->wtolower_map.at('A'), 'a');
+    EXPECT_EQ(c.def->ctype.ctype_out.toupper_tab['a'], 'B');
+    EXPECT_EQ(c.def->ctype.wtoupper_map.at('a'), 'A');
+    EXPECT_EQ(c.def->ctype.ctype_out.tolower_tab['A'], 'b');
+    EXPECT_EQ(c.def->ctype.wtolower_map.at('A'), 'a');
     EXPECT_NE(err.find("Note 801: processing ctype toupper map\n"), std::string::npos);
     EXPECT_NE(err.find("Note 801: done processing toupper map (4 characters)\n"), std::string::npos)
         << err;
@@ -369,7 +369,7 @@ TEST(Ctype, CaseMapsWithUnknownNamesWarn707) {
               std::string::npos)
         << err;
     EXPECT_TRUE(c.def->warnings_issued);
-    EXPECT_EQ(c.def->wtoupper_map.size(), 1u);
+    EXPECT_EQ(c.def->ctype.wtoupper_map.size(), 1u);
 }
 
 TEST(Ctype, CaseMapPairsOutsideTheMapByCodePointArePassedOverSilently) {
@@ -391,7 +391,7 @@ TEST(Ctype, CaseMapPairsOutsideTheMapByCodePointArePassedOverSilently) {
         SCOPED_TRACE(k.pairs);
         Compiled c(section(std::string("toupper ") + k.pairs + "\n"), latin1_map());
         const std::string err = stderr_of([&] { c.process(); });
-        EXPECT_EQ(c.def->wtoupper_map.size(), k.wide_entries);
+        EXPECT_EQ(c.def->ctype.wtoupper_map.size(), k.wide_entries);
         if (*k.warning) {
             EXPECT_NE(err.find(k.warning), std::string::npos) << err;
             EXPECT_TRUE(c.def->warnings_issued);
@@ -431,9 +431,9 @@ TEST(Ctype, UnknownLinesAreSkippedAndSectionsAdd) {
                "LC_CTYPE\n",
                latin1_map());
     c.process();
-    EXPECT_EQ(c.def->wmask_map.size(), 2u);
-    EXPECT_TRUE(c.def->wmask_map.at('A') & UPPER);
-    EXPECT_TRUE(c.def->wmask_map.at('a') & LOWER);
+    EXPECT_EQ(c.def->ctype.wmask_map.size(), 2u);
+    EXPECT_TRUE(c.def->ctype.wmask_map.at('A') & UPPER);
+    EXPECT_TRUE(c.def->ctype.wmask_map.at('a') & LOWER);
 }
 
 // ---- copy ----------------------------------------------------------------
@@ -456,11 +456,11 @@ TEST(CtypeCopy, WritesTheSharedFileOnceAndLinksEveryLocale) {
     Compiled a(section("copy \"xx_YY\"\n"), latin1_map(), false, "cm", "aa");
     a.add_file("xx_YY", copied_source);
     a.process();
-    EXPECT_TRUE(a.def->ctype_copy);
+    EXPECT_TRUE(a.def->ctype.ctype_copy);
     const std::string shared = a.dir.file("out/xx_YY.ctype.cm");
-    EXPECT_EQ(a.def->ctype_path, shared);
-    EXPECT_FALSE(a.def->ctype_shared_exists);
-    a.def->write_ctype(a.out);
+    EXPECT_EQ(a.def->ctype.ctype_path, shared);
+    EXPECT_FALSE(a.def->ctype.ctype_shared_exists);
+    a.def->ctype.write_ctype(a.out);
     EXPECT_EQ(link_of(a.out + "/LC_CTYPE"), shared);  // absolute output path
     const std::string bytes = vxtest::read_file(shared);
     ASSERT_EQ(bytes.size(), 1568u + 8 + 8 + 11 + 3);
@@ -473,8 +473,8 @@ TEST(CtypeCopy, WritesTheSharedFileOnceAndLinksEveryLocale) {
     vxtest::run({"mkdir", "-p", a.dir.file("out/bb")});
     Def b(a.dir.file("src2").c_str(), a.dir.file("out/bb").c_str(), *a.cm, false);
     b.process_input();
-    EXPECT_TRUE(b.ctype_shared_exists);
-    b.write_ctype(a.dir.file("out/bb"));
+    EXPECT_TRUE(b.ctype.ctype_shared_exists);
+    b.ctype.write_ctype(a.dir.file("out/bb"));
     EXPECT_EQ(vxtest::read_file(shared), "kept");
     EXPECT_EQ(link_of(a.dir.file("out/bb/LC_CTYPE")), shared);
     EXPECT_EQ(vxtest::read_file(a.dir.file("out/bb/LC_CTYPE")), "kept");
@@ -485,7 +485,7 @@ TEST(CtypeCopy, SharedFileIsNamedFromTheLastComponentOnly) {
     vxtest::run({"mkdir", "-p", a.dir.file("sub")});
     a.add_file("sub/xx_YY", copied_source);
     a.process();
-    EXPECT_EQ(a.def->ctype_path, a.dir.file("out/xx_YY.ctype.cm"));
+    EXPECT_EQ(a.def->ctype.ctype_path, a.dir.file("out/xx_YY.ctype.cm"));
 }
 
 TEST(CtypeCopy, LinesBesideTheCopyGetAFileOfTheirOwn) {
@@ -509,8 +509,8 @@ TEST(CtypeCopy, AnExistingSharedFileServesWithoutTheCopiedSource) {
     Compiled a(section("copy \"gone_GG\"\n"), latin1_map());
     vxtest::write_file(a.dir.file("out/gone_GG.ctype.cm"), "shared");
     a.process();
-    EXPECT_TRUE(a.def->ctype_shared_exists);
-    a.def->write_ctype(a.out);
+    EXPECT_TRUE(a.def->ctype.ctype_shared_exists);
+    a.def->ctype.write_ctype(a.out);
     EXPECT_EQ(link_of(a.out + "/LC_CTYPE"), a.dir.file("out/gone_GG.ctype.cm"));
 }
 
@@ -518,7 +518,7 @@ TEST(CtypeCopy, RebuildReplacesTheLinkInsteadOfWritingThroughIt) {
     Compiled a(section("copy \"xx_YY\"\n"), latin1_map());
     a.add_file("xx_YY", copied_source);
     a.process();
-    a.def->write_ctype(a.out);
+    a.def->ctype.write_ctype(a.out);
     const std::string shared = a.dir.file("out/xx_YY.ctype.cm");
     const std::string before = vxtest::read_file(shared);
     ASSERT_EQ(link_of(a.out + "/LC_CTYPE"), shared);
@@ -527,7 +527,7 @@ TEST(CtypeCopy, RebuildReplacesTheLinkInsteadOfWritingThroughIt) {
     vxtest::write_file(a.dir.file("src3"), section("upper <b>\n"));
     Def again(a.dir.file("src3").c_str(), a.out.c_str(), *a.cm, false);
     again.process_input();
-    again.write_ctype(a.out);
+    again.ctype.write_ctype(a.out);
     EXPECT_EQ(vxtest::read_file(shared), before);
     struct stat st;
     ASSERT_EQ(lstat((a.out + "/LC_CTYPE").c_str(), &st), 0);
@@ -538,7 +538,7 @@ TEST(CtypeCopy, RebuildReplacesTheLinkInsteadOfWritingThroughIt) {
     // And back to the copy: the file of its own gives way to the link.
     Def third(a.dir.file("src").c_str(), a.out.c_str(), *a.cm, false);
     third.process_input();
-    third.write_ctype(a.out);
+    third.ctype.write_ctype(a.out);
     EXPECT_EQ(link_of(a.out + "/LC_CTYPE"), shared);
 }
 

@@ -1,6 +1,6 @@
 // Reading hand-built images through the record accessors: the query mode and
 // the runtime read the files only this way.
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 
 #include <cstring>
 #include <cwchar>

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/test_support.h"
+#include "tests/support/failing_output_files.h"
 
 namespace {
 
@@ -34,13 +35,6 @@ std::vector<std::string> entries(const std::string& dir) {
 std::string bytes_of(const std::wstring& w) {
     return std::string(reinterpret_cast<const char*>(w.c_str()), (w.size() + 1) * 4);
 }
-
-struct HookReset {
-    ~HookReset() {
-        DbWriter::fail_at_write = 0;
-        DbWriter::fail_at_commit = false;
-    }
-};
 
 TEST(DbWriter, WritesAllPiecesAndRenamesOnCommit) {
     TempDir dir;
@@ -97,13 +91,13 @@ TEST(DbWriter, NewFileGetsModeOfNormallyCreatedFile) {
 // A failure at any write, or at the final flush, leaves the earlier complete
 // file unchanged and no temporary behind.
 TEST(DbWriter, FailureKeepsEarlierFileAndRemovesTemporary) {
-    HookReset reset;
+    vxtest::InstalledFailingOutput faults;
     TempDir dir;
     std::string path = dir.file("LC_X");
     vxtest::write_file(path, "old complete database");
     for (long nth : {1L, 2L, 3L}) {
         SCOPED_TRACE(nth);
-        DbWriter::fail_at_write = nth;
+        faults.files.fail_at_write = nth;
         bool threw = false;
         try {
             DbWriter out(path);
@@ -115,11 +109,11 @@ TEST(DbWriter, FailureKeepsEarlierFileAndRemovesTemporary) {
             threw = true;
         }
         EXPECT_TRUE(threw);
-        EXPECT_EQ(DbWriter::fail_at_write, 0);
+        EXPECT_EQ(faults.files.fail_at_write, 0);
         EXPECT_EQ(read_file(path), "old complete database");
         EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"LC_X"});
     }
-    DbWriter::fail_at_commit = true;
+    faults.files.fail_at_commit = 1;
     EXPECT_THROW(
         {
             DbWriter out(path);
@@ -132,9 +126,9 @@ TEST(DbWriter, FailureKeepsEarlierFileAndRemovesTemporary) {
 }
 
 TEST(DbWriter, NoTargetIsCreatedWhenAWriteFails) {
-    HookReset reset;
+    vxtest::InstalledFailingOutput faults;
     TempDir dir;
-    DbWriter::fail_at_write = 2;
+    faults.files.fail_at_write = 2;
     EXPECT_THROW(
         {
             DbWriter out(dir.file("LC_Y"));

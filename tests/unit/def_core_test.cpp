@@ -1,5 +1,5 @@
 // Def core: value conversion, pairs, and the section dispatch with END/copy.
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ TEST_F(DefCore, ConvertStringTable) {
         {"\"<a\\>b>\"", ""},               // escaped '>' belongs to the name <a>b>
         {"\"<\\c\\o\\m\\m\\a>\"", ","},    // escapes inside a name are dropped
     };
-    for (const auto& c : cases) EXPECT_EQ(def->convert_string(c.text), c.want) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(def->reader.convert_string(c.text), c.want) << c.text;
 }
 
 TEST_F(DefCore, ConvertWstringTable) {
@@ -91,11 +91,11 @@ TEST_F(DefCore, ConvertWstringTable) {
         {"<comma>", L","},
         {"plain", L"plain"},
     };
-    for (const auto& c : cases) EXPECT_EQ(def->convert_wstring(tok(c.text)), c.want) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(def->reader.convert_wstring(tok(c.text)), c.want) << c.text;
 
-    EXPECT_EQ(def->convert_wstring(std::vector<std::string>{"<comma>", "<U3042>"}), L",\u3042");
-    EXPECT_EQ(def->convert_wstring(std::vector<std::string>{"<comma>", "<nosuch>"}), L"");
-    EXPECT_EQ(def->convert_wstring(std::vector<std::string>{}), L"");
+    EXPECT_EQ(def->reader.convert_wstring(std::vector<std::string>{"<comma>", "<U3042>"}), L",\u3042");
+    EXPECT_EQ(def->reader.convert_wstring(std::vector<std::string>{"<comma>", "<nosuch>"}), L"");
+    EXPECT_EQ(def->reader.convert_wstring(std::vector<std::string>{}), L"");
 }
 
 // The source's escape character inside a value: a byte constant is that
@@ -127,14 +127,14 @@ TEST_F(DefCore, EscapesInValuesTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.escape_line) + c.text);
         auto def = make_def(c.escape_line);
-        if (*c.escape_line) def->next_token();  // reads the directive
-        EXPECT_EQ(def->convert_string(c.text), c.narrow);
-        EXPECT_EQ(def->convert_wstring(tok(c.text)), c.wide);
+        if (*c.escape_line) def->reader.next_token();  // reads the directive
+        EXPECT_EQ(def->reader.convert_string(c.text), c.narrow);
+        EXPECT_EQ(def->reader.convert_wstring(tok(c.text)), c.wide);
     }
 
     auto def = make_def("");
     testing::internal::CaptureStderr();
-    EXPECT_THROW(def->convert_string("\"\\d256\""), loc_exception);
+    EXPECT_THROW(def->reader.convert_string("\"\\d256\""), loc_exception);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error 399: decimal byte value must be in the range [0, 255]: \\d256\"\n");
 }
@@ -172,7 +172,7 @@ TEST_F(DefCore, ConvertWstringUnterminatedNameIsError127) {
     auto def = make_def("");
     for (const char* text : {"\"<comma\"", "<comma", "<comma\\"}) {
         testing::internal::CaptureStderr();
-        EXPECT_THROW(def->convert_wstring(tok(text)), loc_exception) << text;
+        EXPECT_THROW(def->reader.convert_wstring(tok(text)), loc_exception) << text;
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "Error 127: end of symbolic name not found\n")
             << text;
@@ -181,10 +181,10 @@ TEST_F(DefCore, ConvertWstringUnterminatedNameIsError127) {
 
 TEST_F(DefCore, ConvertToExt) {
     auto def = make_def("");
-    EXPECT_EQ(def->convert_to_ext(L','), ",");
-    EXPECT_EQ(def->convert_to_ext(0x3042), "\xe3\x81\x82");
+    EXPECT_EQ(def->reader.convert_to_ext(L','), ",");
+    EXPECT_EQ(def->reader.convert_to_ext(0x3042), "\xe3\x81\x82");
     testing::internal::CaptureStderr();
-    EXPECT_THROW(def->convert_to_ext(0x4E00), loc_exception);
+    EXPECT_THROW(def->reader.convert_to_ext(0x4E00), loc_exception);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Error 123: unable to convert character 19968 to external representation\n");
 }
@@ -210,7 +210,7 @@ TEST_F(DefCore, Utf8EncodeTable) {
         {0x7FFFFFFF, "\xfd\xbf\xbf\xbf\xbf\xbf"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(def->utf8_encode(static_cast<wchar_t>(c.v)), c.want) << std::hex << c.v;
+        EXPECT_EQ(def->reader.utf8_encode(static_cast<wchar_t>(c.v)), c.want) << std::hex << c.v;
 }
 
 TEST_F(DefCore, StripPair) {
@@ -230,14 +230,14 @@ TEST_F(DefCore, StripPair) {
     };
     for (const auto& c : ok) {
         std::string first = "1", second = "2";
-        def->strip_pair(c.pair, first, second);
+        def->reader.strip_pair(c.pair, first, second);
         EXPECT_EQ(first, std::string("1") + c.first) << c.pair;
         EXPECT_EQ(second, std::string("2") + c.second) << c.pair;
     }
     for (const char* bad : {"(a;b)", "(<a>;<b>)", "(<a", "(<a>,<b", "(a,", "(", "(ab,c)"}) {
         std::string first, second;
         testing::internal::CaptureStderr();
-        EXPECT_THROW(def->strip_pair(bad, first, second), loc_exception) << bad;
+        EXPECT_THROW(def->reader.strip_pair(bad, first, second), loc_exception) << bad;
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   std::string("Error 111: invalid pair ") + bad + "\n");
         EXPECT_EQ(first, "");
@@ -259,10 +259,10 @@ TEST_F(DefCore, OnlyNumericSectionSetsOnlyItsFlag) {
     bool threw;
     run_input(*def, threw);
     ASSERT_FALSE(threw);
-    EXPECT_TRUE(def->numeric_defined);
-    EXPECT_FALSE(def->ctype_defined || def->collate_defined || def->monetary_defined ||
-                 def->time_defined || def->messages_defined);
-    EXPECT_EQ(def->num_decimal_point, ",");
+    EXPECT_TRUE(def->numeric.defined);
+    EXPECT_FALSE(def->ctype.ctype_defined || def->collate.collate_defined || def->monetary.defined ||
+                 def->time.defined || def->messages.defined);
+    EXPECT_EQ(def->numeric.values.text("decimal_point").narrow, ",");
 }
 
 TEST_F(DefCore, UnknownSectionsAndStrayLinesAreDropped) {
@@ -281,7 +281,7 @@ TEST_F(DefCore, UnknownSectionsAndStrayLinesAreDropped) {
     std::string err = run_input(*def, threw);
     ASSERT_FALSE(threw) << err;
     EXPECT_EQ(err, "");
-    EXPECT_EQ(def->num_decimal_point, ",");
+    EXPECT_EQ(def->numeric.values.text("decimal_point").narrow, ",");
 }
 
 TEST_F(DefCore, CopyThenOverride) {
@@ -293,8 +293,9 @@ TEST_F(DefCore, CopyThenOverride) {
     bool threw;
     std::string err = run_input(*def, threw);
     ASSERT_FALSE(threw) << err;
-    EXPECT_EQ(def->num_decimal_point, ",");  // the statement after the copy wins
-    EXPECT_EQ(def->num_thousands_sep, ",");  // from the copied section
+    // the statement after the copy wins
+    EXPECT_EQ(def->numeric.values.text("decimal_point").narrow, ",");
+    EXPECT_EQ(def->numeric.values.text("thousands_sep").narrow, ",");  // from the copied section
 }
 
 TEST_F(DefCore, CopySkipsIdentificationAndNestsAndAbandonsTheRest) {
@@ -312,10 +313,10 @@ TEST_F(DefCore, CopySkipsIdentificationAndNestsAndAbandonsTheRest) {
     bool threw;
     std::string err = run_input(*def, threw);
     ASSERT_FALSE(threw) << err;
-    EXPECT_EQ(def->num_truename, "yes");
-    EXPECT_EQ(def->num_falsename, "no");
-    EXPECT_EQ(def->num_grouping, "\x03");
-    EXPECT_EQ(def->scanner.depth(), 1u);
+    EXPECT_EQ(def->numeric.values.text("truename").narrow, "yes");
+    EXPECT_EQ(def->numeric.values.text("falsename").narrow, "no");
+    EXPECT_EQ(def->numeric.values.grouping("grouping"), "\x03");
+    EXPECT_EQ(def->reader.scanner.depth(), 1u);
 }
 
 TEST_F(DefCore, SectionErrors) {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "localedef/base/installed.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
@@ -101,13 +102,18 @@ TEST_F(Diag, SuppressingOneWarningLeavesTheOthers) {
     EXPECT_TRUE(r);
 }
 
-TEST_F(Diag, ResetRestoresTheStartState) {
+TEST_F(Diag, ANewSinkIsTheStartStateAndTheEarlierOneComesBack) {
     issue_diag(700, false, nullptr, nullptr);
     issue_diag(800, false, nullptr, nullptr);
     issue_diag(706, false, nullptr, nullptr);
-    reset_diag_state();
-    EXPECT_EQ(printed(706, nullptr, "w\n"), "Warning 706: w\n");
-    EXPECT_EQ(printed(801, nullptr, "n\n"), "");
+    {
+        DiagSink fresh;
+        Installed<DiagReport> use(fresh);
+        EXPECT_EQ(printed(706, nullptr, "w\n"), "Warning 706: w\n");
+        EXPECT_EQ(printed(801, nullptr, "n\n"), "");
+    }
+    EXPECT_EQ(printed(706, nullptr, "w\n"), "");
+    EXPECT_EQ(printed(801, nullptr, "n\n"), "Note 801: n\n");
 }
 
 TEST_F(Diag, EchoesTheLineWithCaretsUnderTheToken) {

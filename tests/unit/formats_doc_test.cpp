@@ -28,7 +28,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -63,7 +63,7 @@ FieldInfo field_info(const char* name, std::size_t offset) {
 }
 
 // ---------------------------------------------------------------------------
-// The registry: every field of every record of db_records.h. A field added
+// The registry: every field of every record of format/records.h. A field added
 // there without a line here fails RegistryCoversEveryRecordInFull.
 // ---------------------------------------------------------------------------
 
@@ -287,7 +287,7 @@ std::vector<std::string> check_doc(const std::string& text) {
         const std::string at = "docs/formats.md:" + std::to_string(d.line) + ": ";
         const RecordInfo* rec = find_record(d.name);
         if (!rec) {
-            errors.push_back(at + bt(d.name) + " is not a record of db_records.h");
+            errors.push_back(at + bt(d.name) + " is not a record of format/records.h");
             continue;
         }
         if (!seen.insert(d.name).second) {
@@ -377,14 +377,14 @@ std::vector<std::string> structs_in_header(const std::string& text) {
 
 TEST(FormatsRegistry, ListsEveryStructOfTheHeader) {
     const std::string header =
-        vxtest::read_file(std::string(vxtest::source_dir()) + "/localedef/def/db_records.h");
+        vxtest::read_file(std::string(vxtest::source_dir()) + "/format/records.h");
     const auto names = structs_in_header(header);
     ASSERT_GE(names.size(), registry().size());
     // Nested records are found under their qualified names.
     EXPECT_NE(std::find(names.begin(), names.end(), "__vx_time_t::era_t"), names.end());
     for (const auto& n : names)
         EXPECT_NE(find_record(n), nullptr)
-            << "struct " << n << " of db_records.h is missing from the registry of "
+            << "struct " << n << " of format/records.h is missing from the registry of "
             << "formats_doc_test.cpp (and perhaps from docs/formats.md)";
 }
 
@@ -397,7 +397,7 @@ TEST(FormatsRegistry, CoversEveryRecordInFull) {
         for (const auto& f : fields) {
             EXPECT_EQ(f.offset, end) << r.name << ": bytes before " << f.name
                                      << " are in no registered field (a new field in "
-                                        "db_records.h, or padding the compiler inserted?)";
+                                        "format/records.h, or padding the compiler inserted?)";
             end = f.offset + f.size;
         }
         EXPECT_EQ(end, r.size) << r.name << ": the registered fields end at byte " << end;
@@ -465,7 +465,7 @@ const Drift drifts[] = {
      "malformed record heading"},
     {"malformed row", "| 0 | 4 | `ch` |", "| 0 | 4 | ch |", "`__vx_mask_elm`: malformed field row"},
     {"not a record", "### `__vx_mask_elm` (8 bytes)", "### `__vx_bogus_t` (8 bytes)",
-     "`__vx_bogus_t` is not a record of db_records.h"},
+     "`__vx_bogus_t` is not a record of format/records.h"},
     {"documented twice", "### `__vx_lower_elm` (8 bytes)", "### `__vx_upper_elm` (8 bytes)",
      "`__vx_upper_elm` is documented twice"},
 };

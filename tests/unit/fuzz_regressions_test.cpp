@@ -19,8 +19,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "localedef/def/db_records.h"
-#include "localedef/query/memchk.h"
+#include "format/records.h"
+#include "localedef/query/query.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -89,7 +89,6 @@ void replay(const std::string& harness, entry_t entry) {
         }
         EXPECT_EQ(escaped, "") << "an exception escaped";
     }
-    vxfuzz::reset_process_state();
 }
 
 }  // namespace
@@ -126,34 +125,9 @@ TEST(FuzzRegressions, QuerySeedLocalesAreComplete) {
 }
 
 // query_fuzz found the memory probe reading wherever a damaged code set
-// offset pointed (ASan: memchr in check_string). Every probe must stay
-// inside a mapped database.
-namespace {
-
-std::vector<std::pair<const char*, size_t>> probes;
-
-ssize_t recording_write(int fd, const void* buf, size_t n) {
-    probes.emplace_back(static_cast<const char*>(buf), n);
-    return static_cast<ssize_t>(syscall(SYS_write, fd, buf, n));
-}
-
-// The string probe goes on to the end of a page: the pages that map a
-// database are fair game, nothing else.
-bool inside_a_database(const QueryContext& q, const char* p, size_t n) {
-    const size_t page = static_cast<size_t>(getpagesize());
-    for (const loaded_db_t* db : {&q.collate_db, &q.ctype_db, &q.monetary_db, &q.numeric_db,
-                                  &q.time_db, &q.messages_db, &q.codecvt_db}) {
-        const char* b = reinterpret_cast<const char*>(db->base);
-        const size_t mapped = (db->size + page - 1) / page * page;
-        if (b && p >= b && p <= b + mapped && n <= static_cast<size_t>(b + mapped - p))
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-TEST(FuzzRegressions, CodesetNameOutsideTheFileIsNotProbed) {
+// offset pointed (ASan: memchr in check_string). The name is now read
+// through the checked reader: error 399, nothing read outside the file.
+TEST(FuzzRegressions, CodesetNameOutsideTheFileIsError399) {
     const std::string seed = vxfuzz::query_seed_root(0);
     vxtest::TempDir dir;
     fs::copy(seed, dir.path(), fs::copy_options::recursive);
@@ -168,21 +142,15 @@ TEST(FuzzRegressions, CodesetNameOutsideTheFileIsNotProbed) {
     std::memcpy(&num[ext], &far, sizeof far);
     vxtest::write_file(dir.file("loc/LC_NUMERIC"), num);
 
-    vxfuzz::reset_process_state();
     setenv("VXSTD_LOCALE_ROOT", dir.path().c_str(), 1);
     setenv("LANG", "loc", 1);
     unsetenv("LC_ALL");
-    probes.clear();
     QueryContext q;
-    q.memchk.write_fn = recording_write;
     testing::internal::CaptureStderr();
     EXPECT_THROW(load_databases(q), loc_exception);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Error 399: invalid string address: "), std::string::npos) << err;
-    EXPECT_FALSE(probes.empty());
-    for (const auto& [p, n] : probes)
-        EXPECT_TRUE(inside_a_database(q, p, n)) << static_cast<const void*>(p) << " +" << n;
-    vxfuzz::reset_process_state();
+    EXPECT_EQ(err, "Error 399: " + dir.file("loc/LC_NUMERIC") +
+                       ": damaged database: code set name\n");
 }
 
 // Nothing of one input reaches the next: each input prints the same
@@ -296,7 +264,7 @@ TEST(FuzzRegressions, NulInCodeSetNameIsRefused) {
     const std::string body = "<mb_cur_max> 1\nCHARMAP\n<A> \\x41\nEND CHARMAP\n";
     static const char bad[] = "<code_set_name> ISO-8859-1\0x\n";
     vxtest::write_file(map, std::string(bad, sizeof bad - 1) + body);
-    vxfuzz::reset_process_state();
+    vxfuzz::InputSession session;
     testing::internal::CaptureStderr();
     EXPECT_THROW(Charmap("", map.c_str(), false, true, true, true), loc_exception);
     const std::string err = testing::internal::GetCapturedStderr();

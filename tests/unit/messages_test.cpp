@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "localedef/def/db_writer.h"
 #include "localedef/scanner/diag.h"
 #include "tests/unit/records_support.h"
+#include "tests/support/failing_output_files.h"
 
 namespace {
 
@@ -75,9 +76,9 @@ TEST(Messages, UnknownNameAndReplacement) {
               std::string::npos)
         << err;
     EXPECT_FALSE(c.def->warnings_issued);
-    EXPECT_EQ(c.def->msg_yesexpr, "^[]");
-    EXPECT_EQ(c.def->msg_wyesexpr, L"^[]");
-    EXPECT_EQ(c.def->msg_noexpr, "b");
+    EXPECT_EQ(c.def->messages.values.text("yesexpr").narrow, "^[]");
+    EXPECT_EQ(c.def->messages.values.text("yesexpr").wide, L"^[]");
+    EXPECT_EQ(c.def->messages.values.text("noexpr").narrow, "b");
 }
 
 // A failed write leaves the earlier database of the locale as it was.
@@ -85,9 +86,11 @@ TEST(Messages, FailedRewriteKeepsEarlierFile) {
     Compiled c("LC_MESSAGES\nyesexpr \"y\"\nEND LC_MESSAGES\n", utf8);
     std::string first = write(c);
     std::string out = c.dir.file("out");
-    DbWriter::fail_at_write = 3;
-    EXPECT_THROW(c.def->write_messages(out), loc_exception);
-    DbWriter::fail_at_write = 0;
+    {
+        vxtest::InstalledFailingOutput faults;
+        faults.files.fail_at_write = 3;
+        EXPECT_THROW(c.def->write_messages(out), loc_exception);
+    }
     records_test::expect_only_database(out, "LC_MESSAGES", first);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "tests/unit/records_support.h"
 
 namespace {
@@ -160,7 +160,7 @@ TEST(Monetary, CreateFormatPatterns) {
         SCOPED_TRACE(testing::Message() << fc.sign_posn << " " << fc.cs_precedes << " "
                                         << fc.sep_by_space);
         char pat[4] = {9, 9, 9, 9};
-        c.def->create_format(pat, char(fc.sign_posn), char(fc.cs_precedes),
+        c.def->monetary.create_format(pat, char(fc.sign_posn), char(fc.cs_precedes),
                              char(fc.sep_by_space), true);
         std::string got;
         for (char p : pat) got += p == 127 ? '\x7f' : char('0' + p);
@@ -182,9 +182,10 @@ TEST(Monetary, ParenthesesReplaceSign) {
     EXPECT_EQ(err,
               "Warning 711: invalid combination of negative_sign and n_sign_posn.  Ignoring "
               "negative_sign");
-    EXPECT_EQ(c.def->mon_positive_sign, "()");
-    EXPECT_EQ(c.def->mon_negative_sign, "()");
-    EXPECT_EQ(c.def->mon_wnegative_sign, L"-");  // the wide sign keeps its value
+    EXPECT_EQ(c.def->monetary.values.text("positive_sign").narrow, "()");
+    EXPECT_EQ(c.def->monetary.values.text("negative_sign").narrow, "()");
+    // the wide sign keeps its value
+    EXPECT_EQ(c.def->monetary.values.text("negative_sign").wide, L"-");
 }
 
 TEST(Monetary, WarningSilencedDoesNotRecord) {
@@ -194,7 +195,7 @@ TEST(Monetary, WarningSilencedDoesNotRecord) {
     compile_and_write(c);
     EXPECT_EQ(GetCapturedStderr(), "");
     EXPECT_FALSE(c.def->warnings_issued);
-    EXPECT_EQ(c.def->mon_negative_sign, "()");
+    EXPECT_EQ(c.def->monetary.values.text("negative_sign").narrow, "()");
 }
 
 TEST(Monetary, NumberKeywordsAcceptRangeAndMinusOne) {
@@ -203,7 +204,7 @@ TEST(Monetary, NumberKeywordsAcceptRangeAndMinusOne) {
                        "p_sep_by_space 0\n"),
                latin1);
     c.process();
-    const __vx_mon_t& m = c.def->mon_ext;
+    const __vx_mon_t& m = c.def->monetary.ext;
     EXPECT_EQ(m.frac_digits[0], 127);
     EXPECT_EQ(m.frac_digits[1], 127);
     EXPECT_EQ(m.p_cs_precedes[0], 1);
@@ -250,8 +251,8 @@ TEST(Monetary, CopyThenOverride) {
     c.def = std::make_unique<Def>(c.dir.file("src").c_str(), c.dir.file("out").c_str(), *c.cm,
                                   false);
     c.process();
-    EXPECT_EQ(c.def->mon_currency_symbol, "E");
-    EXPECT_EQ(c.def->mon_ext.frac_digits[0], 2);
+    EXPECT_EQ(c.def->monetary.values.text("currency_symbol").narrow, "E");
+    EXPECT_EQ(c.def->monetary.ext.frac_digits[0], 2);
 }
 
 }  // namespace

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "localedef/def/db_writer.h"
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
+#include "tests/support/failing_output_files.h"
 #include "tests/unit/numeric_expect.h"
 
 namespace {
@@ -60,12 +61,6 @@ std::vector<std::string> entries(const std::string& dir) {
 
 class Numeric : public vxtest::DiagTest {
 protected:
-    void TearDown() override {
-        DiagTest::TearDown();
-        DbWriter::fail_at_write = 0;
-        DbWriter::fail_at_commit = false;
-    }
-
     std::unique_ptr<Def> compile(const std::string& text) {
         write_file(dir.file("src"), text);
         auto def = std::make_unique<Def>(dir.file("src").c_str(), dir.path().c_str(),
@@ -93,7 +88,7 @@ TEST_F(Numeric, GroupingTable) {
     };
     for (const auto& c : cases) {
         auto def = compile(std::string("LC_NUMERIC\n") + c.line + "END LC_NUMERIC\n");
-        EXPECT_EQ(def->num_grouping, c.want) << c.line;
+        EXPECT_EQ(def->numeric.values.grouping("grouping"), c.want) << c.line;
     }
 }
 
@@ -107,14 +102,15 @@ TEST_F(Numeric, TextValues) {
         "falsename \"<n><nosuch>\"\n"
         "unknown_keyword \"x\" 12\n"
         "END LC_NUMERIC\n");
-    EXPECT_EQ(def->num_decimal_point, ",");
-    EXPECT_EQ(def->num_wdecimal_point, L",");
-    EXPECT_EQ(def->num_thousands_sep, "\xc2\xa0");
-    EXPECT_EQ(def->num_wthousands_sep, L"\u00a0");
-    EXPECT_EQ(def->num_truename, "y");  // a bare name converts its own text
-    EXPECT_EQ(def->num_wtruename, L"y");
-    EXPECT_EQ(def->num_falsename, "n");  // an unknown name is left out
-    EXPECT_EQ(def->num_wfalsename, L"n");
+    EXPECT_EQ(def->numeric.values.text("decimal_point").narrow, ",");
+    EXPECT_EQ(def->numeric.values.text("decimal_point").wide, L",");
+    EXPECT_EQ(def->numeric.values.text("thousands_sep").narrow, "\xc2\xa0");
+    EXPECT_EQ(def->numeric.values.text("thousands_sep").wide, L"\u00a0");
+    // a bare name converts its own text
+    EXPECT_EQ(def->numeric.values.text("truename").narrow, "y");
+    EXPECT_EQ(def->numeric.values.text("truename").wide, L"y");
+    EXPECT_EQ(def->numeric.values.text("falsename").narrow, "n");  // an unknown name is left out
+    EXPECT_EQ(def->numeric.values.text("falsename").wide, L"n");
 }
 
 TEST_F(Numeric, EmptySectionBytes) {
@@ -171,14 +167,15 @@ TEST_F(Numeric, WriteFailureKeepsTheEarlierFile) {
     auto def = compile("LC_NUMERIC\ndecimal_point \"<comma>\"\nEND LC_NUMERIC\n");
     def->write_numeric(dir.path());
     const std::string before = read_file(dir.file("LC_NUMERIC"));
+    vxtest::InstalledFailingOutput faults;
     for (long n : {1L, 2L, 5L}) {
-        DbWriter::fail_at_write = n;
+        faults.files.fail_at_write = n;
         EXPECT_THROW(def->write_numeric(dir.path()), loc_exception) << n;
         EXPECT_EQ(read_file(dir.file("LC_NUMERIC")), before) << n;
         EXPECT_EQ(entries(dir.path()).size(), 2u) << n;  // src and LC_NUMERIC only
     }
-    DbWriter::fail_at_write = 0;
-    DbWriter::fail_at_commit = true;
+    faults.files.fail_at_write = 0;
+    faults.files.fail_at_commit = 1;
     EXPECT_THROW(def->write_numeric(dir.path()), loc_exception);
     EXPECT_EQ(read_file(dir.file("LC_NUMERIC")), before);
     EXPECT_EQ(entries(dir.path()).size(), 2u);

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "localedef/charmap/aliases.h"
-#include "localedef/driver/fs_helpers.h"
+#include "localedef/base/input_lookup.h"
+#include "localedef/base/installed.h"
 #include "localedef/query/locale_main.h"
 #include "localedef/query/query.h"
 #include "localedef/scanner/diag.h"
@@ -37,7 +38,6 @@ protected:
     void TearDown() override {
         for (const char* v : locale_vars) unsetenv(v);
         context.reset();
-        reset_diag_state();
     }
 
     void put(const std::string& name, const std::string& bytes) {
@@ -47,7 +47,7 @@ protected:
     // Runs the command line on a new context, kept in `context` until the next run.
     Result run(std::vector<std::string> args) {
         context = std::make_unique<QueryContext>();
-        reset_diag_state();
+        if (!listing_program.empty()) context->installed.set_program(listing_program);
         args.insert(args.begin(), "locale");
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -72,6 +72,7 @@ protected:
     }
 
     vxtest::TempDir root;
+    std::string listing_program;  // in place of /usr/bin/locale, when set
     std::unique_ptr<QueryContext> context;  // of the last run
 };
 
@@ -327,7 +328,7 @@ TEST_F(Query, CodesetAgreement) {
     put("xx_XX/LC_CTYPE", vximg::ctype({"A", "A"}));
     put("xx_XX/LC_NUMERIC", vximg::numeric(".", "", "", {"A", "A"}));
     EXPECT_TRUE(load());
-    EXPECT_EQ(context->codecvt_db.size, vximg::codecvt({"A", "A"}).size());
+    EXPECT_EQ(context->codecvt_db.size(), vximg::codecvt({"A", "A"}).size());
     std::remove(root.file("xx_XX/LC_NUMERIC").c_str());
     put("xx_XX/LC_MONETARY", vximg::monetary({}));  // ISO-8859-1 disagrees with A
     EXPECT_FALSE(load());
@@ -335,7 +336,7 @@ TEST_F(Query, CodesetAgreement) {
     t.names = {"C1", "C1"};
     put("xx_XX/LC_TIME", vximg::time(t));  // a new candidate
     EXPECT_TRUE(load());
-    EXPECT_EQ(context->codecvt_db.size, vximg::codecvt({"C1", "C1"}).size());
+    EXPECT_EQ(context->codecvt_db.size(), vximg::codecvt({"C1", "C1"}).size());
 }
 
 TEST_F(Query, CodesetNameThatIsNotAPlainFileName) {
@@ -395,27 +396,38 @@ TEST_F(Query, CorruptDatabasesEndWithError399) {
         const char* operand;
         const char* message;
     } cases[] = {
+        // The text categories are read through the runtime library: its
+        // message follows the file's path.
         {"numeric cut in its header", "LC_NUMERIC", cut(num, 10), "decimal_point",
-         "invalid address"},
+         ": damaged database: record outside the file\n"},
         {"numeric cut before its extension", "LC_NUMERIC", cut(num, 40), "decimal_point",
-         "invalid address"},
+         ": damaged database: record outside the file\n"},
         {"numeric cut in the code set name", "LC_NUMERIC", cut(num, num.size() - 12),
-         "decimal_point", "no terminating NUL"},
-        {"grouping past the end", "LC_NUMERIC", far_grouping, "grouping", "invalid string address"},
-        {"extension past the end", "LC_NUMERIC", far_ext, "decimal_point", "invalid address"},
-        {"misaligned extension", "LC_NUMERIC", odd_ext, "decimal_point", "invalid address"},
-        {"time cut in its header", "LC_TIME", cut(tim, 400), "abday", "invalid address"},
+         "decimal_point", ": damaged database: code set name\n"},
+        {"grouping past the end", "LC_NUMERIC", far_grouping, "grouping",
+         ": damaged database: grouping\n"},
+        {"extension past the end", "LC_NUMERIC", far_ext, "decimal_point",
+         ": damaged database: record outside the file\n"},
+        {"misaligned extension", "LC_NUMERIC", odd_ext, "decimal_point",
+         ": damaged database: record outside the file\n"},
+        {"time cut in its header", "LC_TIME", cut(tim, 400), "abday",
+         ": damaged database: record outside the file\n"},
         {"time cut in the strings", "LC_TIME", cut(tim, 404 + 40 + 8 + 100), "abday",
-         "invalid"},
-        {"era count past the end", "LC_TIME", many_eras, "era", "invalid address"},
-        {"era name past the end", "LC_TIME", far_era_name, "era", "invalid string address"},
-        {"alt digits past the end", "LC_TIME", many_digits, "alt_digits", "invalid address"},
+         ": damaged database: code set name\n"},
+        {"era count past the end", "LC_TIME", many_eras, "era",
+         ": damaged database: era records outside the file\n"},
+        {"era name past the end", "LC_TIME", far_era_name, "era",
+         ": damaged database: era name\n"},
+        {"alt digits past the end", "LC_TIME", many_digits, "alt_digits",
+         ": damaged database: alternative digits outside the file\n"},
         {"messages cut in the header", "LC_MESSAGES", cut(msg, 27), "yesexpr",
-         "invalid address"},
-        {"unterminated name", "LC_MESSAGES", no_nul, "yesexpr", "no terminating NUL"},
-        {"yesexpr at the end", "LC_MESSAGES", far_yes, "yesexpr", "invalid string address"},
+         ": damaged database: record outside the file\n"},
+        {"unterminated name", "LC_MESSAGES", no_nul, "yesexpr",
+         ": damaged database: code set name\n"},
+        {"yesexpr at the end", "LC_MESSAGES", far_yes, "yesexpr",
+         ": damaged database: yesexpr\n"},
         {"monetary cut", "LC_MONETARY", cut(vximg::monetary({}), 60), "currency_symbol",
-         "invalid address"},
+         ": damaged database: record outside the file\n"},
         {"ctype cut in its header", "LC_CTYPE", cut(ct, 1567), "charmap", "invalid address"},
         {"ctype charmap name far out", "LC_CTYPE", ctype_far_name, "charmap",
          "invalid string address"},
@@ -427,7 +439,11 @@ TEST_F(Query, CorruptDatabasesEndWithError399) {
         Result r = run({c.operand});
         EXPECT_TRUE(r.failed) << c.what;
         EXPECT_EQ(r.err.rfind("Error 399: ", 0), 0u) << c.what << ": " << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        if (c.message[0] == ':')
+            EXPECT_EQ(r.err, "Error 399: " + root.file(std::string("xx_XX/") + c.file) + c.message)
+                << c.what;
+        else
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.what;
     }
 }
@@ -472,7 +488,10 @@ TEST_F(Query, NoFaultOnAnyHeaderWordOrLength) {
         ++runs;
         if (r.failed) {
             ++failures;
-            EXPECT_EQ(r.err.rfind("Error 399: invalid ", 0), 0u) << db.file << ": " << r.err;
+            const std::string path = root.file(std::string("xx_XX/") + db.file);
+            EXPECT_TRUE(r.err.rfind("Error 399: invalid ", 0) == 0 ||
+                        r.err.rfind("Error 399: " + path + ": damaged database: ", 0) == 0)
+                << db.file << ": " << r.err;
         }
     };
     for (const Db& db : dbs) {
@@ -505,6 +524,9 @@ TEST_F(Query, CharmapsWithoutSourceRootWarnOnce) {
               "\"Aug\";\"Sep\";\"Okt\";\"Nov\";\"Dez\"\n");
     r = run({"-w", "-h", "decimal_point"});
     EXPECT_EQ(r.err, "");
+    // -w was that run's own: the next context warns again.
+    r = run({"-h", "decimal_point"});
+    EXPECT_EQ(r.err, "Warning 709: VXSTD_SRC_ROOT not set\n");
 }
 
 TEST_F(Query, CharmapsWithoutANameWarnOnce) {
@@ -626,21 +648,23 @@ TEST_F(Query, ListsLocalesAndCharmaps) {
     EXPECT_EQ(out({"-a"}), "C\nC.utf8\nPOSIX\nde_DE\nfr_FR\n");
     // -m: only the maps of the source root (the search of -f without the
     // installed and the host's directories).
-    set_system_data_search(false);
-    EXPECT_EQ(out({"-m"}), "");
-    setenv("VXSTD_SRC_ROOT", root.path().c_str(), 1);
-    EXPECT_EQ(out({"-m"}), "");  // no charmaps directory
-    mkdir(root.file("charmaps").c_str(), 0777);
-    const std::string map = "<code_set_name> X\n% a comment\n CHARMAP\n<A> /x41\nEND CHARMAP\n";
-    vxtest::write_file(root.file("charmaps/UTF-8"), map);
-    vxtest::write_file(root.file("charmaps/ISO-8859-1"), map);
-    vxtest::write_file(root.file("charmaps/.git"), map);
-    vxtest::write_file(root.file("charmaps/regenerate.sh"), "#!/bin/sh\necho CHARMAPS\n");
-    vxtest::write_file(root.file("charmaps/KOI8-R"), std::string("CHARMAP\n\0\0", 10));  // a database
-    vxtest::write_file(root.file("charmaps/empty"), "");
-    mkdir(root.file("charmaps/CHARMAP-DIR").c_str(), 0777);
-    EXPECT_EQ(out({"-m"}), "ISO-8859-1\nUTF-8\n");
-    set_system_data_search(true);
+    {
+        InputSearch source_root_only{false};
+        Installed<InputSearch> search(source_root_only);
+        EXPECT_EQ(out({"-m"}), "");
+        setenv("VXSTD_SRC_ROOT", root.path().c_str(), 1);
+        EXPECT_EQ(out({"-m"}), "");  // no charmaps directory
+        mkdir(root.file("charmaps").c_str(), 0777);
+        const std::string map = "<code_set_name> X\n% a comment\n CHARMAP\n<A> /x41\nEND CHARMAP\n";
+        vxtest::write_file(root.file("charmaps/UTF-8"), map);
+        vxtest::write_file(root.file("charmaps/ISO-8859-1"), map);
+        vxtest::write_file(root.file("charmaps/.git"), map);
+        vxtest::write_file(root.file("charmaps/regenerate.sh"), "#!/bin/sh\necho CHARMAPS\n");
+        vxtest::write_file(root.file("charmaps/KOI8-R"), std::string("CHARMAP\n\0\0", 10));  // a database
+        vxtest::write_file(root.file("charmaps/empty"), "");
+        mkdir(root.file("charmaps/CHARMAP-DIR").c_str(), 0777);
+        EXPECT_EQ(out({"-m"}), "ISO-8859-1\nUTF-8\n");
+    }
     // A root with a blank and a quote is a plain directory name.
     vxtest::TempDir odd;
     std::string dir = odd.file("a b'$(x)");
@@ -657,9 +681,8 @@ TEST_F(Query, ListsHostLocalesWithoutALocaleRoot) {
     std::string prog = root.file("list locales");
     vxtest::write_file(prog, "#!/bin/sh\nprintf 'C\\naa_AA\\nC.utf8\\nPOSIX\\nbb_BB.UTF-8\\n'\n");
     chmod(prog.c_str(), 0755);
-    set_locale_listing_program(prog);
+    listing_program = prog;
     Result r = run({"-a"});
-    set_locale_listing_program("");
     EXPECT_FALSE(r.failed) << r.err;
     EXPECT_EQ(r.out, "C\naa_AA\nC.utf8\nPOSIX\nbb_BB.UTF-8\n");  // C once
     EXPECT_EQ(r.err, "");

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/def.h"
+#include "localedef/compiler/def.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/bytes.h"
 #include "tests/support/compiled.h"

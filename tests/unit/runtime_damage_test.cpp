@@ -52,7 +52,7 @@ TEST(RuntimeDamage, AreasOutsideTheFileAreErrors) {
         {"LC_TIME", 8, 0x01000000u, "era records outside the file"},
         {"LC_TIME", 24, 0x7FFFFFF0u, "abday"},
         {"LC_NUMERIC", 20, 0x7FFFFFF0u, "record outside the file"},
-        {"LC_MONETARY", 0, 0x7FFFFFF0u, "decimal point"},
+        {"LC_MONETARY", 0, 0x7FFFFFF0u, "mon_decimal_point"},
         {"LC_MESSAGES", 12, 0x7FFFFFF0u, "yesexpr"},
     };
     for (const case_t& c : cases) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "localedef/scanner/diag.h"
+#include "localedef/scanner/keyword_set.h"
 #include "localedef/scanner/scanner.h"
 #include "tests/support/diag_capture.h"
 #include "tests/support/test_support.h"
@@ -58,8 +59,14 @@ protected:
         return path;
     }
 
+    // With a few statement keywords of the text categories added, as the
+    // source reader adds them all.
     std::string scan(const std::string& text) {
+        static const KeywordSet statements({{"day", 0}, {"era", 1}, {"era_t_fmt", 2},
+                                            {"t_fmt_ampm", 3}, {"d_fmt", 4}, {"yesexpr", 5},
+                                            {"grouping", 6}});
         Scanner s;
+        s.set_statement_keywords(&statements);
         s.open(put("in", text), '#', '\\');
         return scan_all(s);
     }
@@ -95,7 +102,7 @@ TEST_F(ScannerTest, TokenKinds) {
         // a comment after code that ends in the escape character continues
         // the statement; at the start of a line, or not at the very end, it
         // does not
-        {"day \"a\"; # first \\\n  \"b\" # last\nx\n", "kw80[day] str[\"a\"] str[\"b\"] nl[\\n] word[x] nl end"},
+        {"day \"a\"; # first \\\n  \"b\" # last\nx\n", "kw53[day] str[\"a\"] str[\"b\"] nl[\\n] word[x] nl end"},
         {"a # \\ \nb\n", "word[a] nl[\\n] word[b] nl end"},
         {"# \\\nb\n", "nl[\\n] word[b] nl end"},
         {"a #\\\n\n", "word[a] nl end"},
@@ -133,14 +140,14 @@ TEST_F(ScannerTest, TokenKinds) {
         {"\\d195\\d169<x>\n", "cv[\\d195\\d169<x>] nl end"},
         // keywords are exact and case-sensitive
         {"LC_CTYPE lc_ctype END copy include IGNORE\n", "kw5[LC_CTYPE] word[lc_ctype] kw16[END] kw100[copy] kw101[include] kw47[IGNORE] nl end"},
-        {"collating-element collating_element grouping\n", "kw31[collating-element] word[collating_element] grp[grouping] nl end"},
-        {"LC_CTYPEX LC_ CHARMAP yesexpr yesexpr2 ~\n", "word[LC_CTYPEX] word[LC_] kw3[CHARMAP] kw93[yesexpr] word[yesexpr2] word[~] nl end"},
+        {"collating-element collating_element grouping\n", "kw31[collating-element] word[collating_element] kw53[grouping] nl end"},
+        {"LC_CTYPEX LC_ CHARMAP yesexpr yesexpr2 ~\n", "word[LC_CTYPEX] word[LC_] kw3[CHARMAP] kw53[yesexpr] word[yesexpr2] word[~] nl end"},
         {"era era_ era_t_fmt t_fmt_ampm t_fmt_amp e z\n",
-         "kw88[era] word[era_] kw90[era_t_fmt] kw87[t_fmt_ampm] word[t_fmt_amp] word[e] word[z] nl end"},
+         "kw53[era] word[era_] kw53[era_t_fmt] kw53[t_fmt_ampm] word[t_fmt_amp] word[e] word[z] nl end"},
         // escape character directives
         {"escape_char /\n/x41 \\x41 \"a/\"b\"\n", "nl cv[/x41] word[\\x41] str[\"a/\"b\"] nl end"},
         {"escape_char /\nd_fmt \"%d//%m//%Y\" \"ab//\" \"/\"\"x\n",
-         "nl kw84[d_fmt] str[\"%d//%m//%Y\"] str[\"ab//\"] str[\"/\"\"] word[x] nl end"},
+         "nl kw53[d_fmt] str[\"%d//%m//%Y\"] str[\"ab//\"] str[\"/\"\"] word[x] nl end"},
         {"<escape_char> /\n<a/>b> x/\ny\n", "nl sym[<a>b>] word[x] word[y] nl end"},
     };
     for (const auto& c : cases) EXPECT_EQ(scan(c.input), c.expected) << "input: " << c.input;
@@ -266,7 +273,7 @@ TEST_F(ScannerTest, ErrorEchoUnderlinesTheTokenSoFar) {
 }
 
 TEST_F(ScannerTest, KeywordTableIsSortedAndEveryKeywordIsFound) {
-    ASSERT_EQ(Scanner::keyword_count(), 91u);
+    ASSERT_EQ(Scanner::keyword_count(), 49u);
     std::set<int> kinds;
     std::string text;
     for (std::size_t i = 0; i < Scanner::keyword_count(); ++i) {
@@ -282,7 +289,7 @@ TEST_F(ScannerTest, KeywordTableIsSortedAndEveryKeywordIsFound) {
         if (std::strcmp(k.name, "comment_char") && std::strcmp(k.name, "escape_char"))
             text += std::string(k.name) + "\n";
     }
-    EXPECT_EQ(kinds.size(), 91u);
+    EXPECT_EQ(kinds.size(), 49u);
 
     Scanner s;
     s.open(put("kw", text), '#', '\\');
@@ -310,10 +317,6 @@ TEST_F(ScannerTest, SampleKeywordValues) {
         {"reorder-section-end", Scanner::tok_reorder_section_end, 39},
         {"UNDEFINED", Scanner::tok_UNDEFINED, 45},
         {"WIDTH", Scanner::tok_WIDTH, 52},
-        {"int_curr_symbol", Scanner::tok_int_curr_symbol, 53},
-        {"thousands_sep", Scanner::tok_thousands_sep, 75},
-        {"grouping", Scanner::tok_grouping, 76},
-        {"noexpr", Scanner::tok_noexpr, 94},
         {"copy", Scanner::tok_copy, 100},
         {"include", Scanner::tok_include, 101},
     };
@@ -326,6 +329,8 @@ TEST_F(ScannerTest, SampleKeywordValues) {
         EXPECT_EQ(t.token, c.kind) << c.word;
         EXPECT_EQ(static_cast<int>(t.token), c.value) << c.word;
     }
+    EXPECT_EQ(Scanner::tok_keyword, 53);
+    EXPECT_EQ(Scanner::tok_grouping, 76);
     EXPECT_EQ(Scanner::tok_sym_name, 95);
     EXPECT_EQ(Scanner::tok_char_value, 96);
     EXPECT_EQ(Scanner::tok_nl, 102);
@@ -636,4 +641,37 @@ TEST_F(ScannerTest, DestroysEveryOpenFileThroughTheBase) {
     EXPECT_EQ(s->depth(), 3u);
     delete s;  // sanitizer builds catch a leaked context
     EXPECT_EQ(DerivedScanner::destroyed, 1);
+}
+
+// Keywords added by the user come as tok_keyword with their number, in
+// every file the scanner opens; the scanner's own keywords, escaped words
+// and near names stay as they were, and without the set they are words.
+TEST_F(ScannerTest, StatementKeywordsAddedByTheUser) {
+    const KeywordSet set({{"day", 7}, {"mon", 3}, {"mon_grouping", 12}, {"copy", 9}});
+    Scanner s;
+    s.set_statement_keywords(&set);
+    s.open(put("outer", "day mon mo monx \\mon copy\n"), '#', '\\');
+    auto expect = [&](Scanner::token_id kind, const char* name, int row) {
+        const Scanner::token_t t = s.next_token();
+        EXPECT_EQ(t.token, kind) << name;
+        if (kind != Scanner::tok_nl) {
+            EXPECT_EQ(t.name, name);
+        }
+        if (row >= 0) {
+            EXPECT_EQ(t.row, row) << name;
+        }
+    };
+    expect(Scanner::tok_keyword, "day", 7);
+    expect(Scanner::tok_keyword, "mon", 3);
+    expect(Scanner::tok_word, "mo", -1);
+    expect(Scanner::tok_word, "monx", -1);
+    expect(Scanner::tok_word, "\\mon", -1);
+    expect(Scanner::tok_copy, "copy", -1);  // the scanner's own comes first
+    expect(Scanner::tok_nl, "\n", -1);
+    s.open(put("inner", "mon_grouping\n"), '#', '\\');
+    expect(Scanner::tok_keyword, "mon_grouping", 12);
+
+    Scanner bare;
+    bare.open(put("bare", "day mon_grouping\n"), '#', '\\');
+    EXPECT_EQ(scan_all(bare), "word[day] word[mon_grouping] nl end");
 }

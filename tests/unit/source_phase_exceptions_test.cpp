@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "localedef/driver/compile_session.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/scanner/diag.h"
 #include "tests/support/test_support.h"
@@ -49,15 +50,9 @@ class SourcePhaseExceptions : public testing::Test {
 protected:
     void SetUp() override {
         vxtest::make_charmap("ISO-8859-1", dir.file("cm"), {"--range", "0-FF"});
-        reset_charmap_cache();
-        reset_diag_state();
         issue_diag(701, false, nullptr, nullptr);
     }
-    void TearDown() override {
-        big_allocations_fail = false;
-        reset_charmap_cache();
-        reset_diag_state();
-    }
+    void TearDown() override { big_allocations_fail = false; }
 
     // Compiles `source` into <dir>/loc with allocations failing; returns
     // the standard error text and the message of the exception.
@@ -67,8 +62,12 @@ protected:
         std::string what = "(none)";
         big_allocations_fail = true;
         try {
-            create_locale(dir.file("src"), dir.file("cm"), dir.path() + "/", "loc", false, false,
-                          false, false);
+            LocaleOptions o;
+            o.source = dir.file("src");
+            o.charmap = dir.file("cm");
+            o.output_dir = dir.path() + "/";
+            o.name = "loc";
+            create_locale(session, o);
         } catch (const std::exception& e) {
             what = e.what();
         }
@@ -77,6 +76,7 @@ protected:
     }
 
     vxtest::TempDir dir;
+    CompileSession session;  // a new one for each test
 };
 
 TEST_F(SourcePhaseExceptions, OutOfMemoryIsNamedBeforeTheAbort) {

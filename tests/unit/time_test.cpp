@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 #include "tests/unit/records_support.h"
 
 namespace {
@@ -90,11 +90,11 @@ TEST(Time, ShortListWarns704AndKeepsRest) {
     EXPECT_EQ(err.find(":5: "), std::string::npos) << err;  // the stray third am_pm string
     EXPECT_FALSE(c.def->warnings_issued);
     const std::string want[7] = {"a", "b", "c", "d", "e", "6", "7"};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(c.def->time_abday[i], want[i]) << i;
-    EXPECT_EQ(c.def->time_wabday[4], L"e");
-    EXPECT_EQ(c.def->time_mon[0], "M");
-    EXPECT_EQ(c.def->time_mon[1], "");
-    EXPECT_EQ(c.def->time_am_pm[1], "PM");
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(c.def->time.values.text("abday", i).narrow, want[i]) << i;
+    EXPECT_EQ(c.def->time.values.text("abday", 4).wide, L"e");
+    EXPECT_EQ(c.def->time.values.text("mon", 0).narrow, "M");
+    EXPECT_EQ(c.def->time.values.text("mon", 1).narrow, "");
+    EXPECT_EQ(c.def->time.values.text("am_pm", 1).narrow, "PM");
 }
 
 struct EraCase {
@@ -124,9 +124,9 @@ TEST(Time, EraFields) {
         SCOPED_TRACE(ec.text);
         Compiled c(section(std::string("era \"") + ec.text + "\"\n"), utf8);
         c.process();
-        ASSERT_EQ(c.def->time_eras.size(), 1u);
-        EXPECT_EQ(c.def->time_out.era_count, 1u);
-        const Def::era_st& e = c.def->time_eras[0];
+        ASSERT_EQ(c.def->time.eras.size(), 1u);
+        EXPECT_EQ(c.def->time.out.era_count, 1u);
+        const TimeCompiler::era_st& e = c.def->time.eras[0];
         EXPECT_EQ(e.era.offset, ec.offset);
         EXPECT_EQ(e.era.year[0], ec.y0);
         EXPECT_EQ(e.era.month[0], ec.m0);
@@ -160,11 +160,11 @@ TEST(Time, ErasAccumulateAndUnknownNamesLeaveTheirCharacterOut) {
                        "era \"+:5:1/1/1:+*:D\"\n"),
                utf8);
     c.process();
-    ASSERT_EQ(c.def->time_eras.size(), 5u);
+    ASSERT_EQ(c.def->time.eras.size(), 5u);
     const char* names[] = {"A", "B", "E", "C", "D"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(c.def->time_eras[i].name, names[i]);
-    EXPECT_EQ(c.def->time_eras[2].era.offset, 3);
-    EXPECT_EQ(c.def->time_out.era_count, 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(c.def->time.eras[i].name, names[i]);
+    EXPECT_EQ(c.def->time.eras[2].era.offset, 3);
+    EXPECT_EQ(c.def->time.out.era_count, 5u);
 }
 
 // Eras and alternative digits with multibyte text: records, offset pairs,
@@ -232,8 +232,8 @@ TEST(Time, CopyWithoutNote) {
     std::string err = GetCapturedStderr();
     EXPECT_NE(err.find("Note 801: processing LC_TIME section\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("copy directive"), std::string::npos) << err;
-    EXPECT_EQ(c.def->time_d_fmt, "own");
-    EXPECT_EQ(c.def->time_t_fmt, "base");
+    EXPECT_EQ(c.def->time.values.text("d_fmt").narrow, "own");
+    EXPECT_EQ(c.def->time.values.text("t_fmt").narrow, "base");
 }
 
 }  // namespace

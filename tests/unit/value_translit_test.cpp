@@ -44,8 +44,8 @@ TEST(ValueTranslit, MissingCharactersTakeTheirTransliteration) {
                 std::string("LC_MONETARY\ncurrency_symbol ") + c.value + "\nEND LC_MONETARY\n";
             Compiled cp(ctype_first ? kCtype + mon : mon + kCtype, latin1_map());
             EXPECT_EQ(stderr_of([&] { cp.process(); }), "");
-            EXPECT_EQ(cp.def->mon_currency_symbol, c.narrow);
-            EXPECT_EQ(cp.def->mon_wcurrency_symbol, c.wide);
+            EXPECT_EQ(cp.def->monetary.values.text("currency_symbol").narrow, c.narrow);
+            EXPECT_EQ(cp.def->monetary.values.text("currency_symbol").wide, c.wide);
         }
     }
 }
@@ -59,8 +59,8 @@ TEST(ValueTranslit, DefaultMissingThenLeftOut) {
                            "END LC_CTYPE\n",
                    latin1_map());
         EXPECT_EQ(stderr_of([&] { c.process(); }), "");
-        EXPECT_EQ(c.def->num_thousands_sep, "x?y");
-        EXPECT_EQ(c.def->num_wthousands_sep, L"x?y");
+        EXPECT_EQ(c.def->numeric.values.text("thousands_sep").narrow, "x?y");
+        EXPECT_EQ(c.def->numeric.values.text("thousands_sep").wide, L"x?y");
     }
     {
         Compiled c(value, latin1_map());
@@ -70,8 +70,8 @@ TEST(ValueTranslit, DefaultMissingThenLeftOut) {
                            "no transliteration: left out of the value of thousands_sep\n"
                            "\t\tthousands_sep \"x<U2022>y\"\n\t\t              ^^^^^^^^^^^\n");
         EXPECT_FALSE(c.def->warnings_issued);
-        EXPECT_EQ(c.def->num_thousands_sep, "xy");
-        EXPECT_EQ(c.def->num_wthousands_sep, L"xy");
+        EXPECT_EQ(c.def->numeric.values.text("thousands_sep").narrow, "xy");
+        EXPECT_EQ(c.def->numeric.values.text("thousands_sep").wide, L"xy");
     }
 }
 
@@ -88,18 +88,18 @@ TEST(ValueTranslit, ListsErasAndLaterStatements) {
                latin1_map());
     c.add_file("other", kCtype);
     EXPECT_EQ(stderr_of([&] { c.process(); }), "");
-    EXPECT_EQ(c.def->time_abmon[1], "d'ag");
-    EXPECT_EQ(c.def->time_wabmon[1], L"d'ag");
-    EXPECT_EQ(c.def->time_abmon[2], "c");
-    ASSERT_EQ(c.def->time_eras.size(), 2u);
-    EXPECT_EQ(c.def->time_eras[0].name, "EUR");
-    EXPECT_EQ(c.def->time_eras[0].wname, L"EUR");
-    EXPECT_EQ(c.def->time_eras[0].era.offset, 1);
-    EXPECT_EQ(c.def->time_eras[0].era.year[0], 2000);
-    EXPECT_EQ(c.def->time_eras[1].name, "B");
-    ASSERT_EQ(c.def->time_alt_digits.size(), 2u);
-    EXPECT_EQ(c.def->time_alt_digits[1].n, "'");
-    EXPECT_EQ(c.def->time_d_fmt, "%d");
+    EXPECT_EQ(c.def->time.values.text("abmon", 1).narrow, "d'ag");
+    EXPECT_EQ(c.def->time.values.text("abmon", 1).wide, L"d'ag");
+    EXPECT_EQ(c.def->time.values.text("abmon", 2).narrow, "c");
+    ASSERT_EQ(c.def->time.eras.size(), 2u);
+    EXPECT_EQ(c.def->time.eras[0].name, "EUR");
+    EXPECT_EQ(c.def->time.eras[0].wname, L"EUR");
+    EXPECT_EQ(c.def->time.eras[0].era.offset, 1);
+    EXPECT_EQ(c.def->time.eras[0].era.year[0], 2000);
+    EXPECT_EQ(c.def->time.eras[1].name, "B");
+    ASSERT_EQ(c.def->time.alt_digits.size(), 2u);
+    EXPECT_EQ(c.def->time.alt_digits[1].n, "'");
+    EXPECT_EQ(c.def->time.values.text("d_fmt").narrow, "%d");
 }
 
 // Bytes that are well-formed UTF-8 with a sequence of several bytes are
@@ -124,9 +124,9 @@ TEST(ValueTranslit, Utf8TextInASource) {
         const std::string src = std::string("LC_TIME\nd_fmt ") + c.value + "\nEND LC_TIME\n";
         Compiled l(src, latin1_map());
         stderr_of([&] { l.process(); });
-        EXPECT_EQ(l.def->time_d_fmt, c.latin1);
+        EXPECT_EQ(l.def->time.values.text("d_fmt").narrow, c.latin1);
         Compiled u(src, utf8_map(), true);
         stderr_of([&] { u.process(); });
-        EXPECT_EQ(u.def->time_d_fmt, c.utf8);
+        EXPECT_EQ(u.def->time.values.text("d_fmt").narrow, c.utf8);
     }
 }

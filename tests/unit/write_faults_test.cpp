@@ -15,9 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include "localedef/def/db_writer.h"
+#include "localedef/driver/compile_session.h"
 #include "localedef/driver/pipeline.h"
 #include "localedef/scanner/diag.h"
+#include "tests/support/failing_output_files.h"
 #include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -49,21 +50,30 @@ struct run_t {
     std::string other;  // any other exception
     long writes = 0;    // writes done, when no failure was asked for
     long commits = 0;   // commits done, likewise
+    long renames = 0;   // renames and exchanges done, likewise
 };
 
 // Compiles `source` with `map` into <out>/loc, in process, quietly; with
 // fail_at > 0 that write fails, with fail_commit > 0 that commit.
 run_t compile(const std::string& source, const std::string& map, const std::string& out,
-              long fail_at, long fail_commit = 0) {
-    reset_diag_state();
-    issue_diag(700, false, nullptr, nullptr);  // -w
+              long fail_at, long fail_commit = 0, long fail_rename = 0) {
+    vxtest::FailingOutputFiles files;
     const long budget = LONG_MAX;
-    DbWriter::fail_at_write = fail_at > 0 ? fail_at : budget;
-    DbWriter::fail_at_commit = fail_commit > 0 ? fail_commit : budget;
+    files.fail_at_write = fail_at > 0 ? fail_at : budget;
+    files.fail_at_commit = fail_commit > 0 ? fail_commit : budget;
+    files.fail_at_rename = fail_rename > 0 ? fail_rename : budget;
+    CompileSession session(files);
+    issue_diag(700, false, nullptr, nullptr);  // -w
     run_t r;
     testing::internal::CaptureStderr();
     try {
-        create_locale(source, map, out + "/", "loc", true, false, false, false);
+        LocaleOptions o;
+        o.source = source;
+        o.charmap = map;
+        o.output_dir = out + "/";
+        o.name = "loc";
+        o.force = true;
+        create_locale(session, o);
     } catch (const loc_exception& e) {
         if (std::string(e.what()).rfind("could not write ", 0) == 0)
             r.io_failure = true;
@@ -76,10 +86,9 @@ run_t compile(const std::string& source, const std::string& map, const std::stri
     if (r.io_failure) {
         EXPECT_NE(err.find("Error 520: could not write "), std::string::npos) << err;
     }
-    if (fail_at <= 0) r.writes = budget - DbWriter::fail_at_write;
-    if (fail_commit <= 0) r.commits = budget - DbWriter::fail_at_commit;
-    DbWriter::fail_at_write = 0;
-    DbWriter::fail_at_commit = 0;
+    if (fail_at <= 0) r.writes = budget - files.fail_at_write;
+    if (fail_commit <= 0) r.commits = budget - files.fail_at_commit;
+    if (fail_rename <= 0) r.renames = budget - files.fail_at_rename;
     return r;
 }
 
@@ -122,7 +131,7 @@ struct builds_t {
     std::string source, map;
     std::string old_dir;  // the earlier build
     tree_t clean_tree, old_tree;
-    long writes = 0, commits = 0;
+    long writes = 0, commits = 0, renames = 0;
 };
 
 // After a failure into an empty output directory: nothing of the locale,
@@ -139,12 +148,14 @@ void expect_nothing_of_the_locale(const builds_t& b, const tree_t& got) {
 // The same failure over the earlier version of the locale: the tree is
 // exactly the earlier one (the files beside the locale exist already and
 // stay as they are); a run that needs fewer writes is the new locale.
-void expect_rebuild_old_or_new(const builds_t& b, long fail_write, long fail_commit) {
+void expect_rebuild_old_or_new(const builds_t& b, long fail_write, long fail_commit,
+                               long fail_rename) {
     TempDir rebuild;
     fs::copy(b.old_dir, rebuild.path(),
              fs::copy_options::recursive | fs::copy_options::copy_symlinks |
                  fs::copy_options::overwrite_existing);
-    const run_t rr = compile(b.source, b.map, rebuild.path(), fail_write, fail_commit);
+    const run_t rr =
+        compile(b.source, b.map, rebuild.path(), fail_write, fail_commit, fail_rename);
     const tree_t after = snapshot(rebuild.path());
     EXPECT_EQ(hidden_files(after), std::vector<std::string>());
     if (rr.io_failure) {
@@ -171,6 +182,7 @@ void build_both(const config_t& c, const std::string& source, const std::string&
     b.clean_tree = snapshot(clean_dir);
     b.writes = clean.writes;
     b.commits = clean.commits;
+    b.renames = clean.renames;
     // Every category and the codeset database (and the shared file).
     ASSERT_GE(b.commits, 7);
     b.old_dir = old_dir;
@@ -184,13 +196,6 @@ void build_both(const config_t& c, const std::string& source, const std::string&
 
 class WriteFaults : public testing::TestWithParam<int> {
 protected:
-    void SetUp() override { reset_charmap_cache(); }
-    void TearDown() override {
-        DbWriter::fail_at_write = 0;
-        DbWriter::fail_at_commit = false;
-        reset_diag_state();
-        reset_charmap_cache();
-    }
 
     // Writes the config's sources into `dir`; returns their paths.
     std::pair<std::string, std::string> sources(const config_t& c) {
@@ -242,10 +247,11 @@ protected:
 // Run `r` failed at that write or commit into the empty directory `fresh`:
 // nothing of the locale there; and over the earlier locale it stays whole.
 void expect_failure(const builds_t& b, const run_t& r, long fail_write, long fail_commit,
+                    long fail_rename,
                     const std::string& fresh) {
     ASSERT_TRUE(r.io_failure) << r.other;
     ASSERT_NO_FATAL_FAILURE(expect_nothing_of_the_locale(b, snapshot(fresh)));
-    ASSERT_NO_FATAL_FAILURE(expect_rebuild_old_or_new(b, fail_write, fail_commit));
+    ASSERT_NO_FATAL_FAILURE(expect_rebuild_old_or_new(b, fail_write, fail_commit, fail_rename));
 }
 
 TEST_P(WriteFaults, EveryWriteFailingInTurn) {
@@ -261,7 +267,7 @@ TEST_P(WriteFaults, EveryWriteFailingInTurn) {
             EXPECT_EQ(snapshot(fresh.path()), b.clean_tree);
             break;
         }
-        ASSERT_NO_FATAL_FAILURE(expect_failure(b, r, k, 0, fresh.path()));
+        ASSERT_NO_FATAL_FAILURE(expect_failure(b, r, k, 0, 0, fresh.path()));
     }
 }
 
@@ -273,7 +279,22 @@ TEST_P(WriteFaults, CommitFailure) {
         SCOPED_TRACE("commit " + std::to_string(k) + " of " + std::to_string(b.commits));
         TempDir fresh;
         ASSERT_NO_FATAL_FAILURE(
-            expect_failure(b, compile(b.source, c.map, fresh.path(), 0, k), 0, k, fresh.path()));
+            expect_failure(b, compile(b.source, c.map, fresh.path(), 0, k), 0, k, 0, fresh.path()));
+    }
+}
+
+// Every rename failing in turn: those that put a database in place, and
+// the one that puts the locale directory in place (over the earlier
+// locale, the exchange with it).
+TEST_P(WriteFaults, RenameFailure) {
+    ASSERT_NO_FATAL_FAILURE(prepare());
+    // Each database, and the locale directory.
+    ASSERT_GT(b.renames, b.commits);
+    for (long k = 1; k <= b.renames; ++k) {
+        SCOPED_TRACE("rename " + std::to_string(k) + " of " + std::to_string(b.renames));
+        TempDir fresh;
+        ASSERT_NO_FATAL_FAILURE(expect_failure(b, compile(b.source, c.map, fresh.path(), 0, 0, k),
+                                               0, 0, k, fresh.path()));
     }
 }
 
@@ -287,7 +308,6 @@ TEST(WriteFaultsCodeset, CommitFailure) {
     full.erase(from, to - from);
     TempDir files, out;
     write_file(files.file("src"), full);
-    reset_charmap_cache();
     const std::string map = src_dir + "/nls/charmaps/ISO-8859-1";
     EXPECT_TRUE(compile(files.file("src"), map, out.path(), 0, 1).io_failure);
     EXPECT_EQ(snapshot(out.path()), tree_t());
@@ -297,8 +317,6 @@ TEST(WriteFaultsCodeset, CommitFailure) {
     EXPECT_EQ(after.count("ISO-8859-1"), 1u);
     EXPECT_EQ(after.count("loc/LC_COLLATE"), 1u);
     EXPECT_EQ(hidden_files(after), std::vector<std::string>());
-    reset_diag_state();
-    reset_charmap_cache();
 }
 
 // The program itself under a file-size limit (SIGXFSZ is ignored, so the

@@ -13,8 +13,8 @@ std::string block(const std::string& body) {
 }
 
 std::vector<std::string> repl(Compiled& c, wchar_t src) {
-    auto it = c.def->xlit_map.find(src);
-    if (it == c.def->xlit_map.end()) return {};
+    auto it = c.def->xlit.xlit_map.find(src);
+    if (it == c.def->xlit.xlit_map.end()) return {};
     return {it->second.begin(), it->second.end()};
 }
 
@@ -32,7 +32,7 @@ TEST(Xlit, TwoReplacementsInOrderAndTheFirstStatementWins) {
     EXPECT_NE(err.find("Note 801: processing transliteration\n"), std::string::npos);
     EXPECT_EQ(repl(c, 0xC4), (Strings{"AE", "A"}));
     EXPECT_EQ(repl(c, 0xD6), (Strings{""}));  // "" deletes; what follows is never used
-    EXPECT_EQ(c.def->xlit_map.size(), 2u);
+    EXPECT_EQ(c.def->xlit.xlit_map.size(), 2u);
 }
 
 // A statement with nothing known, or an include without a name, leaves no
@@ -91,9 +91,9 @@ TEST(Xlit, IncludeReadsTheIncludedBlockOnly) {
     c.process();
     EXPECT_EQ(repl(c, 0xC4), (Strings{"B"}));  // the file's own rule wins over its include
     EXPECT_EQ(repl(c, 0xD6), (Strings{"O"}));
-    EXPECT_EQ(c.def->xlit_map.count(0xC9), 0u);
-    EXPECT_EQ(c.def->xlit_map.count(0xDC), 0u);
-    EXPECT_EQ(c.def->xlit_map.size(), 2u);
+    EXPECT_EQ(c.def->xlit.xlit_map.count(0xC9), 0u);
+    EXPECT_EQ(c.def->xlit.xlit_map.count(0xDC), 0u);
+    EXPECT_EQ(c.def->xlit.xlit_map.size(), 2u);
 }
 
 TEST(Xlit, OwnRulesWinOverIncludesAtEveryLevel) {
@@ -254,12 +254,12 @@ TEST(Xlit, TablesAndDataOffsets) {
     Compiled c(block("<U0041> \"<U0061>\"\n<U00C4> \"<U0041><U0045>\";<U0041>\n<U00D6> \"<U004F>\"\n"),
                latin1_map());
     c.process();
-    c.def->gen_xlit_data();
+    c.def->xlit.gen_xlit_data();
     // Blocks: 0x41 "a\0" "\0" (3), 0xC4 "AE\0A\0\0" (6), 0xD6 "O\0\0".
-    EXPECT_EQ(c.def->xlit_data_off, (std::map<wchar_t, unsigned>{{0x41, 0}, {0xC4, 3}, {0xD6, 9}}));
-    ASSERT_EQ(c.def->xlit_tables.size(), 2u);
-    const auto& t0 = c.def->xlit_tables.at(0);
-    const auto& t1 = c.def->xlit_tables.at(1);
+    EXPECT_EQ(c.def->xlit.xlit_data_off, (std::map<wchar_t, unsigned>{{0x41, 0}, {0xC4, 3}, {0xD6, 9}}));
+    ASSERT_EQ(c.def->xlit.xlit_tables.size(), 2u);
+    const auto& t0 = c.def->xlit.xlit_tables.at(0);
+    const auto& t1 = c.def->xlit.xlit_tables.at(1);
     EXPECT_EQ(t0.get(0x41), 0u);
     EXPECT_EQ(t0.get(0xC3), 0x80000001u);
     EXPECT_EQ(t1.get(0x84), 3u);  // C4 is C3 84
@@ -276,9 +276,9 @@ TEST(Xlit, EmptyReplacementIsABlockThatEndsAtOnce) {
     c.process();
     EXPECT_EQ(repl(c, 0xC4), (Strings{""}));
     EXPECT_EQ(repl(c, 0xD6), (Strings{"O", ""}));
-    c.def->gen_xlit_data();
+    c.def->xlit.gen_xlit_data();
     // Blocks: 0xC4 "\0" (1), 0xD6 "O\0\0".
-    EXPECT_EQ(c.def->xlit_data_off, (std::map<wchar_t, unsigned>{{0xC4, 0}, {0xD6, 1}}));
+    EXPECT_EQ(c.def->xlit.xlit_data_off, (std::map<wchar_t, unsigned>{{0xC4, 0}, {0xD6, 1}}));
     const std::string file = c.codeset_file();
     EXPECT_EQ(file.substr(file.size() - 4), std::string("\0O\0\0", 4));
 }
@@ -294,7 +294,7 @@ TEST(Xlit, Utf8TextStatements) {
     EXPECT_EQ(err, "");
     EXPECT_EQ(repl(c, 0x201E), (Strings{"\xbb", ",,"}));
     EXPECT_EQ(repl(c, 0xC4), (Strings{"\xc4", "AE"}));
-    EXPECT_EQ(c.def->xlit_map.size(), 2u);
+    EXPECT_EQ(c.def->xlit.xlit_map.size(), 2u);
 }
 
 // The order of files: a file's own rules, its includes, then its copied
@@ -310,25 +310,25 @@ TEST(Xlit, CopiesRankAfterIncludesAndUnencodableRulesHoldTheirCharacter) {
     c.add_file("inc", "translit_start\ndefault_missing <U003F>\n<U00DC> <U0055>\n"
                       "<U00D6> <U0030>\n<U00C5> <U2126>\ntranslit_end\n");
     c.process();
-    EXPECT_EQ(c.def->xlit_default_missing, "*");
+    EXPECT_EQ(c.def->xlit.xlit_default_missing, "*");
     EXPECT_EQ(repl(c, 0xC4), (Strings{"B"}));  // own over the copy
     EXPECT_EQ(repl(c, 0xDC), (Strings{"U"}));
     // inc was read after base, but the copying file includes it.
     EXPECT_EQ(repl(c, 0xD6), (Strings{"0"}));
-    EXPECT_EQ(c.def->xlit_map.count(0xC5), 0u);
+    EXPECT_EQ(c.def->xlit.xlit_map.count(0xC5), 0u);
     std::string narrow;
     std::wstring wide;
-    EXPECT_TRUE(c.def->transliterate(0xC5, narrow, wide));
+    EXPECT_TRUE(c.def->xlit.transliterate(0xC5, narrow, wide));
     EXPECT_EQ(narrow, "*");
 }
 
 TEST(Xlit, EmptyBlockGivesOneInvalidTable) {
     Compiled c(block(""), latin1_map());
     c.process();
-    c.def->gen_xlit_data();
-    EXPECT_TRUE(c.def->xlit_map.empty());
-    ASSERT_EQ(c.def->xlit_tables.size(), 1u);
-    for (unsigned b = 0; b < 256; ++b) EXPECT_EQ(c.def->xlit_tables.at(0).get(b), 0xFFFFFFFFu);
+    c.def->xlit.gen_xlit_data();
+    EXPECT_TRUE(c.def->xlit.xlit_map.empty());
+    ASSERT_EQ(c.def->xlit.xlit_tables.size(), 1u);
+    for (unsigned b = 0; b < 256; ++b) EXPECT_EQ(c.def->xlit.xlit_tables.at(0).get(b), 0xFFFFFFFFu);
 }
 
 TEST(Xlit, TableNumbersFollowAscendingInsertion) {
@@ -339,9 +339,9 @@ TEST(Xlit, TableNumbersFollowAscendingInsertion) {
     Compiled c(block("<U4E00> \"<U0061>\"\n<U00E9> \"<U0065>\"\n<U0100> \"<U0041>\"\n"), map,
                true);
     c.process();
-    c.def->gen_xlit_data();
-    ASSERT_EQ(c.def->xlit_tables.size(), 5u);
-    const auto& t = c.def->xlit_tables;
+    c.def->xlit.gen_xlit_data();
+    ASSERT_EQ(c.def->xlit.xlit_tables.size(), 5u);
+    const auto& t = c.def->xlit.xlit_tables;
     EXPECT_EQ(t.at(0).get(0xC3), 0x80000001u);
     EXPECT_EQ(t.at(0).get(0xC4), 0x80000002u);
     EXPECT_EQ(t.at(0).get(0xE4), 0x80000003u);

@@ -1,0 +1,168 @@
+// Text category printers: a value printed by its kind, from the category's
+// database through vxlocale::category_values, or the C value from the table
+// when the category has none.
+#include "localedef/query/print_text.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "format/text_records.h"
+#include "localedef/query/query.h"
+
+namespace {
+
+using vxformat::keyword_info_t;
+using vxformat::value_kind;
+
+const vxlocale::category_values* values_of(const QueryContext& q, vxformat::category_id id) {
+    const auto& v = q.text_values[static_cast<int>(id)];
+    return v ? &*v : nullptr;
+}
+
+std::string text_value(const QueryContext& q, const vxlocale::text& t, Charmap* cm) {
+    return format_value(q, t.narrow.c_str(), t.wide.c_str(), cm);
+}
+
+// Item `i` of a ';'-separated list of the table.
+std::string c_item(const char* list, unsigned i) {
+    std::string s = list ? list : "";
+    std::size_t at = 0;
+    for (; i > 0 && at != std::string::npos; --i) {
+        at = s.find(';', at);
+        if (at != std::string::npos) ++at;
+    }
+    if (at == std::string::npos) return std::string();
+    return s.substr(at, s.find(';', at) - at);
+}
+
+// A list value on one line: print_item(i) prints each of the n items,
+// ";" goes between them; no items print "".
+template <class F>
+void print_list(std::size_t n, F print_item) {
+    if (n == 0) {
+        std::puts("\"\"");
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        print_item(i);
+        std::fputs(i + 1 < n ? ";" : "\n", stdout);
+    }
+}
+
+void print_quoted(const std::string& v) { std::printf("\"%s\"", v.c_str()); }
+
+std::string era_date(long long year, int month, int mday) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s%04lld/%02d/%02d", year < 0 ? "-" : "",
+                  year < 0 ? -year : year, month, mday);
+    return buf;
+}
+
+std::string era_line(const QueryContext& q, const vxlocale::era& e, Charmap* cm) {
+    std::string line = "\"";
+    line += e.direction == '-' ? "-:" : "+:";
+    line += std::to_string(e.offset);
+    line += ':';
+    line += era_date(e.start_year, e.start_month, e.start_day);
+    line += ':';
+    if (e.end_year == INT_MIN)
+        line += "-*";
+    else if (e.end_year == INT_MAX)
+        line += "+*";
+    else
+        line += era_date(e.end_year, e.end_month, e.end_day);
+    line += ':';
+    line += text_value(q, e.name, cm);
+    line += ':';
+    line += text_value(q, e.format, cm);
+    line += "\"";
+    return line;
+}
+
+// The group sizes as signed numbers separated by ';', or "-1" without a
+// database.
+void print_grouping(const vxlocale::category_values* v, const keyword_info_t& k) {
+    if (!v) {
+        std::puts("-1");
+        return;
+    }
+    const std::string g = read_value([&] { return v->grouping(k.name); });
+    for (std::size_t i = 0; i < g.size(); ++i)
+        std::printf("%d%s", static_cast<int>(static_cast<signed char>(g[i])),
+                    i + 1 < g.size() ? ";" : "");
+    std::putchar('\n');
+}
+
+// "# monetary data:" and the names of the category's own record (-h).
+void print_names_dump(const vxformat::category_info_t& c, const vxlocale::category_values& v) {
+    std::string kind = c.name + 3;  // past "LC_"
+    for (char& ch : kind) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string cs = read_value([&] { return v.codeset_name(); });
+    const std::string cm = read_value([&] { return v.charmap_name(); });
+    std::printf("# %s data:\n#   codeset: \"%s\"\n#   charmap: \"%s\"\n#   codeset_off: %u\n"
+                "#   charmap_off: %u\n",
+                kind.c_str(), cs.c_str(), cm.c_str(), static_cast<unsigned>(v.codeset_off()),
+                static_cast<unsigned>(v.charmap_off()));
+}
+
+}  // namespace
+
+void print_text_keyword(QueryContext& q, const keyword_info_t& k, int arg) {
+    const vxformat::category_info_t& c = vxformat::category(k.category);
+    if (arg) print_category_line(q, c.name, false);
+    print_keyword_name(q, k.name);
+    const vxlocale::category_values* v = values_of(q, k.category);
+
+    if (k.kind == value_kind::number) {
+        std::printf("%d\n", v ? read_value([&] { return v->number(k.name); }) : -1);
+        return;
+    }
+    if (k.kind == value_kind::grouping) return print_grouping(v, k);
+
+    Charmap* cm = v ? category_charmap(q, c_category(k.category)) : nullptr;
+    switch (k.kind) {
+    case value_kind::text: {
+        const std::string s =
+            v ? text_value(q, read_value([&] { return v->value(k.name); }), cm)
+              : format_value(q, k.c_value ? k.c_value : "", nullptr, nullptr);
+        std::printf("\"%s\"\n", s.c_str());
+        break;
+    }
+    case value_kind::text_array:
+        print_list(k.count, [&](std::size_t i) {
+            const unsigned item = static_cast<unsigned>(i);
+            print_quoted(v ? text_value(q, read_value([&] { return v->value(k.name, item); }), cm)
+                           : format_value(q, c_item(k.c_value, item).c_str(), nullptr, nullptr));
+        });
+        break;
+    case value_kind::eras: {
+        const std::vector<vxlocale::era> eras =
+            v ? read_value([&] { return v->eras(); }) : std::vector<vxlocale::era>();
+        print_list(eras.size(),
+                   [&](std::size_t i) { std::fputs(era_line(q, eras[i], cm).c_str(), stdout); });
+        break;
+    }
+    case value_kind::alt_digits: {
+        const std::vector<vxlocale::text> digits =
+            v ? read_value([&] { return v->alt_digits(); }) : std::vector<vxlocale::text>();
+        print_list(digits.size(),
+                   [&](std::size_t i) { print_quoted(text_value(q, digits[i], cm)); });
+        break;
+    }
+    default: break;
+    }
+}
+
+void print_text_category(QueryContext& q, vxformat::category_id id) {
+    const vxformat::category_info_t& c = vxformat::category(id);
+    print_category_line(q, c.name, false);
+    if (const vxlocale::category_values* v = values_of(q, id); v && q.opt_charmaps)
+        print_names_dump(c, *v);
+    for (const keyword_info_t& k : vxformat::keywords_of(id))
+        if (k.query && vxformat::text_value_kind(k.kind)) print_text_keyword(q, k, 0);
+    print_category_line(q, c.name, true);
+}

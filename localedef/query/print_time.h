@@ -1,9 +1,0 @@
-// LC_TIME printer of the query mode.
-#pragma once
-
-struct QueryContext;
-
-// The whole category (also run by LC_ALL).
-void print_time(QueryContext& q, const char* name, int arg);
-// One keyword of the category; with `arg` the category line comes first.
-void print_time_keyword(QueryContext& q, const char* name, int arg);
