@@ -7,11 +7,18 @@
 #include <cstring>
 
 #include "localedef/charmap/charmap.h"
-#include "localedef/def/db_records.h"
+#include "format/records.h"
 
 namespace {
 
 constexpr std::uint32_t table_words = 256;
+// Data offsets count from the end of the header that holds them.
+constexpr std::uint64_t data_start = sizeof(__vx_codecvt_t);
+
+__vx_codecvt_t::wchar_elm_t char_entry(const QueryContext& q, std::uint32_t rank) {
+    return q.codecvt_db.area.record<__vx_codecvt_t::wchar_elm_t>(
+        data_start + q.codecvt_st->wchar_off + std::uint64_t(rank) * 8, "character table");
+}
 
 }  // namespace
 
@@ -22,15 +29,16 @@ codeset_charset_t::codeset_charset_t(const QueryContext& q, Charmap* charmap)
 
 bool codeset_charset_t::leaf(std::uint32_t off, std::string_view bytes,
                              std::uint32_t& value) const {
-    const __vx_codecvt_t* st = q_.codecvt_st;
-    if (!st || bytes.empty()) return false;
+    if (!q_.codecvt_st || bytes.empty()) return false;
+    const vxformat::area_t& a = q_.codecvt_db.area;
+    auto table_at = [&](std::uint32_t t) {
+        return a.array<std::uint32_t>(data_start + off + std::uint64_t(t) * table_words * 4,
+                                      table_words, "conversion table");
+    };
     std::uint32_t table = 0;
     // A walk is at most as long as its key; a loop of tables cannot last.
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto* tab = reinterpret_cast<const std::uint32_t*>(
-            st->data() + off + std::size_t(table) * table_words * 4);
-        const std::uint32_t e =
-            db_array(q_.codecvt_db, tab, table_words)[static_cast<unsigned char>(bytes[i])];
+        const std::uint32_t e = table_at(table)[static_cast<unsigned char>(bytes[i])];
         if (e == __vx_tab_invalid) return false;
         if (!(e & __vx_tab_continue)) {
             if (i + 1 != bytes.size()) return false;
@@ -40,9 +48,7 @@ bool codeset_charset_t::leaf(std::uint32_t off, std::string_view bytes,
         table = e & ~__vx_tab_continue;
     }
     // The key ends where longer ones go on: its leaf, if any, is entry 0x00.
-    const auto* tab = reinterpret_cast<const std::uint32_t*>(
-        st->data() + off + std::size_t(table) * table_words * 4);
-    const std::uint32_t e = db_array(q_.codecvt_db, tab, table_words)[0];
+    const std::uint32_t e = table_at(table)[0];
     if (e == __vx_tab_invalid || (e & __vx_tab_continue) || !(e & __vx_tab_ends)) return false;
     value = e & ~__vx_tab_ends;
     return true;
@@ -55,9 +61,7 @@ bool codeset_charset_t::rank(std::string_view bytes, std::uint32_t& r) const {
 bool codeset_charset_t::decode(std::string_view bytes, wchar_t& wc) const {
     std::uint32_t r;
     if (!rank(bytes, r)) return false;
-    const __vx_codecvt_t* st = q_.codecvt_st;
-    const auto* elm = reinterpret_cast<const __vx_codecvt_t::wchar_elm_t*>(st->data() + st->wchar_off);
-    wc = db_array(q_.codecvt_db, elm + r, 1)->internal;
+    wc = char_entry(q_, r).internal;
     return true;
 }
 
@@ -68,9 +72,9 @@ bool codeset_charset_t::encode(wchar_t wc, std::string& bytes) const {
     const std::size_t n = encode_utf8(static_cast<std::uint32_t>(wc), key);
     std::uint32_t at;
     if (!leaf(st->w_to_n_tab_off, std::string_view(key, n), at)) return false;
-    const char* s = db_string(q_.codecvt_db, st->data() + at);
+    const std::string_view s = q_.codecvt_db.area.string(data_start + at, "encoding");
     // The one encoding that is empty as a string is the NUL byte's.
-    bytes = *s ? std::string(s) : std::string(1, '\0');
+    bytes = s.empty() ? std::string(1, '\0') : std::string(s);
     return true;
 }
 
@@ -78,9 +82,7 @@ bool codeset_charset_t::code_point(wchar_t wc, std::uint32_t& ucs) const {
     std::string enc;
     std::uint32_t r;
     if (!encode(wc, enc) || !rank(enc, r)) return false;
-    const __vx_codecvt_t* st = q_.codecvt_st;
-    const auto* elm = reinterpret_cast<const __vx_codecvt_t::wchar_elm_t*>(st->data() + st->wchar_off);
-    const wchar_t u = db_array(q_.codecvt_db, elm + r, 1)->ucs4;
+    const wchar_t u = char_entry(q_, r).ucs4;
     if (static_cast<std::uint32_t>(u) == 0xFFFFFFFFu) return false;
     ucs = static_cast<std::uint32_t>(u);
     return true;
@@ -97,19 +99,19 @@ bool read_ctype_values(const QueryContext& q, ctype_values_t& v) {
     const __vx_ctype_t* st = q.ctype_st;
     if (!st) return false;
     if (st->wmask_s) {
-        auto p = reinterpret_cast<const __vx_mask_elm*>(st->data() + st->wmask_off);
-        const __vx_mask_elm* tab = db_array(q.ctype_db, p, st->wmask_s);
+        const __vx_mask_elm* tab = q.ctype_db.area.array<__vx_mask_elm>(
+            sizeof(__vx_ctype_t) + std::uint64_t(st->wmask_off), st->wmask_s, "class table");
         v.classes.reserve(st->wmask_s);
         for (std::uint32_t i = 0; i < st->wmask_s; ++i) v.classes.push_back({tab[i].ch, tab[i].mask});
     }
     if (const std::uint32_t n = st->wtoupper_s()) {
-        auto p = reinterpret_cast<const __vx_upper_elm*>(st->data() + st->wtoupper_off);
-        const __vx_upper_elm* tab = db_array(q.ctype_db, p, n);
+        const __vx_upper_elm* tab = q.ctype_db.area.array<__vx_upper_elm>(
+            sizeof(__vx_ctype_t) + std::uint64_t(st->wtoupper_off), n, "case table");
         for (std::uint32_t i = 0; i < n; ++i) v.toupper.emplace_back(tab[i].lower, tab[i].upper);
     }
     if (const std::uint32_t n = st->wtolower_s()) {
-        auto p = reinterpret_cast<const __vx_lower_elm*>(st->data() + st->wtolower_off);
-        const __vx_lower_elm* tab = db_array(q.ctype_db, p, n);
+        const __vx_lower_elm* tab = q.ctype_db.area.array<__vx_lower_elm>(
+            sizeof(__vx_ctype_t) + std::uint64_t(st->wtolower_off), n, "case table");
         for (std::uint32_t i = 0; i < n; ++i) v.tolower.emplace_back(tab[i].upper, tab[i].lower);
     }
     std::memcpy(v.narrow_mask, st->mask_tab, sizeof v.narrow_mask);
@@ -125,18 +127,17 @@ class collate_keys_t {
 public:
     collate_keys_t(const QueryContext& q, std::uint32_t area, std::uint32_t idx,
                    std::uint32_t first, std::uint32_t last, bool has_last, unsigned max_depth)
-        : q_(q), st_(*q.collate_st), area_(area), idx_(idx), first_(first), last_(last),
-          has_last_(has_last), max_depth_(max_depth) {}
+        : a_(q.collate_db.area), area_(area), idx_(idx), first_(first), last_(last),
+          has_last_(has_last), walk_(max_depth) {}
 
     void walk(std::uint32_t table, std::string& prefix,
               std::vector<std::pair<std::string, std::uint32_t>>& keys) {
-        check_table_visit(seen_, table, unsigned(prefix.size()) + 1, max_depth_);
-        const unsigned lo = byte(first_, table);
-        const unsigned hi = has_last_ ? byte(last_, table) : 255;
+        walk_.enter(a_, table, unsigned(prefix.size()) + 1);
+        const unsigned lo = a_.byte(data_at(first_) + table, "byte array");
+        const unsigned hi = has_last_ ? a_.byte(data_at(last_) + table, "byte array") : 255;
         if (hi < lo) return;
-        const auto* at = reinterpret_cast<const std::uint32_t*>(
-            st_.data() + area_ + std::size_t(word(idx_, table)) * 4);
-        const std::uint32_t* tab = db_array(q_.collate_db, at, hi - lo + 1);
+        const std::uint32_t* tab = a_.array<std::uint32_t>(
+            data_at(area_) + std::uint64_t(word(idx_, table)) * 4, hi - lo + 1, "table");
         for (unsigned b = lo; b <= hi; ++b) {
             const std::uint32_t e = tab[b - lo];
             if (e == __vx_tab_invalid) continue;
@@ -155,21 +156,15 @@ public:
     }
 
 private:
+    static std::uint64_t data_at(std::uint64_t off) { return sizeof(__vx_collate_t) + off; }
     std::uint32_t word(std::uint32_t off, std::uint32_t i) const {
-        auto p = reinterpret_cast<const std::uint32_t*>(st_.data() + off) + i;
-        return *db_array(q_.collate_db, p, 1);
-    }
-    unsigned byte(std::uint32_t off, std::uint32_t i) const {
-        auto p = reinterpret_cast<const unsigned char*>(st_.data() + off) + i;
-        return *static_cast<const unsigned char*>(db_range(q_.collate_db, p, 1));
+        return a_.word(data_at(off) + std::uint64_t(i) * 4, "index array");
     }
 
-    const QueryContext& q_;
-    const __vx_collate_t& st_;
+    const vxformat::area_t& a_;
     std::uint32_t area_, idx_, first_, last_;
     bool has_last_;
-    unsigned max_depth_;
-    std::vector<bool> seen_;
+    vxformat::table_walk_t walk_;
 };
 
 }  // namespace
@@ -184,8 +179,9 @@ bool read_collate_values(const QueryContext& q, collate_values_t& v) {
     const std::size_t words = 1 + std::size_t(levels) * st->longest_weight;
     v.elements.resize(st->num_elms);
     for (std::uint32_t i = 0; i < st->num_elms; ++i) {
-        auto p = reinterpret_cast<const std::uint32_t*>(st->coll() + std::size_t(i) * st->elm_size);
-        const std::uint32_t* w = db_array(q.collate_db, p, words);
+        const std::uint32_t* w = q.collate_db.area.array<std::uint32_t>(
+            sizeof(__vx_collate_t) + st->coll_off + std::uint64_t(i) * st->elm_size, words,
+            "element");
         collate_values_t::element_t& e = v.elements[i];
         e.order = w[0];
         e.levels.resize(levels);
