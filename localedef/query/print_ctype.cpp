@@ -188,7 +188,8 @@ void print_ctype(QueryContext& q, const char* name) {
         toupper_pairs = static_cast<int>(v.toupper.size());
         tolower_pairs = static_cast<int>(v.tolower.size());
     } else {
-        for (int i = 0; i < 10; ++i) counts[i] = print_class(q, nullptr, static_cast<int>(order[i]));
+        for (int i = 0; i < 10; ++i)
+            counts[i] = print_class(q, nullptr, static_cast<int>(order[i]));
         toupper_pairs = print_case_map(q, "toupper", 0);
         tolower_pairs = print_case_map(q, "tolower", 0);
     }

@@ -138,8 +138,7 @@ private:
                                          first_expansion_ + "\n");
             }
             h = "<VX_UNREACHED_" + std::to_string(unreached++) + ">";
-            element_lines_.push_back("collating-element " + h + " from " + first_expansion_ +
-                                     "\n");
+            element_lines_.push_back("collating-element " + h + " from " + first_expansion_ + "\n");
         }
     }
 
@@ -257,7 +256,7 @@ private:
 
 }  // namespace
 
-void write_collate_source(std::string& out, const collate_values_t& v,
-                          const source_charset_t& cs, source_flush_t flush) {
+void write_collate_source(std::string& out, const collate_values_t& v, const source_charset_t& cs,
+                          source_flush_t flush) {
     collate_writer_t(out, v, cs, flush).write();
 }

@@ -29,5 +29,5 @@ struct collate_values_t {
 
 // The statements of an LC_COLLATE section (without its LC_COLLATE and END
 // lines), appended to `out`.
-void write_collate_source(std::string& out, const collate_values_t& v,
-                          const source_charset_t& cs, source_flush_t flush = nullptr);
+void write_collate_source(std::string& out, const collate_values_t& v, const source_charset_t& cs,
+                          source_flush_t flush = nullptr);

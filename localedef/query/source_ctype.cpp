@@ -67,15 +67,16 @@ std::string element(const source_charset_t& cs, wchar_t wc) {
 
 std::string code_point_name(std::uint32_t ucs) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, ucs > 0xFFFF ? "<U%08X>" : "<U%04X>", static_cast<unsigned>(ucs));
+    std::snprintf(buf, sizeof buf, ucs > 0xFFFF ? "<U%08X>" : "<U%04X>",
+                  static_cast<unsigned>(ucs));
     return buf;
 }
 
 // The members of one class. Characters named by their code points go in
 // code point order, where three or more consecutive ones make a range
 // (never across U+FFFF, where the names change width); the others follow.
-void write_class(std::string& out, const char* keyword, std::uint32_t bit,
-                 const ctype_values_t& v, const source_charset_t& cs, source_flush_t flush) {
+void write_class(std::string& out, const char* keyword, std::uint32_t bit, const ctype_values_t& v,
+                 const source_charset_t& cs, source_flush_t flush) {
     std::vector<std::uint32_t> points;
     std::vector<std::string> others;
     for (const auto& e : v.classes) {
@@ -127,8 +128,7 @@ bool byte_char(const source_charset_t& cs, unsigned char b, wchar_t& wc) {
 // pair for a byte sets its narrow mapping, the first the wide one).
 void write_case_map(std::string& out, const char* keyword,
                     const std::vector<std::pair<wchar_t, wchar_t>>& pairs,
-                    const unsigned char* narrow, const source_charset_t& cs,
-                    source_flush_t flush) {
+                    const unsigned char* narrow, const source_charset_t& cs, source_flush_t flush) {
     list_line_t line(out, keyword, flush);
     unsigned char given[256];
     for (unsigned b = 0; b < 256; ++b) given[b] = 0;

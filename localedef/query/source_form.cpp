@@ -52,7 +52,8 @@ std::string source_char_name(const source_charset_t& cs, wchar_t wc) {
     std::uint32_t ucs;
     if (!cs.code_point(wc, ucs)) return name;
     char buf[16];
-    std::snprintf(buf, sizeof buf, ucs > 0xFFFF ? "<U%08X>" : "<U%04X>", static_cast<unsigned>(ucs));
+    std::snprintf(buf, sizeof buf, ucs > 0xFFFF ? "<U%08X>" : "<U%04X>",
+                  static_cast<unsigned>(ucs));
     return buf;
 }
 
@@ -84,12 +85,16 @@ std::string source_grouping(std::string_view area, std::uint32_t start) {
     // Sizes up to the first NUL, and then as many 0 sizes as the stored
     // string needs to end where the padding after it ends.
     std::size_t count = nul == std::string_view::npos ? area.size() : nul;
-    if (nul != std::string_view::npos && area.find_first_not_of('\0', nul) == std::string_view::npos) {
+    if (nul != std::string_view::npos &&
+        area.find_first_not_of('\0', nul) == std::string_view::npos) {
         const std::uint64_t end = std::uint64_t(start) + area.size();
-        auto fills = [&](std::size_t n) { return (std::uint64_t(start) + n + 1 + 3) / 4 * 4 >= end; };
+        auto fills = [&](std::size_t n) {
+            return (std::uint64_t(start) + n + 1 + 3) / 4 * 4 >= end;
+        };
         while (!fills(count)) ++count;
         // "0" reads better than no sizes at all where it takes the same bytes.
-        if (count == 0 && area.size() >= 2 && (std::uint64_t(start) + 2 + 3) / 4 * 4 == end) count = 1;
+        if (count == 0 && area.size() >= 2 && (std::uint64_t(start) + 2 + 3) / 4 * 4 == end)
+            count = 1;
     }
     std::string out;
     for (std::size_t i = 0; i < count; ++i) {

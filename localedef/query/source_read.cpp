@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "localedef/charmap/charmap.h"
 #include "format/records.h"
+#include "localedef/charmap/charmap.h"
 
 namespace {
 
@@ -102,7 +102,8 @@ bool read_ctype_values(const QueryContext& q, ctype_values_t& v) {
         const __vx_mask_elm* tab = q.ctype_db.area.array<__vx_mask_elm>(
             sizeof(__vx_ctype_t) + std::uint64_t(st->wmask_off), st->wmask_s, "class table");
         v.classes.reserve(st->wmask_s);
-        for (std::uint32_t i = 0; i < st->wmask_s; ++i) v.classes.push_back({tab[i].ch, tab[i].mask});
+        for (std::uint32_t i = 0; i < st->wmask_s; ++i)
+            v.classes.push_back({tab[i].ch, tab[i].mask});
     }
     if (const std::uint32_t n = st->wtoupper_s()) {
         const __vx_upper_elm* tab = q.ctype_db.area.array<__vx_upper_elm>(
@@ -127,8 +128,13 @@ class collate_keys_t {
 public:
     collate_keys_t(const QueryContext& q, std::uint32_t area, std::uint32_t idx,
                    std::uint32_t first, std::uint32_t last, bool has_last, unsigned max_depth)
-        : a_(q.collate_db.area), area_(area), idx_(idx), first_(first), last_(last),
-          has_last_(has_last), walk_(max_depth) {}
+        : a_(q.collate_db.area),
+          area_(area),
+          idx_(idx),
+          first_(first),
+          last_(last),
+          has_last_(has_last),
+          walk_(max_depth) {}
 
     void walk(std::uint32_t table, std::string& prefix,
               std::vector<std::pair<std::string, std::uint32_t>>& keys) {
@@ -191,7 +197,8 @@ bool read_collate_values(const QueryContext& q, collate_values_t& v) {
                 if (x != __vx_tab_invalid) e.levels[l].push_back(x);
             }
     }
-    const unsigned longest = q.codecvt_st && q.codecvt_st->mb_cur_max ? q.codecvt_st->mb_cur_max : 16;
+    const unsigned longest =
+        q.codecvt_st && q.codecvt_st->mb_cur_max ? q.codecvt_st->mb_cur_max : 16;
     std::string prefix;
     if (st->num_elms > 0) {
         collate_keys_t chars(q, st->n_tab_off, st->n_tab_idx_off, st->n_tab_first_off, 0, false,

@@ -1,15 +1,13 @@
 // The source form compiles back to the same bytes: a fixture locale is
-// compiled, its categories are written as source and compiled again with
-// the same map, and every database is compared byte for byte.
+// compiled, each category is printed by `locale -ck -l` and compiled again
+// with the same map, and every database is compared byte for byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "localedef/query/source_collate.h"
-#include "localedef/query/source_ctype.h"
-#include "localedef/query/source_read.h"
-#include "tests/support/db_images.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -18,56 +16,121 @@ std::string fixture(const std::string& name) {
     return std::string(vxtest::source_dir()) + "/tests/fixtures/source/" + name;
 }
 
+// Every occurrence of `from` in `text` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 class SourceRoundTrip : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { compile(fixture("latin.cm"), fixture("latin.src")); }
+    void compile(const std::string& map, const std::string& source) {
+        map_ = map;
         std::filesystem::create_directories(root());
-        vxtest::RunResult r =
-            vxtest::compile_locale({"-c"}, fixture("latin.cm"), fixture("latin.src"),
-                                   root() + "/xx_XX");
+        vxtest::RunResult r = vxtest::compile_locale({"-c"}, map, source, root() + "/xx_XX");
         ASSERT_EQ(r.status, 0) << r.err;
     }
     std::string root() const { return dir.file("root"); }
-    std::string db(const std::string& file) const {
-        return vxtest::read_file(root() + "/" + file);
+    std::string db(const std::string& file) const { return vxtest::read_file(root() + "/" + file); }
+
+    // `locale -ck -l category` of the fixture locale.
+    // With `src_root`, -h and the maps of src_root/charmaps.
+    vxtest::RunResult query(const std::string& category, const std::string& src_root = "") const {
+        vxtest::RunOptions o;
+        o.unset_env = {"LANG",        "LC_ALL",     "LC_CTYPE",    "LC_COLLATE",    "LC_TIME",
+                       "LC_MONETARY", "LC_NUMERIC", "LC_MESSAGES", "VXSTD_SRC_ROOT"};
+        o.set_env = {"LC_ALL=xx_XX", "VXSTD_LOCALE_ROOT=" + root()};
+        std::vector<std::string> argv = {vxtest::locale_path(), "-ck", "-l", category};
+        if (!src_root.empty()) {
+            o.set_env.push_back("VXSTD_SRC_ROOT=" + src_root);
+            argv.insert(argv.begin() + 1, "-h");
+        }
+        return vxtest::run(argv, o);
     }
 
-    // `category` of the locale compiled from `section` (its body) alone.
-    std::string recompiled(const std::string& category, const std::string& body) {
+    // `category` of the locale compiled from `source` alone.
+    std::string recompiled(const std::string& category, const std::string& source) {
         const std::string src = dir.file(category + ".src");
-        vxtest::write_file(src, category + "\n" + body + "END " + category + "\n");
+        vxtest::write_file(src, source);
         const std::string out = dir.file("again." + category + "/xx_XX");
         std::filesystem::create_directories(dir.file("again." + category));
-        vxtest::RunResult r = vxtest::compile_locale({"-c"}, fixture("latin.cm"), src, out);
+        vxtest::RunResult r = vxtest::compile_locale({"-c"}, map_, src, out);
         EXPECT_EQ(r.status, 0) << r.err;
         return vxtest::read_file(out + "/" + category);
     }
 
     vxtest::TempDir dir;
+    std::string map_;
 };
 
-TEST_F(SourceRoundTrip, CtypeAndCollateWritersGiveTheSameBytes) {
-    vximg::Loaded l;
-    l.ctype(db("xx_XX/LC_CTYPE"));
-    l.collate(db("xx_XX/LC_COLLATE"));
-    l.codecvt(db("ISO-8859-1"));
-    codeset_charset_t cs(l.q, nullptr);
+TEST_F(SourceRoundTrip, EveryCategoryPrintedWithLCompilesToTheSameBytes) {
+    for (const char* category :
+         {"LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LC_MESSAGES"}) {
+        SCOPED_TRACE(category);
+        const vxtest::RunResult r = query(category);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(recompiled(category, r.out), db(std::string("xx_XX/") + category)) << r.out;
+    }
+}
 
-    ctype_values_t ctype;
-    ASSERT_TRUE(read_ctype_values(l.q, ctype));
-    std::string body;
-    write_ctype_source(body, ctype, cs);
-    // The second toupper pair of a only changes its narrow mapping.
-    EXPECT_NE(body.find(";(<U0061>,<U0042>)\n"), std::string::npos) << body;
-    EXPECT_EQ(recompiled("LC_CTYPE", body), db("xx_XX/LC_CTYPE")) << body;
+// A map that names characters otherwise than by code point: -h writes its
+// names, which compile back as the code point names do for the host's maps.
+TEST_F(SourceRoundTrip, MapNamesWithH) {
+    std::string map = vxtest::read_file(fixture("latin.cm"));
+    std::string source = vxtest::read_file(fixture("latin.src"));
+    for (const auto& [code, name] : {std::pair<std::string, std::string>{"<U0073>", "<s>"},
+                                     {"<U0048>", "<H>"},
+                                     {"<U0020>", "<space>"}}) {
+        map = replaced(map, code, name);
+        source = replaced(source, code, name);
+    }
+    std::filesystem::create_directories(dir.file("src/charmaps"));
+    vxtest::write_file(dir.file("src/charmaps/named.cm"), map);
+    vxtest::write_file(dir.file("named.src"), source);
+    std::filesystem::remove_all(root());
+    compile(dir.file("src/charmaps/named.cm"), dir.file("named.src"));
+    for (const char* category : {"LC_CTYPE", "LC_COLLATE"}) {
+        SCOPED_TRACE(category);
+        const vxtest::RunResult r = query(category, dir.file("src"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("<s>"), std::string::npos) << r.out;
+        EXPECT_EQ(recompiled(category, r.out), db(std::string("xx_XX/") + category)) << r.out;
+    }
+}
 
-    collate_values_t collate;
-    ASSERT_TRUE(read_collate_values(l.q, collate));
-    body.clear();
-    write_collate_source(body, collate, cs);
-    // b's first element stays in the array, reached by no key.
-    EXPECT_NE(body.find("\n<VX_UNREACHED_0> "), std::string::npos) << body;
-    EXPECT_EQ(recompiled("LC_COLLATE", body), db("xx_XX/LC_COLLATE")) << body;
+// The values whose plain notation read back otherwise, as -l prints them.
+TEST_F(SourceRoundTrip, ValuesThatNeedTheSourceForm) {
+    struct {
+        const char* category;
+        const char* line;
+    } cases[] = {
+        // \xe9a would be one constant: the a after it is escaped too.
+        {"LC_MONETARY", "currency_symbol \"\\xe9\\x61\"\n"},
+        {"LC_MESSAGES", "yesexpr \"^[yY\\xe9\\x61]\"\n"},
+        // Sign position 0 stores "()" for the narrow sign; the source gave "-".
+        {"LC_MONETARY", "negative_sign \"-\"\n"},
+        // 3;3;0;0: the zeros end the stored string but take their bytes.
+        {"LC_NUMERIC", "grouping 3;3;0;0\n"},
+        {"LC_CTYPE", "\ndigit <U0030>..<U0039>\n"},
+        // (a,A);(a,B): the second pair only changes a's narrow mapping.
+        {"LC_CTYPE", ";(<U0061>,<U0042>)\n"},
+        // b's first element stays in the array, reached by no key.
+        {"LC_COLLATE", "\n<VX_UNREACHED_0> "},
+        // A string of two weights names them by collating symbols.
+        {"LC_COLLATE", "\n<U00DF> \"<VX_W17><VX_W17>\";<VX_W2>\n"},
+    };
+    for (const auto& c : cases) {
+        const vxtest::RunResult r = query(c.category);
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << c.line << " in\n" << r.out;
+    }
+    // No alternative digits or eras: no line (alt_digits "" is one empty digit).
+    const std::string time = query("LC_TIME").out;
+    EXPECT_EQ(time.find("alt_digits"), std::string::npos) << time;
+    EXPECT_EQ(time.find("\nera "), std::string::npos) << time;
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // The notation of the source form: texts that read back byte for byte,
 // group sizes that fill the stored bytes, signs under sign position 0,
 // character names, and the LC_CTYPE and LC_COLLATE writers on small values.
+#include "localedef/query/source_form.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "localedef/query/source_collate.h"
 #include "localedef/query/source_ctype.h"
-#include "localedef/query/source_form.h"
 
 namespace {
 
@@ -19,8 +20,12 @@ TEST(SourceForm, TextBytesNeverRunOn) {
     } cases[] = {
         {"abc", "abc"},
         // A hexadecimal digit after \xhh would extend the escape.
-        {"\xd8\xa8" "f]", "\\xd8\\xa8\\x66]"},
-        {"\xe9" "a1g", "\\xe9\\x61\\x31g"},
+        {"\xd8\xa8"
+         "f]",
+         "\\xd8\\xa8\\x66]"},
+        {"\xe9"
+         "a1g",
+         "\\xe9\\x61\\x31g"},
         {"\xe9 a", "\\xe9 a"},
         // Quote, escape, separator and the start of a name.
         {"\"\\;<U0041>", "\\\"\\\\\\;\\<U0041>"},
@@ -96,8 +101,8 @@ TEST(SourceCtype, ClassesRangesAndNarrowCasePairs) {
     const source_char_list_t cs = latin();
     ctype_values_t v;
     const std::uint32_t upper = 8 | 32 | 2 | 512, lower = 16 | 32 | 2 | 512;
-    v.classes = {{L'-', 128 | 2 | 512}, {L'A', upper},    {L'a', lower},   {L'b', lower},
-                 {L'c', lower},         {L'd', lower},    {0xC9, upper},   {0xE9, lower},
+    v.classes = {{L'-', 128 | 2 | 512}, {L'A', upper}, {L'a', lower}, {L'b', lower},
+                 {L'c', lower},         {L'd', lower}, {0xC9, upper}, {0xE9, lower},
                  {0x3000, 1},           {0x1F600, 128}};
     v.toupper = {{L'a', L'A'}, {0xE9, 0xC9}};
     v.tolower = {{L'A', L'a'}, {0xC9, 0xE9}};
@@ -135,7 +140,8 @@ TEST(SourceCtype, LongListsWrapWithContinuations) {
     }
     std::string out;
     write_ctype_source(out, v, cs);
-    const std::string digit = out.substr(out.find("digit "), out.find("punct") - out.find("digit "));
+    const std::string digit =
+        out.substr(out.find("digit "), out.find("punct") - out.find("digit "));
     EXPECT_EQ(digit,
               "digit <U0100>;<U0102>;<U0104>;<U0106>;<U0108>;<U010A>;<U010C>;<U010E>;\\\n"
               "<U0110>;<U0112>;<U0114>;<U0116>;<U0118>;<U011A>;<U011C>;<U011E>;<U0120>;\\\n"
@@ -149,8 +155,8 @@ TEST(SourceCollate, WeightsNamesUndefinedAndUnreachedElements) {
     v.weight_type = {0, 1};
     // 0: a, 1: A, 2: the element "cd", 3: b defined before (no key), 4:
     // UNDEFINED, 5: b again under another order, with a two-weight level.
-    v.elements = {{1, {{10}, {2}}},          {1, {{10}, {3}}},   {1, {{12}, {0}}},
-                  {1, {{11}, {2}}},          {1, {{0}, {3}}},    {0, {{11, 300}, {2}}}};
+    v.elements = {{1, {{10}, {2}}}, {1, {{10}, {3}}}, {1, {{12}, {0}}},
+                  {1, {{11}, {2}}}, {1, {{0}, {3}}},  {0, {{11, 300}, {2}}}};
     v.undefined_shared = true;
     v.undefined_index = 4;
     v.chars = {{"A", 1}, {"a", 0}, {"b", 5}};
@@ -186,8 +192,9 @@ TEST(SourceCollate, EveryCharacterOwnElementEndsWithUndefinedEllipsis) {
     v.chars = {{"a", 0}, {"b", 1}};
     std::string out;
     write_collate_source(out, v, cs);
-    EXPECT_EQ(out, "\norder_start forward\n<U0061> \\x05\n<U0062> \\x06\nUNDEFINED ...\n"
-                   "order_end\n");
+    EXPECT_EQ(out,
+              "\norder_start forward\n<U0061> \\x05\n<U0062> \\x06\nUNDEFINED ...\n"
+              "order_end\n");
     // No levels at all: nothing to write.
     collate_values_t none;
     none.elements = {{0, {}}};
