@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/fixtures/query2/compiled_locale.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -29,40 +30,30 @@ protected:
     void SetUp() override { compile(fixture("latin.cm"), fixture("latin.src")); }
     void compile(const std::string& map, const std::string& source) {
         map_ = map;
-        std::filesystem::create_directories(root());
-        vxtest::RunResult r = vxtest::compile_locale({"-c"}, map, source, root() + "/xx_XX");
-        ASSERT_EQ(r.status, 0) << r.err;
+        root.compile(map, source, "xx_XX", {"-c"});
     }
-    std::string root() const { return dir.file("root"); }
-    std::string db(const std::string& file) const { return vxtest::read_file(root() + "/" + file); }
-
-    // `locale -ck -l category` of the fixture locale.
-    // With `src_root`, -h and the maps of src_root/charmaps.
-    vxtest::RunResult query(const std::string& category, const std::string& src_root = "") const {
-        vxtest::RunOptions o;
-        o.unset_env = {"LANG",        "LC_ALL",     "LC_CTYPE",    "LC_COLLATE",    "LC_TIME",
-                       "LC_MONETARY", "LC_NUMERIC", "LC_MESSAGES", "VXSTD_SRC_ROOT"};
-        o.set_env = {"LC_ALL=xx_XX", "VXSTD_LOCALE_ROOT=" + root()};
-        std::vector<std::string> argv = {vxtest::locale_path(), "-ck", "-l", category};
-        if (!src_root.empty()) {
-            o.set_env.push_back("VXSTD_SRC_ROOT=" + src_root);
-            argv.insert(argv.begin() + 1, "-h");
-        }
-        return vxtest::run(argv, o);
+    std::string db(const std::string& category) const {
+        return vxtest::read_file(root.path() + "/xx_XX/" + category);
+    }
+    // `locale -ck -l category`; with `h`, -h and the maps of the source root.
+    vxtest::RunResult query(const std::string& category, bool h = false) const {
+        std::vector<std::string> args = {"-ck", "-l", category};
+        if (h) args.insert(args.begin(), "-h");
+        return root.query("xx_XX", args, h);
     }
 
     // `category` of the locale compiled from `source` alone.
     std::string recompiled(const std::string& category, const std::string& source) {
-        const std::string src = dir.file(category + ".src");
+        const std::string src = again.file(category + ".src");
         vxtest::write_file(src, source);
-        const std::string out = dir.file("again." + category + "/xx_XX");
-        std::filesystem::create_directories(dir.file("again." + category));
+        const std::string out = again.file(category);
         vxtest::RunResult r = vxtest::compile_locale({"-c"}, map_, src, out);
         EXPECT_EQ(r.status, 0) << r.err;
         return vxtest::read_file(out + "/" + category);
     }
 
-    vxtest::TempDir dir;
+    q2::LocaleRoot root;
+    vxtest::TempDir again;
     std::string map_;
 };
 
@@ -73,7 +64,7 @@ TEST_F(SourceRoundTrip, EveryCategoryPrintedWithLCompilesToTheSameBytes) {
         const vxtest::RunResult r = query(category);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(recompiled(category, r.out), db(std::string("xx_XX/") + category)) << r.out;
+        EXPECT_EQ(recompiled(category, r.out), db(category)) << r.out;
     }
 }
 
@@ -88,17 +79,18 @@ TEST_F(SourceRoundTrip, MapNamesWithH) {
         map = replaced(map, code, name);
         source = replaced(source, code, name);
     }
-    std::filesystem::create_directories(dir.file("src/charmaps"));
-    vxtest::write_file(dir.file("src/charmaps/named.cm"), map);
-    vxtest::write_file(dir.file("named.src"), source);
-    std::filesystem::remove_all(root());
-    compile(dir.file("src/charmaps/named.cm"), dir.file("named.src"));
+    // The map where -h finds it: the source root's charmaps.
+    const std::string named = root.src_root() + "/charmaps/named.cm";
+    std::filesystem::create_directories(root.src_root() + "/charmaps");
+    vxtest::write_file(named, map);
+    vxtest::write_file(again.file("named.src"), source);
+    compile(named, again.file("named.src"));
     for (const char* category : {"LC_CTYPE", "LC_COLLATE"}) {
         SCOPED_TRACE(category);
-        const vxtest::RunResult r = query(category, dir.file("src"));
+        const vxtest::RunResult r = query(category, true);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("<s>"), std::string::npos) << r.out;
-        EXPECT_EQ(recompiled(category, r.out), db(std::string("xx_XX/") + category)) << r.out;
+        EXPECT_EQ(recompiled(category, r.out), db(category)) << r.out;
     }
 }
 
