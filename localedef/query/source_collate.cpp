@@ -47,16 +47,13 @@ std::vector<unsigned> unpack_order(std::uint32_t order, std::size_t levels) {
     return types;
 }
 
+// A number as the bytes of its constants, the most significant first.
 void append_number(std::string& out, std::uint32_t v) {
-    const char digits[] = "0123456789abcdef";
+    std::string bytes;
     int shift = 24;
     while (shift > 0 && !(v >> shift)) shift -= 8;
-    for (; shift >= 0; shift -= 8) {
-        const unsigned b = (v >> shift) & 0xFFu;
-        out += "\\x";
-        out += digits[b >> 4];
-        out += digits[b & 0xF];
-    }
+    for (; shift >= 0; shift -= 8) bytes += static_cast<char>((v >> shift) & 0xFFu);
+    append_escaped_bytes(out, bytes);
 }
 
 class collate_writer_t {

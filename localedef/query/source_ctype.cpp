@@ -6,7 +6,6 @@
 #include "localedef/query/source_ctype.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "format/categories.h"
 
@@ -54,22 +53,8 @@ std::string element(const source_charset_t& cs, wchar_t wc) {
     std::string name = source_char_name(cs, wc);
     if (!name.empty()) return name;
     std::string enc;
-    if (!cs.encode(wc, enc) || enc.empty()) return name;
-    const char digits[] = "0123456789abcdef";
-    for (const char c : enc) {
-        const unsigned char b = static_cast<unsigned char>(c);
-        name += "\\x";
-        name += digits[b >> 4];
-        name += digits[b & 0xF];
-    }
+    if (cs.encode(wc, enc)) append_escaped_bytes(name, enc);
     return name;
-}
-
-std::string code_point_name(std::uint32_t ucs) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, ucs > 0xFFFF ? "<U%08X>" : "<U%04X>",
-                  static_cast<unsigned>(ucs));
-    return buf;
 }
 
 // The members of one class. Characters named by their code points go in
@@ -99,9 +84,9 @@ void write_class(std::string& out, const char* keyword, std::uint32_t bit, const
                (points[j + 1] > 0xFFFF) == (points[i] > 0xFFFF))
             ++j;
         if (j - i >= 2) {
-            line.add(code_point_name(points[i]) + ".." + code_point_name(points[j]));
+            line.add(source_code_point_name(points[i]) + ".." + source_code_point_name(points[j]));
         } else {
-            for (std::size_t k = i; k <= j; ++k) line.add(code_point_name(points[k]));
+            for (std::size_t k = i; k <= j; ++k) line.add(source_code_point_name(points[k]));
         }
         i = j + 1;
     }

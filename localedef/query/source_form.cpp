@@ -51,6 +51,10 @@ std::string source_char_name(const source_charset_t& cs, wchar_t wc) {
     if (!name.empty()) return name;
     std::uint32_t ucs;
     if (!cs.code_point(wc, ucs)) return name;
+    return source_code_point_name(ucs);
+}
+
+std::string source_code_point_name(std::uint32_t ucs) {
     char buf[16];
     std::snprintf(buf, sizeof buf, ucs > 0xFFFF ? "<U%08X>" : "<U%04X>",
                   static_cast<unsigned>(ucs));
@@ -71,6 +75,10 @@ void append_source_bytes(std::string& out, std::string_view bytes) {
         out += static_cast<char>(b);
         after_hex = false;
     }
+}
+
+void append_escaped_bytes(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) append_hex(out, static_cast<unsigned char>(c));
 }
 
 std::string source_string(std::string_view bytes) {

@@ -54,6 +54,8 @@ private:
 // <Uxxxx> (<Uxxxxxxxx> above U+FFFF) from its code point, as the maps of
 // this system name their characters; empty when neither is known.
 std::string source_char_name(const source_charset_t& cs, wchar_t wc);
+// The <U> name of a code point.
+std::string source_code_point_name(std::uint32_t ucs);
 
 // The bytes of a text inside a string of the source: the portable
 // printable characters as themselves except `"`, `\`, `;` and `<` (which
@@ -63,6 +65,9 @@ std::string source_char_name(const source_charset_t& cs, wchar_t wc);
 void append_source_bytes(std::string& out, std::string_view bytes);
 // The same, between double quotes.
 std::string source_string(std::string_view bytes);
+// Every byte as \xhh: a run of byte constants, which localedef reads as
+// one character's encoding, or as one number (a weight).
+void append_escaped_bytes(std::string& out, std::string_view bytes);
 
 // The group sizes of `grouping` or `mon_grouping` as a source line's
 // value. `area` is every byte from the stored group sizes up to the next
