@@ -2,7 +2,7 @@
 # The shape of the house: which folder includes which, and where mutable
 # state lives.
 #
-#   scripts/house-check.sh [--graph-only | --state-only] [--quiet]
+#   scripts/house-check.sh [--graph-only | --state-only | --layers-only] [--quiet]
 #
 # 1. The folder graph, computed from the #include "..." lines of the
 #    project's own code (localedef/<x>, format, runtime, include, locale,
@@ -15,19 +15,24 @@
 #    that remains is named in the allow-list below with the reason; any
 #    other fails the check. The search is by lines of this code base's
 #    layout (namespace bodies not indented), not by a compiler.
+# 3. The build's layers: the libraries of cmake/layers.cmake link exactly
+#    the folders their folder includes (no include without its link, no
+#    link without an include), and the table of the libraries in
+#    docs/architecture.md lists the same links.
 #
 # Exit status 0 when both hold, 1 when one fails, 2 on bad usage.
 set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
-graph=1 state=1 quiet=0
+graph=1 state=1 layers=1 quiet=0
 for arg; do
     case $arg in
-        --graph-only) state=0 ;;
-        --state-only) graph=0 ;;
+        --graph-only) state=0 layers=0 ;;
+        --state-only) graph=0 layers=0 ;;
+        --layers-only) graph=0 state=0 ;;
         --quiet) quiet=1 ;;
-        -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "house-check: unknown argument $arg" >&2; exit 2 ;;
     esac
 done
@@ -53,7 +58,6 @@ localedef/def/temp_files.cpp	children	the batch's workers, which the signal hand
 localedef/def/locale_stage.cpp	active	the locale being built, which staged_path() and the signal handlers reach
 localedef/def/locale_stage.cpp	active_temp	(with active_shown) the same locale's name and temporary directory, for staged_path()
 localedef/def/locale_stage.cpp	x	(with y) the buffers of one comparison of two files, kept off the stack
-localedef/categories/time.cpp	int_overflow	LC_TIME's number reader (moves into the category's compiler class)
 EOF
 }
 
@@ -214,6 +218,64 @@ if [ "$state" = 1 ]; then
         printf "mutable state: %d allowed, %d not\n", scalar @kept, scalar @bad;
         exit(@bad ? 1 : 0);
     ' "$quiet" <(allow_list) || status=1
+fi
+
+if [ "$layers" = 1 ]; then
+    "$0" --graph-only | perl -e '
+        use strict; use warnings;
+        my $quiet = shift;
+        # The include edges between the layered folders.
+        my %inc;
+        while (<STDIN>) { $inc{$1}{$2} = 1 if /^  (\S+) -> (\S+): \d+$/; }
+        # The libraries: vx_layer(NAME FOLDER [PUBLIC ...] [PRIVATE ...]),
+        # and vx_format for format/.
+        open my $fh, "<", "cmake/layers.cmake" or die "cmake/layers.cmake: $!\n";
+        my $cm = do { local $/; <$fh> };
+        my (%folder_of, %lib_of, %links);
+        $folder_of{vx_format} = "format"; $lib_of{format} = "vx_format"; $links{vx_format} = {};
+        while ($cm =~ /^vx_layer\((\w+)\s+([^\s)]+)([^)]*)\)/mg) {
+            my ($lib, $folder, $rest) = ($1, $2, $3);
+            $folder_of{$lib} = $folder; $lib_of{$folder} = $lib;
+            $links{$lib} = { map { $_ => 1 } grep { /^vx_/ } split /\s+/, $rest };
+        }
+        my @bad;
+        for my $lib (sort keys %links) {
+            my $from = $folder_of{$lib};
+            for my $to (sort keys %{$inc{$from} || {}}) {
+                next unless exists $lib_of{$to};
+                push @bad, "$lib: $from includes $to but does not link $lib_of{$to}"
+                    unless $links{$lib}{$lib_of{$to}};
+            }
+            for my $dep (sort keys %{$links{$lib}}) {
+                push @bad, "$lib links $dep, which $from does not include"
+                    unless $folder_of{$dep} && $inc{$from}{$folder_of{$dep}};
+            }
+        }
+        # The table of docs/architecture.md: | `vx_x` | `folder` | `vx_a`, `vx_b` |
+        open my $doc, "<", "docs/architecture.md" or die "docs/architecture.md: $!\n";
+        my %doc;
+        while (<$doc>) {
+            next unless /^\| `(vx_\w+)` \| `([^`]+)` \| (.*)\|\s*$/;
+            my ($lib, $folder, $rest) = ($1, $2, $3);
+            $doc{$lib} = { map { $_ => 1 } ($rest =~ /`(vx_\w+)`/g) };
+            push @bad, "docs/architecture.md: $lib is the library of $folder_of{$lib}, not $folder"
+                if $folder_of{$lib} && $folder_of{$lib} ne $folder;
+        }
+        for my $lib (sort keys %links) {
+            if (!$doc{$lib}) { push @bad, "docs/architecture.md: no row for $lib"; next; }
+            my $a = join " ", sort keys %{$links{$lib}};
+            my $b = join " ", sort keys %{$doc{$lib}};
+            push @bad, "docs/architecture.md: $lib links [$b] there, [$a] in the build" if $a ne $b;
+        }
+        push @bad, "docs/architecture.md: $_ is no library of the build" for grep { !$links{$_} } sort keys %doc;
+        unless ($quiet) {
+            print "layers (library: links):\n";
+            printf "  %s (%s): %s\n", $_, $folder_of{$_}, join(" ", sort keys %{$links{$_}}) for sort keys %links;
+        }
+        print "LAYERS: $_\n" for @bad;
+        print @bad ? "layers: " . scalar(@bad) . " mismatch(es)\n" : "layers: the build links what the folders include, as docs/architecture.md says\n";
+        exit(@bad ? 1 : 0);
+    ' "$quiet" || status=1
 fi
 
 exit "$status"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice: a normal build and one under
-# AddressSanitizer + UndefinedBehaviorSanitizer.
+# Checks the shape of the tree (scripts/house-check.sh), then builds and runs
+# the whole test suite twice: a normal build and one under AddressSanitizer +
+# UndefinedBehaviorSanitizer.
 #
 #   scripts/test.sh [--quick]
 #
@@ -14,7 +15,7 @@ quick=${VX_TEST_QUICK:-0}
 for arg in "$@"; do
     case $arg in
         --quick) quick=1 ;;
-        -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "test.sh: unknown argument '$arg' (try --help)" >&2; exit 2 ;;
     esac
 done
@@ -29,6 +30,10 @@ run_suite() {
     cmake --build "$dir" -j "$jobs"
     ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
+
+# The house first: folder cycles, stray mutable state, layers that differ
+# from the includes fail before anything is built.
+scripts/house-check.sh --quiet
 
 run_suite build
 if [ "$quick" = 1 ]; then

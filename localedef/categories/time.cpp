@@ -24,12 +24,10 @@ std::vector<S> split_fields(const S& text, typename S::value_type sep) {
     }
 }
 
-// Set by read_int when a number did not fit the int range.
-bool int_overflow = false;
-
 // A signed decimal integer at `pos` (blanks, a sign, digits), saturated to
-// the int range. No digits: 0 and false; pos is left where reading stopped.
-bool read_int(const std::string& s, std::size_t& pos, int& value) {
+// the int range (setting `overflow`). No digits: 0 and false; pos is left
+// where reading stopped.
+bool read_int(const std::string& s, std::size_t& pos, int& value, bool& overflow) {
     while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
     bool negative = false;
     if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
@@ -44,23 +42,25 @@ bool read_int(const std::string& s, std::size_t& pos, int& value) {
         return false;
     }
     if (negative) v = -v;
-    if (v > INT_MAX || v < INT_MIN) int_overflow = true;
+    if (v > INT_MAX || v < INT_MIN) overflow = true;
     value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
     return true;
 }
 
 // A date "year/month/day"; a part that is not a number stores 0 (as do
 // the parts after it).
-void read_date(const std::string& s, std::int32_t& year, signed char& month, signed char& mday) {
+void read_date(const std::string& s, std::int32_t& year, signed char& month, signed char& mday,
+               bool& overflow) {
     std::size_t pos = 0;
     int y = 0, m = 0, d = 0;
-    bool ok = read_int(s, pos, y);
-    bool have_month = ok && pos < s.size() && s[pos] == '/' && read_int(s, ++pos, m);
-    bool have_day = have_month && pos < s.size() && s[pos] == '/' && read_int(s, ++pos, d);
+    bool ok = read_int(s, pos, y, overflow);
+    bool have_month = ok && pos < s.size() && s[pos] == '/' && read_int(s, ++pos, m, overflow);
+    bool have_day =
+        have_month && pos < s.size() && s[pos] == '/' && read_int(s, ++pos, d, overflow);
     // The month (stored less one) and the day are one signed byte each.
     if ((have_month && (m - 1 < SCHAR_MIN || m - 1 > SCHAR_MAX)) ||
         (have_day && (d < SCHAR_MIN || d > SCHAR_MAX)))
-        int_overflow = true;
+        overflow = true;
     year = y;
     month = static_cast<signed char>(have_month ? m - 1 : 0);
     mday = static_cast<signed char>(have_day ? d : 0);
@@ -97,12 +97,12 @@ void TimeCompiler::fill_era(era_st& e, const Scanner::token_t& token, const std:
 
     std::size_t pos = 0;
     int offset = 0;
-    int_overflow = false;
-    read_int(f[1], pos, offset);
+    bool overflow = false;
+    read_int(f[1], pos, offset, overflow);
     if (!f[0].empty() && f[0][0] == '-') offset = offset == INT_MIN ? INT_MAX : -offset;
     e.era.offset = offset;
 
-    read_date(f[2], e.era.year[0], e.era.month[0], e.era.mday[0]);
+    read_date(f[2], e.era.year[0], e.era.month[0], e.era.mday[0], overflow);
     if (f[3] == "-*") {
         e.era.year[1] = INT32_MIN;
         e.era.month[1] = e.era.mday[1] = -128;
@@ -110,11 +110,11 @@ void TimeCompiler::fill_era(era_st& e, const Scanner::token_t& token, const std:
         e.era.year[1] = INT32_MAX;
         e.era.month[1] = e.era.mday[1] = 127;
     } else {
-        read_date(f[3], e.era.year[1], e.era.month[1], e.era.mday[1]);
+        read_date(f[3], e.era.year[1], e.era.month[1], e.era.mday[1], overflow);
     }
 
     // A number too large for its field would be stored cut or wrapped.
-    if (int_overflow)
+    if (overflow)
         issue_diag(399, true, &token, "number out of range in era definition: %s\n",
                    token.name.c_str());
 

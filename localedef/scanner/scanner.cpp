@@ -495,7 +495,7 @@ bool Scanner::read_comment(token_t& tok) {
     }
     pos = n;
     if (continued) return false;  // a comment inside a continued statement
-    tok.name = "\n";
+    tok.name.assign(1, '\n');  // not = "\n": GCC 12 warns falsely (-Wrestrict)
     tok.token = tok_nl;
     return true;
 }
