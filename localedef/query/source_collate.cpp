@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::uint32_t first_value = 2;  // the collation value of the first definition
 constexpr std::size_t symbols_per_line = 8;
+// The largest collation value written as a symbol.
+constexpr std::uint32_t most_named = 1u << 21;
 
 const char* order_type_name(unsigned type) {
     switch (type) {
@@ -151,11 +153,14 @@ private:
 
     // The values that a string of several weights names (all but its
     // last, which may be escaped bytes) decide how many symbols are needed.
+    // Collation values count the names of an order; one far beyond any
+    // order (a damaged file) is left as a number rather than written as
+    // millions of symbols.
     void find_named_values() {
         for (const auto& e : v_.elements)
             for (const auto& level : e.levels)
                 for (std::size_t k = 0; k + 1 < level.size(); ++k)
-                    top_named_ = std::max(top_named_, level[k]);
+                    if (level[k] <= most_named) top_named_ = std::max(top_named_, level[k]);
     }
 
     bool named(std::uint32_t w) const { return w >= first_value && w <= top_named_; }

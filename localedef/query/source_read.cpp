@@ -183,6 +183,11 @@ bool read_collate_values(const QueryContext& q, collate_values_t& v) {
     v.undefined_shared = st->undefined_optimization == 1;
     v.undefined_index = st->undefined_elm_idx;
     const std::size_t words = 1 + std::size_t(levels) * st->longest_weight;
+    // The whole array inside the file before anything is made for it.
+    const vxformat::area_t& a = q.collate_db.area;
+    if (st->elm_size < 4 * words) a.fail("element size below its weights");
+    a.need(sizeof(__vx_collate_t) + std::uint64_t(st->coll_off),
+           std::uint64_t(st->num_elms) * st->elm_size, "element array");
     v.elements.resize(st->num_elms);
     for (std::uint32_t i = 0; i < st->num_elms; ++i) {
         const std::uint32_t* w = q.collate_db.area.array<std::uint32_t>(
