@@ -50,8 +50,15 @@ locale_name_parts split_locale_name(std::string_view name) {
 std::string locale_name_key(std::string_view name) {
     const locale_name_parts p = split_locale_name(name);
     std::string key = p.language;
-    if (name.find('.') != std::string_view::npos) key += "." + normalise_codeset(p.codeset);
-    if (name.find('@') != std::string_view::npos) key += "@" + p.modifier;
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "." + s.
+    if (name.find('.') != std::string_view::npos) {
+        key.push_back('.');
+        key += normalise_codeset(p.codeset);
+    }
+    if (name.find('@') != std::string_view::npos) {
+        key.push_back('@');
+        key += p.modifier;
+    }
     return key;
 }
 

@@ -39,14 +39,14 @@ else
     trap 'rm -rf "$work"' EXIT
 fi
 
-cats="LC_CTYPE LC_COLLATE LC_MONETARY LC_NUMERIC LC_TIME LC_MESSAGES"
 
 # One pair: prints "NAME CATEGORY same|differs|failed(rc)" per category.
 one() {
     local name=$1 map=$2 c d rc
     d=$work/$name
     mkdir -p "$d"
-    for c in $cats; do
+    # Every category database the locale has, the ones to come included.
+    for c in $(cd "$tree/$name/$name" && ls -d LC_* 2>/dev/null); do
         [ -f "$tree/$name/$name/$c" ] || continue
         VXSTD_LOCALE_ROOT=$tree/$name LC_ALL=$name "$bin/locale" -ck -l $c > "$d/$c.src" 2> "$d/$c.qerr"
         rc=$?
@@ -66,7 +66,7 @@ one() {
     done
 }
 export -f one
-export tree bin work cats i18n keep
+export tree bin work i18n keep
 
 sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$i18n/SUPPORTED" | grep -E -- "$only" |
     while read -r name map; do

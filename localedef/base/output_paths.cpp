@@ -65,15 +65,18 @@ void split_locale_path(const std::string& path, std::string& dir, std::string& n
             }
         }
     }
-    dir = absolute ? "/" : "";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "x" + s.
+    dir.clear();
+    if (absolute) dir.push_back('/');
     name.clear();
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i + 1 < parts.size())
-            dir += parts[i] + "/";
-        else
+        if (i + 1 < parts.size()) {
+            dir += parts[i];
+            dir.push_back('/');
+        } else
             name = parts[i];
     }
-    if (name.empty() && !absolute) name = ".";  // the root, or an unnamed directory
+    if (name.empty() && !absolute) name.assign(1, '.');  // the root, or an unnamed directory
 }
 
 std::string locale_parent_dir(const std::string& dir) {

@@ -16,6 +16,7 @@
 #include "localedef/query/print_collate.h"
 #include "localedef/query/print_ctype.h"
 #include "localedef/query/query.h"
+#include "localedef/query/source_read.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -264,7 +265,17 @@ void collate_printer_t::print_undefined() const {
 
 void print_collate(QueryContext& q, const char* operand) {
     print_category_line(q, operand, false);
-    if (q.collate_st) {
+    if (q.collate_st && source_form(q) && q.codecvt_st) {
+        // The source form names characters through the codeset database.
+        collate_printer_t printer(q);
+        if (q.opt_charmaps) printer.print_header();
+        collate_values_t v;
+        read_collate_values(q, v);
+        std::string out;
+        write_collate_source(out, v, codeset_charset_t(q, category_charmap(q, LC_COLLATE)),
+                             write_if_full);
+        write_text(out);
+    } else if (q.collate_st) {
         collate_printer_t printer(q);
         if (q.opt_charmaps) printer.print_header();
 

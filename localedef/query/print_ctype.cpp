@@ -10,6 +10,7 @@
 #include "format/records.h"
 #include "localedef/query/print_ctype.h"
 #include "localedef/query/query.h"
+#include "localedef/query/source_read.h"
 #include "localedef/scanner/diag.h"
 
 namespace {
@@ -92,6 +93,13 @@ void print_ctype_header(const QueryContext& q) {
         st.wtolower_off, st.wmask_off, st.ctype_ext_off, static_cast<unsigned>(st.mb_cur_max));
 }
 
+// The characters of a class.
+int class_count(const ctype_values_t& v, unsigned bit) {
+    int n = 0;
+    for (const auto& e : v.classes) n += (e.mask & bit) != 0;
+    return n;
+}
+
 }  // namespace
 
 void append_wide_char(const QueryContext& q, std::string& out, wchar_t wc, Charmap* charmap) {
@@ -167,12 +175,26 @@ void print_ctype(QueryContext& q, const char* name) {
                               __vx_class_digit, __vx_class_punct, __vx_class_graph,
                               __vx_class_xdigit};
     int counts[10];
-    for (int i = 0; i < 10; ++i) counts[i] = print_class(q, nullptr, static_cast<int>(order[i]));
+    int toupper_pairs = 0, tolower_pairs = 0;
+    // The source form names characters through the codeset database.
+    if (source_form(q) && q.ctype_st && q.codecvt_st) {
+        ctype_values_t v;
+        read_ctype_values(q, v);
+        std::string out;
+        write_ctype_source(out, v, codeset_charset_t(q, category_charmap(q, LC_CTYPE)),
+                           write_if_full);
+        write_text(out);
+        for (int i = 0; i < 10; ++i) counts[i] = class_count(v, order[i]);
+        toupper_pairs = static_cast<int>(v.toupper.size());
+        tolower_pairs = static_cast<int>(v.tolower.size());
+    } else {
+        for (int i = 0; i < 10; ++i)
+            counts[i] = print_class(q, nullptr, static_cast<int>(order[i]));
+        toupper_pairs = print_case_map(q, "toupper", 0);
+        tolower_pairs = print_case_map(q, "tolower", 0);
+    }
     const int total = print_class(q, nullptr, static_cast<int>(any_bit));
     const int unclassified = print_class(q, nullptr, static_cast<int>(unclassified_bits));
-
-    const int toupper_pairs = print_case_map(q, "toupper", 0);
-    const int tolower_pairs = print_case_map(q, "tolower", 0);
 
     if (stats) {
         std::printf("\n# ctype stats:\n#   total characters: %d", total);

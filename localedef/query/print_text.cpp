@@ -4,14 +4,19 @@
 #include "localedef/query/print_text.h"
 
 #include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "format/records.h"
 #include "format/text_records.h"
 #include "localedef/query/query.h"
+#include "localedef/query/source_form.h"
+#include "localedef/query/source_read.h"
 
 namespace {
 
@@ -85,6 +90,52 @@ void print_grouping(const vxlocale::category_values* v, const keyword_info_t& k)
     std::putchar('\n');
 }
 
+// The group sizes in source form: every byte the database stores for them
+// counts (docs/source_form.md), up to the category's own record that
+// follows the punctuation record's data.
+void print_source_grouping(const vxlocale::category_values* v, const keyword_info_t& k) {
+    if (!v || k.part != vxformat::record_part::punct) return print_grouping(v, k);
+    const loaded_db_t db = query_db(v->file().data(), v->file().size());
+    const std::string text = read_value([&] {
+        const vxformat::text_records_t records(db.area, k.category);
+        const vxformat::area_t punct = records.record(k.part);
+        const std::uint64_t base = records.record_size(k.part);
+        const std::uint32_t start = punct.word(k.field, k.name);
+        const std::uint32_t end = punct.word(offsetof(__vx_punct_t, ext_off), "ext_off");
+        if (end < start) punct.fail("grouping after the record that follows it");
+        punct.need(base + start, end - start, k.name);
+        const char* bytes = reinterpret_cast<const char*>(punct.base() + base + start);
+        return source_grouping(std::string_view(bytes, end - start), start);
+    });
+    std::printf("%s\n", text.c_str());
+}
+
+// positive_sign and negative_sign under sign position 0: the sign the
+// source gave is the wide form (docs/source_form.md).
+bool print_source_sign(const QueryContext& q, const vxlocale::category_values& v,
+                       const keyword_info_t& k) {
+    const bool positive = std::strcmp(k.name, "positive_sign") == 0;
+    if (!positive && std::strcmp(k.name, "negative_sign") != 0) return false;
+    const char* local = positive ? "p_sign_posn" : "n_sign_posn";
+    const char* intl = positive ? "int_p_sign_posn" : "int_n_sign_posn";
+    const vxlocale::text t = read_value([&] { return v.value(k.name); });
+    const int lp = read_value([&] { return v.number(local); });
+    const int ip = read_value([&] { return v.number(intl); });
+    std::string bytes;
+    if (!source_sign(t.narrow, t.wide, lp, ip, codeset_charset_t(q, nullptr), bytes)) return false;
+    std::printf("%s\n", source_string(bytes).c_str());
+    return true;
+}
+
+// Source form leaves out the lists that have no items: "" would compile
+// to one empty item.
+bool empty_list(const vxlocale::category_values* v, const keyword_info_t& k) {
+    if (k.kind == value_kind::eras) return !v || read_value([&] { return v->eras(); }).empty();
+    if (k.kind == value_kind::alt_digits)
+        return !v || read_value([&] { return v->alt_digits(); }).empty();
+    return false;
+}
+
 // "# monetary data:" and the names of the category's own record (-h).
 void print_names_dump(const vxformat::category_info_t& c, const vxlocale::category_values& v) {
     std::string kind = c.name + 3;  // past "LC_"
@@ -102,8 +153,10 @@ void print_names_dump(const vxformat::category_info_t& c, const vxlocale::catego
 void print_text_keyword(QueryContext& q, const keyword_info_t& k, int arg) {
     const vxformat::category_info_t& c = vxformat::category(k.category);
     if (arg) print_category_line(q, c.name, false);
-    print_keyword_name(q, k.name);
     const vxlocale::category_values* v = values_of(q, k.category);
+    const bool source = source_form(q);
+    if (source && empty_list(v, k)) return;
+    print_keyword_name(q, k.name);
 
     if (k.kind == value_kind::number) {
         std::printf("%d\n", v ? read_value([&] { return v->number(k.name); }) : -1);
@@ -119,9 +172,11 @@ void print_text_keyword(QueryContext& q, const keyword_info_t& k, int arg) {
         }
         return;
     }
-    if (k.kind == value_kind::grouping) return print_grouping(v, k);
+    if (k.kind == value_kind::grouping)
+        return source ? print_source_grouping(v, k) : print_grouping(v, k);
 
     Charmap* cm = v ? category_charmap(q, c_category(k.category)) : nullptr;
+    if (source && !cm && v && k.kind == value_kind::text && print_source_sign(q, *v, k)) return;
     switch (k.kind) {
     case value_kind::text: {
         const std::string s =

@@ -84,6 +84,9 @@ void write_text(std::string& out);
 inline void write_if_full(std::string& out) {
     if (out.size() >= 64 * 1024) write_text(out);
 }
+// -l: the values as localedef source that compiles back to the same bytes
+// (docs/source_form.md); -p keeps the plain notation with portable names.
+inline bool source_form(const QueryContext& q) { return !q.opt_equals && !q.opt_portable; }
 // narrow and wide are checked strings (wide may be null).
 std::string format_value(const QueryContext& q, const char* narrow, const wchar_t* wide,
                          Charmap* charmap);

@@ -7,6 +7,7 @@
 #include "localedef/charmap/charmap.h"
 #include "format/records.h"
 #include "localedef/query/query.h"
+#include "localedef/query/source_form.h"
 
 namespace {
 
@@ -87,6 +88,10 @@ std::string format_char(const QueryContext& q, unsigned value) {
 std::string format_value(const QueryContext& q, const char* narrow, const wchar_t* wide,
                          Charmap* charmap) {
     std::string out;
+    if (source_form(q) && !charmap) {
+        if (narrow) append_source_bytes(out, narrow);
+        return out;
+    }
     if (charmap && q.ctype_st && q.ctype_st->mb_cur_max != 1) {
         const auto& names = charmap->get_rw_cmap();
         for (const wchar_t* w = wide; w && *w; ++w) {
