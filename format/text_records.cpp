@@ -70,9 +70,13 @@ text_records_t::text_records_t(const area_t& file, category_id id) : id_(id) {
     }
 }
 
-std::size_t text_records_t::record_size(record_part part) const {
+std::size_t record_size(category_id id, record_part part) {
     if (part == record_part::punct) return sizeof(__vx_punct_t);
-    return part == record_part::ext ? ext_record_size(id_) : own_record_size(id_);
+    return part == record_part::ext ? ext_record_size(id) : own_record_size(id);
+}
+
+std::size_t text_records_t::record_size(record_part part) const {
+    return vxformat::record_size(id_, part);
 }
 
 std::uint64_t text_records_t::text_offset(const keyword_info_t& k, std::uint64_t at) const {

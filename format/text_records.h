@@ -24,6 +24,9 @@ constexpr bool text_value_kind(value_kind k) {
 // The size of the record a text category's file begins with (the
 // punctuation record of LC_NUMERIC and LC_MONETARY).
 std::size_t first_record_size(category_id id);
+// The size of the record of `part` in a file of the category `id`; 0 when
+// the category has none of that part.
+std::size_t record_size(category_id id, record_part part);
 
 // One `category` statement of LC_IDENTIFICATION.
 struct category_entry_t {

@@ -5,33 +5,14 @@
 #include <string>
 
 #include "format/categories.h"
+#include "format/text_records.h"
 #include "format/records.h"
 
 using namespace vxformat;
 
 namespace {
 
-std::size_t record_size(const keyword_info_t& k) {
-    if (k.part == record_part::punct) return sizeof(__vx_punct_t);
-    if (k.part == record_part::ext) {
-        if (k.category == category_id::time) return sizeof(__vx_time_ext_t);
-        if (k.category == category_id::messages) return sizeof(__vx_messages_ext_t);
-        return 0;
-    }
-    switch (k.category) {
-    case category_id::numeric: return sizeof(__vx_num_t);
-    case category_id::monetary: return sizeof(__vx_mon_t);
-    case category_id::time: return sizeof(__vx_time_t);
-    case category_id::messages: return sizeof(__vx_messages_t);
-    case category_id::paper: return sizeof(__vx_paper_t);
-    case category_id::name: return sizeof(__vx_name_t);
-    case category_id::address: return sizeof(__vx_address_t);
-    case category_id::telephone: return sizeof(__vx_telephone_t);
-    case category_id::measurement: return sizeof(__vx_measurement_t);
-    case category_id::identification: return sizeof(__vx_identification_t);
-    default: return 0;
-    }
-}
+std::size_t record_size(const keyword_info_t& k) { return record_size(k.category, k.part); }
 
 // Bytes the field takes in its record.
 std::size_t field_size(const keyword_info_t& k) {
