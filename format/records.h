@@ -551,7 +551,8 @@ static_assert(offsetof(__vx_collate_t, padding) == 351);
 // data area base) at the `reserved` word of the category's record, counted
 // from its data area base: 0, which no record can be at (the texts come
 // first), means "no extension". A source that gives none of these keywords
-// writes no extension and the very bytes of the first layout. The
+// a value (an empty text is none) writes no extension and the very bytes
+// of the first layout. The
 // extension record's own offsets count from its own end.
 
 // LC_TIME. Numbers are -1 when the source does not give them; a text array

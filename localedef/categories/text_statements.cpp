@@ -152,9 +152,16 @@ std::int32_t TextStatements::int32(std::string_view keyword, std::size_t i) cons
 }
 
 bool TextStatements::given(vxformat::record_part part) const {
-    for (const keyword_info_t& row : rows_)
-        if (row.part == part && slots_[static_cast<std::size_t>(&row - rows_.begin())].given)
-            return true;
+    for (const keyword_info_t& row : rows_) {
+        const slot_t& s = slots_[static_cast<std::size_t>(&row - rows_.begin())];
+        if (row.part != part || !s.given) continue;
+        // An empty text and -1 read as not given: `yesstr ""` alone writes
+        // what a source without it writes.
+        for (const SectionReader::text_value_t& t : s.texts)
+            if (!t.narrow.empty() || !t.wide.empty()) return true;
+        for (std::int32_t n : s.numbers)
+            if (n != -1) return true;
+    }
     return false;
 }
 

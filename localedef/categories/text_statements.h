@@ -44,8 +44,8 @@ public:
     const std::string& grouping(std::string_view keyword) const;
     // A 32-bit number (item `i` of a list of them); -1 when not given.
     std::int32_t int32(std::string_view keyword, std::size_t i = 0) const;
-    // Whether a statement of the rows of `part` was read (an extension
-    // record is written only then).
+    // Whether a statement of the rows of `part` gave a value (an extension
+    // record is written only then); an empty text is none.
     bool given(vxformat::record_part part) const;
 
     // LC_IDENTIFICATION's `category "i18n:2012";LC_TIME`, in source order.

@@ -200,6 +200,18 @@ TEST_F(LaterCategories, SourceFormCompilesBack) {
               "category \"i18n:2012\";LC_IDENTIFICATION\ncategory \"i18n:2012\";LC_CTYPE\n");
 }
 
+// Later keywords given empty are "not given": the file is the one a source
+// without them writes (the C locale's `yesstr ""`).
+TEST_F(LaterCategories, EmptyLaterKeywordsWriteNoExtension) {
+    vxtest::write_file(dir.file("a"), "LC_MESSAGES\nyesexpr \"^y\"\nEND LC_MESSAGES\n");
+    vxtest::write_file(dir.file("b"), "LC_MESSAGES\nyesexpr \"^y\"\nyesstr \"\"\nnostr \"\"\n"
+                                      "END LC_MESSAGES\n");
+    ASSERT_EQ(compile(dir.file("a"), dir.file("a_XX")).status, 0);
+    ASSERT_EQ(compile(dir.file("b"), dir.file("b_XX")).status, 0);
+    EXPECT_EQ(vxtest::read_file(dir.file("b_XX/LC_MESSAGES")),
+              vxtest::read_file(dir.file("a_XX/LC_MESSAGES")));
+}
+
 // The files in the style of LC_MESSAGES, byte for byte.
 TEST_F(LaterCategories, NumberFilesByteForByte) {
     const std::string loc = locale("xx_XX");
