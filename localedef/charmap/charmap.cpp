@@ -59,6 +59,7 @@ Charmap::Charmap(const char* locale, const char* file, bool is_utf8, bool forwar
       reverse_tables(reverse),
       use_ucs(ucs) {
     if (!use_ucs && !locale_name.empty()) host_locale = HostLocale(LC_CTYPE_MASK, locale_name);
+    host_utf8 = host_locale && names_utf8(host_locale.codeset());
     code_set_name = map_name(path);
     open(path, '#', '\\', find_charmap(path), file_kind::charmap);
     // The converter is a plain handle: an error while reading must not leak it.

@@ -16,6 +16,8 @@
 std::string encode_utf8(std::uint32_t value);
 // The same into `out` (room for 6 bytes); returns its length.
 std::size_t encode_utf8(std::uint32_t value, char* out);
+// True when `code_set` is a name of UTF-8 (ignoring case).
+bool names_utf8(const std::string& code_set);
 
 class Charmap : public Scanner {
 public:
@@ -136,6 +138,8 @@ private:
     std::string locale_name;
     // The host locale whose mbtowc gives the wide values (none: UCS values).
     HostLocale host_locale;
+    // Its code set is UTF-8.
+    bool host_utf8 = false;
     bool utf8;
     bool forward_tables;
     bool reverse_tables;
