@@ -70,9 +70,13 @@ public:
     // target (or puts a link to an identical file of the tree there).
     void commit();
 
+    // Pieces this long are written at once, not gathered.
+    static constexpr std::size_t write_chunk = 256 * 1024;
+
 private:
     void discard() noexcept;
     void flush_buffer();
+    void write_out(const char* p, std::size_t size);
     [[noreturn]] void fail(int err);
 
     OutputFiles* files_ = nullptr;
@@ -114,7 +118,8 @@ public:
     void flush();
 
 private:
-    static constexpr std::size_t chunk_size = 64 * 1024;
+    // A full chunk goes to the file without another copy.
+    static constexpr std::size_t chunk_size = DbWriter::write_chunk;
     DbWriter* file_ = nullptr;
     std::string* str_ = nullptr;
     std::string buf_;
