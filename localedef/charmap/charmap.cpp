@@ -281,8 +281,10 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
 void Charmap::add_to_cmaps(const std::string& name, std::string_view bytes) {
     check_encoding_length(name, bytes);
     wchar_t wc = 0, ucs = 0;
-    convert_to_wc(name, bytes, wc);
-    convert_to_ucs(name, bytes, ucs);
+    if (!utf8_values(bytes, wc, ucs)) {
+        convert_to_wc(name, bytes, wc);
+        convert_to_ucs(name, bytes, ucs);
+    }
     entries.push_back(name, bytes, wc, ucs);
     tables_stale = true;
 }

@@ -112,6 +112,10 @@ private:
     void process_chars();
     unsigned long process_ellipsis(const Scanner::token_t& first, int kind);
     wchar_t decode_utf8(const unsigned char* bytes, std::size_t length) const;
+    // Both values of a well-formed sequence of a UTF-8 map whose wide
+    // values are code points: decoded once. False when the two
+    // conversions are needed.
+    bool utf8_values(std::string_view bytes, wchar_t& wc, wchar_t& ucs) const;
     // Location for diagnostics: the current token while the file is read,
     // none afterwards (later callers are not at a charmap line).
     const Scanner::token_t* diag_where() const { return reading ? &cur_tok : nullptr; }

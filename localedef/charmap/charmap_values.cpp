@@ -114,6 +114,13 @@ bool Charmap::convert_to_wc(const std::string& name, std::string_view encoding, 
     return convert_to_ucs(name, encoding, wc);
 }
 
+bool Charmap::utf8_values(std::string_view bytes, wchar_t& wc, wchar_t& ucs) const {
+    if (!utf8 || !(use_ucs || locale_name.empty() || host_utf8) || !well_formed_utf8(bytes))
+        return false;
+    wc = ucs = decode_utf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return true;
+}
+
 bool Charmap::convert_to_ucs(const std::string& name, std::string_view encoding, wchar_t& ucs) {
     if (utf8) {
         ucs = decode_utf8(reinterpret_cast<const unsigned char*>(encoding.data()),
