@@ -151,7 +151,24 @@ void DbWriter::commit() {
     done_ = true;
 }
 
+void DbWriter::gathered(std::size_t size) {
+    if (done_) throw std::logic_error("database already finished: " + path_);
+    if (const int err = files_->reserve(size)) fail(err);
+    pos_ += size;
+    if (buf_.size() >= write_chunk) flush_buffer();
+}
+
+DbChunks::~DbChunks() {
+    if (in_file_ && gathered_) file_->buf_.resize(file_->buf_.size() - gathered_);
+}
+
 void DbChunks::flush() {
+    if (in_file_) {
+        const std::size_t n = gathered_;
+        gathered_ = 0;
+        if (n) file_->gathered(n);
+        return;
+    }
     if (!file_ || buf_.empty()) return;
     file_->write_raw(buf_.data(), buf_.size());
     buf_.clear();

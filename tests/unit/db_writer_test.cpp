@@ -103,6 +103,27 @@ TEST(DbWriter, PiecesOfEverySizeKeepTheirOrder) {
                                          << want.size();
 }
 
+// Chunks gathered for a file but never flushed are dropped with their
+// DbChunks, as those of an image that failed halfway.
+TEST(DbWriter, UnflushedChunksAreDropped) {
+    TempDir dir;
+    const std::string path = dir.file("LC_TEST");
+    {
+        DbWriter out(path);
+        out.write_raw("ab", 2);
+        {
+            DbChunks chunks(out);
+            chunks.write_raw("kept", 4);
+            chunks.flush();
+            chunks.write_raw("lost", 4);
+        }
+        out.write_raw("cd", 2);
+        EXPECT_EQ(out.position(), 8u);
+        out.commit();
+    }
+    EXPECT_EQ(read_file(path), "abkeptcd");
+}
+
 TEST(DbWriter, NewFileGetsModeOfNormallyCreatedFile) {
     TempDir dir;
     mode_t old = umask(022);
