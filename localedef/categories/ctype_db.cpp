@@ -79,20 +79,13 @@ void CtypeCompiler::write_ctype(std::string dir) {
             if (h.tolower_tab[i] == 0) h.tolower_tab[i] = static_cast<unsigned char>(i);
         }
 
-        std::vector<__vx_upper_elm> up;
-        up.reserve(nu);
-        for (const auto& e : wtoupper_map) up.push_back({e.first, e.second});
-        std::vector<__vx_lower_elm> low;
-        low.reserve(nl);
-        for (const auto& e : wtolower_map) low.push_back({e.first, e.second});
-        std::vector<__vx_mask_elm> masks;
-        masks.reserve(nm);
-        for (const auto& e : wmask_map) masks.push_back({e.first, e.second});
-
         out.write_record(h);
-        out.write_records(up);
-        out.write_records(low);
-        out.write_records(masks);
+        // The records straight from the maps, with no array of them.
+        DbChunks records(out);
+        for (const auto& e : wtoupper_map) records.write_record(__vx_upper_elm{e.first, e.second});
+        for (const auto& e : wtolower_map) records.write_record(__vx_lower_elm{e.first, e.second});
+        for (const auto& e : wmask_map) records.write_record(__vx_mask_elm{e.first, e.second});
+        records.flush();
         out.write_narrow(codeset);
         out.write_narrow(cmap_name);
         out.commit();

@@ -59,6 +59,7 @@ Charmap::Charmap(const char* locale, const char* file, bool is_utf8, bool forwar
       reverse_tables(reverse),
       use_ucs(ucs) {
     if (!use_ucs && !locale_name.empty()) host_locale = HostLocale(LC_CTYPE_MASK, locale_name);
+    host_utf8 = host_locale && names_utf8(host_locale.codeset());
     code_set_name = map_name(path);
     open(path, '#', '\\', find_charmap(path), file_kind::charmap);
     // The converter is a plain handle: an error while reading must not leak it.
@@ -280,8 +281,10 @@ unsigned long Charmap::process_ellipsis(const Scanner::token_t& first, int kind)
 void Charmap::add_to_cmaps(const std::string& name, std::string_view bytes) {
     check_encoding_length(name, bytes);
     wchar_t wc = 0, ucs = 0;
-    convert_to_wc(name, bytes, wc);
-    convert_to_ucs(name, bytes, ucs);
+    if (!utf8_values(bytes, wc, ucs)) {
+        convert_to_wc(name, bytes, wc);
+        convert_to_ucs(name, bytes, ucs);
+    }
     entries.push_back(name, bytes, wc, ucs);
     tables_stale = true;
 }

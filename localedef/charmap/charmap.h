@@ -16,6 +16,8 @@
 std::string encode_utf8(std::uint32_t value);
 // The same into `out` (room for 6 bytes); returns its length.
 std::size_t encode_utf8(std::uint32_t value, char* out);
+// True when `code_set` is a name of UTF-8 (ignoring case).
+bool names_utf8(const std::string& code_set);
 
 class Charmap : public Scanner {
 public:
@@ -110,6 +112,10 @@ private:
     void process_chars();
     unsigned long process_ellipsis(const Scanner::token_t& first, int kind);
     wchar_t decode_utf8(const unsigned char* bytes, std::size_t length) const;
+    // Both values of a well-formed sequence of a UTF-8 map whose wide
+    // values are code points: decoded once. False when the two
+    // conversions are needed.
+    bool utf8_values(std::string_view bytes, wchar_t& wc, wchar_t& ucs) const;
     // Location for diagnostics: the current token while the file is read,
     // none afterwards (later callers are not at a charmap line).
     const Scanner::token_t* diag_where() const { return reading ? &cur_tok : nullptr; }
@@ -136,6 +142,8 @@ private:
     std::string locale_name;
     // The host locale whose mbtowc gives the wide values (none: UCS values).
     HostLocale host_locale;
+    // Its code set is UTF-8.
+    bool host_utf8 = false;
     bool utf8;
     bool forward_tables;
     bool reverse_tables;

@@ -79,17 +79,24 @@ std::string encode_utf8(std::uint32_t v) {
     return std::string(buf, encode_utf8(v, buf));
 }
 
-bool Charmap::code_set_is_utf8() const {
-    if (utf8) return true;
+bool names_utf8(const std::string& code_set) {
     std::vector<std::string> names;
     get_cname_aliases("UTF-8", names);
     for (const std::string& n : names)
-        if (ci_compare(code_set_name, n) == 0) return true;
+        if (ci_compare(code_set, n) == 0) return true;
     return false;
 }
 
+bool Charmap::code_set_is_utf8() const { return utf8 || names_utf8(code_set_name); }
+
 bool Charmap::convert_to_wc(const std::string& name, std::string_view encoding, wchar_t& wc) {
     if (use_ucs || locale_name.empty()) return convert_to_ucs(name, encoding, wc);
+    // A UTF-8 host locale's mbtowc gives a well-formed sequence's code
+    // point; anything else is left to it.
+    if (host_utf8 && well_formed_utf8(encoding)) {
+        wc = decode_utf8(reinterpret_cast<const unsigned char*>(encoding.data()), encoding.size());
+        return true;
+    }
     // The map's host locale for this thread only, for the one conversion.
     const locale_t before = host_locale ? uselocale(host_locale.get()) : locale_t(0);
     std::mbtowc(nullptr, nullptr, 0);
@@ -105,6 +112,13 @@ bool Charmap::convert_to_wc(const std::string& name, std::string_view encoding, 
     issue_diag(712, false, diag_where(), "mbtowc failed to convert character in locale \"%s\": %s\n",
                locale_name.c_str(), std::strerror(err));
     return convert_to_ucs(name, encoding, wc);
+}
+
+bool Charmap::utf8_values(std::string_view bytes, wchar_t& wc, wchar_t& ucs) const {
+    if (!utf8 || !(use_ucs || locale_name.empty() || host_utf8) || !well_formed_utf8(bytes))
+        return false;
+    wc = ucs = decode_utf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return true;
 }
 
 bool Charmap::convert_to_ucs(const std::string& name, std::string_view encoding, wchar_t& ucs) {

@@ -151,9 +151,14 @@ private:
     };
 
     // Whose element an element index is: a character (by wide value), a
-    // multi-character element, or neither (written empty).
+    // multi-character element, or neither (written empty). A character's
+    // record, when it is at hand as the element is made, saves the writer
+    // a lookup (records never move: coll_map keeps its values in place).
     struct element_owner_t {
-        const ce_info_t* ce = nullptr;
+        union {
+            const ce_info_t* ce = nullptr;
+            const collate_info_t* rec;  // is_char: its record, or null
+        };
         wchar_t wc = 0;
         bool is_char = false;
         std::uint32_t index = 0;  // the element index
@@ -365,8 +370,9 @@ private:
     bool expansion_is_foreign(const entry_t& e) const;
     // The weights (an id in weight_pool) of the character or element `name`.
     std::uint32_t* weights_slot(const std::string& name, std::uint32_t* own_value);
-    // A new element index for the owner.
-    std::uint32_t new_element(const element_owner_t& owner);
+    // A new element index for the owner; `rec` is the record of a
+    // character owner.
+    std::uint32_t new_element(const element_owner_t& owner, const collate_info_t* rec = nullptr);
     element_owner_t owner_of_char(wchar_t wc) const;
     std::uint32_t weight_of_name(const std::string& name, const Scanner::token_t& where);
     void string_weight(const Scanner::token_t& t, Weights_t& w);

@@ -1,6 +1,7 @@
 // The storage of the collation description: the name pool and the token pool.
 #include "localedef/collate/collate_desc.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "localedef/charmap/name_hash.h"
@@ -84,12 +85,14 @@ std::uint32_t name_pool_t::intern(std::string_view s) {
 }
 
 std::uint32_t token_pool_t::add(const Scanner::token_t& t) {
+    static_assert(sizeof(coll_token_t) == 12 && Scanner::tok_end_tokens < 256);
     coll_token_t c;
     c.name = names.intern(t.name);
     c.line = t.line;
-    c.column = t.column;
-    c.token = static_cast<std::uint8_t>(t.token);
+    const std::uint32_t column = std::min(t.column, coll_token_t::long_column);
+    c.column_kind = column << 8 | static_cast<std::uint8_t>(t.token);
     const std::uint32_t i = tokens.push_back(c);
+    if (column == coll_token_t::long_column) long_columns.emplace_back(i, t.column);
     if (files.empty() || files.back().second != t.file) files.emplace_back(i, t.file);
     return i;
 }
@@ -98,9 +101,14 @@ Scanner::token_t token_pool_t::token(std::uint32_t i) const {
     Scanner::token_t t;
     const coll_token_t& c = tokens[i];
     t.name = std::string(names.view(c.name));
-    t.token = static_cast<Scanner::token_id>(c.token);
+    t.token = static_cast<Scanner::token_id>(c.token());
     t.line = c.line;
-    t.column = c.column;
+    t.column = c.column();
+    if (t.column == coll_token_t::long_column) {
+        auto at = std::lower_bound(long_columns.begin(), long_columns.end(),
+                                   std::make_pair(i, std::uint32_t(0)));
+        t.column = at->second;
+    }
     // The last run that starts at or before i.
     std::size_t lo = 0, hi = files.size();
     while (hi - lo > 1) {

@@ -81,13 +81,18 @@ private:
     std::uint32_t chunk_used = chunk_size;  // bytes used in the last chunk
 };
 
-// A token of the description: its text is a name of the pool; the file is
-// kept by the token pool for runs of tokens.
+// A token of the description in 12 bytes: its text is a name of the pool;
+// the file is kept by the token pool for runs of tokens, and so is a column
+// too large for its 24 bits (a line of 16 MiB).
 struct coll_token_t {
+    static constexpr std::uint32_t long_column = 0xFFFFFF;
+
     std::uint32_t name = 0;
     std::uint32_t line = 0;
-    std::uint32_t column = 0;
-    std::uint8_t token = 0;  // a Scanner::token_id
+    std::uint32_t column_kind = 0;  // the column, above the Scanner::token_id
+
+    std::uint32_t column() const { return column_kind >> 8; }
+    std::uint8_t token() const { return static_cast<std::uint8_t>(column_kind & 0xFF); }
 };
 
 // Every token of the description in reading order, by index.
@@ -96,7 +101,7 @@ public:
     std::uint32_t add(const Scanner::token_t& t);
     const coll_token_t& operator[](std::uint32_t i) const { return tokens[i]; }
     Scanner::token_id kind(std::uint32_t i) const {
-        return static_cast<Scanner::token_id>(tokens[i].token);
+        return static_cast<Scanner::token_id>(tokens[i].token());
     }
     std::string_view text(std::uint32_t i) const { return names.view(tokens[i].name); }
     std::uint32_t name(std::uint32_t i) const { return tokens[i].name; }
@@ -109,6 +114,8 @@ private:
     block_array<coll_token_t> tokens;
     // (first token, file) where the file changes; in token order.
     std::vector<std::pair<std::uint32_t, source_name>> files;
+    // (token, column) of the tokens whose column is long_column or more.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> long_columns;
 };
 
 // A list linked through the `prev` and `next` members of nodes that live in

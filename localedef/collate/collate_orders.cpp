@@ -34,9 +34,11 @@ void CollateCompiler::init_coll_map() {
     element_owners.clear();
 }
 
-std::uint32_t CollateCompiler::new_element(const element_owner_t& owner) {
+std::uint32_t CollateCompiler::new_element(const element_owner_t& owner,
+                                           const collate_info_t* rec) {
     element_owners.push_back(owner);
     element_owners.back().index = next_offset;
+    if (owner.is_char) element_owners.back().rec = rec;
     return next_offset++;
 }
 
@@ -191,7 +193,7 @@ void CollateCompiler::process_collation_definition(bool with_weights, const entr
         rec.coll_value = value;
         rec.order = order;
         if (with_weights) {
-            rec.offset = new_element({nullptr, use.wc, true});
+            rec.offset = new_element({nullptr, use.wc, true}, &rec);
             process_weights(e);
         }
         return;
@@ -248,7 +250,8 @@ void CollateCompiler::add_to_coll(const wchar_t wc, const Weights_t* w, const un
     // Characters given their own element at UNDEFINED take that line's order
     // types, as the shared element does.
     if (undefined) rec.order = undefined_order;
-    rec.offset = new_element(owner_of_char(wc));
+    const element_owner_t owner = owner_of_char(wc);
+    rec.offset = new_element(owner, owner.is_char && owner.wc == wc ? &rec : nullptr);
     rec.weights = weight_pool.add(w, num_weights, &own, value);
 }
 

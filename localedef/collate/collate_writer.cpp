@@ -294,9 +294,13 @@ void CollateCompiler::put_collate_elements(DbChunks* out) const {
         ++i;
         if (!out) continue;
         if (owner.is_char) {
-            auto r = coll_map.find(owner.wc);
-            if (r != coll_map.end())
-                put_element(r->second.order, r->second.weights);
+            const collate_info_t* rec = owner.rec;
+            if (!rec) {
+                auto r = coll_map.find(owner.wc);
+                if (r != coll_map.end()) rec = &r->second;
+            }
+            if (rec)
+                put_element(rec->order, rec->weights);
             else
                 put_element(0, weight_pool_t::none);
         } else if (owner.ce && owner.ce->coll_value != none) {

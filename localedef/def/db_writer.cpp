@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::size_t write_chunk = 256 * 1024;
-
 std::string dir_of(const std::string& path) {
     std::string::size_type slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -80,8 +78,11 @@ void DbWriter::fail(int err) {
 }
 
 void DbWriter::flush_buffer() {
-    const char* p = buf_.data();
-    std::size_t left = buf_.size();
+    write_out(buf_.data(), buf_.size());
+    buf_.clear();
+}
+
+void DbWriter::write_out(const char* p, std::size_t left) {
     while (left > 0) {
         const ssize_t n = files_->write(fd_, p, left);
         if (n < 0 && errno == EINTR) continue;
@@ -90,7 +91,6 @@ void DbWriter::flush_buffer() {
         p += n;
         left -= std::size_t(n);
     }
-    buf_.clear();
 }
 
 void DbWriter::write_raw(const void* data, std::size_t size) {
@@ -111,10 +111,8 @@ void DbWriter::write_raw(const void* data, std::size_t size) {
     pos_ += size;
     if (buf_.size() + size > write_chunk) flush_buffer();
     if (size >= write_chunk) {
-        // Large pieces go out directly.
-        buf_.assign(static_cast<const char*>(data), size);
-        flush_buffer();
-        buf_.reserve(write_chunk);
+        // Large pieces go out directly, without a copy.
+        write_out(static_cast<const char*>(data), size);
         return;
     }
     buf_.append(static_cast<const char*>(data), size);
@@ -153,7 +151,24 @@ void DbWriter::commit() {
     done_ = true;
 }
 
+void DbWriter::gathered(std::size_t size) {
+    if (done_) throw std::logic_error("database already finished: " + path_);
+    if (const int err = files_->reserve(size)) fail(err);
+    pos_ += size;
+    if (buf_.size() >= write_chunk) flush_buffer();
+}
+
+DbChunks::~DbChunks() {
+    if (in_file_ && gathered_) file_->buf_.resize(file_->buf_.size() - gathered_);
+}
+
 void DbChunks::flush() {
+    if (in_file_) {
+        const std::size_t n = gathered_;
+        gathered_ = 0;
+        if (n) file_->gathered(n);
+        return;
+    }
     if (!file_ || buf_.empty()) return;
     file_->write_raw(buf_.data(), buf_.size());
     buf_.clear();

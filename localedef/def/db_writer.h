@@ -70,9 +70,19 @@ public:
     // target (or puts a link to an identical file of the tree there).
     void commit();
 
+    // Pieces this long are written at once, not gathered.
+    static constexpr std::size_t write_chunk = 256 * 1024;
+
 private:
+    friend class DbChunks;
+    // Writes to a file (not into an image, nor comparing).
+    bool to_file() const { return !image_ && !expected_; }
+    // The last `size` bytes of the buffer, put there by a DbChunks, are
+    // written as write_raw would have written them.
+    void gathered(std::size_t size);
     void discard() noexcept;
     void flush_buffer();
+    void write_out(const char* p, std::size_t size);
     [[noreturn]] void fail(int err);
 
     OutputFiles* files_ = nullptr;
@@ -93,15 +103,30 @@ private:
 // Bytes on their way to a database, gathered into chunks so that an image
 // written in small pieces costs few writes; or into a string, for an image
 // kept in memory (tests). flush() passes on what is gathered; the bytes
-// still gathered when it is destroyed are dropped (a failed image).
+// still gathered when it is destroyed are dropped (a failed image). For a
+// file, the chunks gather in the writer's own buffer: no second copy.
 class DbChunks {
 public:
-    explicit DbChunks(DbWriter& out) : file_(&out) { buf_.reserve(chunk_size); }
+    explicit DbChunks(DbWriter& out) : file_(&out), in_file_(out.to_file()) {
+        if (!in_file_) buf_.reserve(chunk_size);
+    }
     explicit DbChunks(std::string& out) : str_(&out) {}
+    ~DbChunks();
     DbChunks(const DbChunks&) = delete;
     DbChunks& operator=(const DbChunks&) = delete;
 
     void write_raw(const void* data, std::size_t size) {
+        if (in_file_) {
+            std::string& b = file_->buf_;
+            if (b.size() + size > DbWriter::write_chunk && !b.empty()) {
+                flush();
+                file_->flush_buffer();
+            }
+            b.append(static_cast<const char*>(data), size);
+            gathered_ += size;
+            if (gathered_ >= chunk_size) flush();
+            return;
+        }
         std::string& to = str_ ? *str_ : buf_;
         to.append(static_cast<const char*>(data), size);
         if (!str_ && buf_.size() >= chunk_size) flush();
@@ -118,6 +143,8 @@ private:
     DbWriter* file_ = nullptr;
     std::string* str_ = nullptr;
     std::string buf_;
+    bool in_file_ = false;
+    std::size_t gathered_ = 0;  // in the writer's buffer, not passed on yet
 };
 
 // The path of a category's database in the locale directory `dir`, with

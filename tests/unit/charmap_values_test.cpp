@@ -163,6 +163,48 @@ TEST_F(CharmapValues, Utf8MapUnderTheHostLocale) {
     for (const auto& [name, wc] : cm.get_w_cmap()) EXPECT_EQ(wc, cm.get_ucs4_cmap().at(name));
 }
 
+// A UTF-8 map under a UTF-8 host locale takes a well-formed sequence's code
+// point without asking mbtowc: every code point, and the odd encodings left
+// to mbtowc (surrogates, an overlong form, past U+10FFFF), give what mbtowc
+// gives under that locale.
+TEST_F(CharmapValues, Utf8WideValuesAreWhatMbtowcGives) {
+    HostLocale host(LC_CTYPE_MASK, "C.utf8");
+    if (!host) GTEST_SKIP() << "no host locale C.utf8";
+    std::string m = dir.file("UTF-8");
+    vxtest::make_charmap("UTF-8", m, {"--ranges"});
+    std::string map = vxtest::read_file(m);
+    const std::string odd = "<UD800> \\xed\\xa0\\x80\n<UDFFF> \\xed\\xbf\\xbf\n"
+                            "<overlong> \\xe0\\x81\\x81\n<U00110000> \\xf4\\x90\\x80\\x80\n";
+    map.insert(map.find("END CHARMAP"), odd);
+    vxtest::write_file(m, map);
+    CaptureStderr();
+    Charmap cm("C.utf8", m.c_str(), true, true, true, false);
+    const std::string messages = GetCapturedStderr();
+    ASSERT_GT(cm.get_symnames_list().size(), 0x10F000u);
+
+    const locale_t before = uselocale(host.get());
+    std::size_t failed = 0, mismatched = 0;
+    const std::size_t count = cm.get_symnames_list().size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const charmap_entry_t& e = cm.entry(i);
+        const std::string bytes(e.bytes());
+        std::mbtowc(nullptr, nullptr, 0);
+        wchar_t w = 0;
+        if (std::mbtowc(&w, bytes.data(), bytes.size()) < 0) {
+            ++failed;  // 712, then the UCS value
+            continue;
+        }
+        if (e.wc != w && ++mismatched <= 5)
+            ADD_FAILURE() << e.name() << ": " << long(e.wc) << " != " << long(w);
+    }
+    uselocale(before);
+    EXPECT_EQ(mismatched, 0u);
+    std::size_t warned = 0;
+    for (std::size_t p = 0; (p = messages.find("Warning 712: ", p)) != std::string::npos; ++p)
+        ++warned;
+    EXPECT_EQ(warned, failed) << messages;
+}
+
 // On the base image as it is: no installed locale has the code set ISO-8859-15.
 TEST_F(CharmapValues, CodeSetWithoutLocaleFallsBackToUcs) {
     InstalledLocales installed;

@@ -35,20 +35,26 @@ TEST(NamePool, OneIdPerTextThroughGrowthAndLongNames) {
 
 TEST(TokenPool, TokensComeBackWhole) {
     token_pool_t pool;
-    auto token = [](const char* name, Scanner::token_id id, std::uint32_t line, const char* file) {
+    auto token = [](const char* name, Scanner::token_id id, std::uint32_t line, const char* file,
+                    std::uint32_t column = 0) {
         Scanner::token_t t;
         t.name = name;
         t.token = id;
         t.line = line;
-        t.column = line * 10;
+        t.column = column ? column : line * 10;
         t.file = file;
         return t;
     };
-    // Files change in runs: back to a file read before, too.
+    // Files change in runs: back to a file read before, too. Columns of a
+    // line of 16 MiB and more are kept apart, whole.
     const std::vector<Scanner::token_t> in = {
         token("<a>", Scanner::tok_sym_name, 1, "src"), token("IGNORE", Scanner::tok_IGNORE, 1, "src"),
         token("<a>", Scanner::tok_sym_name, 2, "copied"), token("...", Scanner::tok_abs_ellipsis, 3, "copied"),
-        token("\"<a><b>\"", Scanner::tok_string, 4, "src")};
+        token("\"<a><b>\"", Scanner::tok_string, 4, "src"),
+        token("<b>", Scanner::tok_sym_name, 5, "src", 0xFFFFFE),
+        token("<c>", Scanner::tok_sym_name, 5, "src", 0xFFFFFF),
+        token("IGNORE", Scanner::tok_IGNORE, 5, "src", 0x1000000),
+        token("<d>", Scanner::tok_end_tokens, 6, "src", UINT32_MAX)};
     for (std::size_t i = 0; i < in.size(); ++i) ASSERT_EQ(pool.add(in[i]), i);
     for (std::uint32_t i = 0; i < in.size(); ++i) {
         const Scanner::token_t t = pool.token(i);

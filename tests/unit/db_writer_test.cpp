@@ -66,6 +66,64 @@ TEST(DbWriter, WritesAllPiecesAndRenamesOnCommit) {
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"LC_TEST"});  // no temporary left
 }
 
+// Small pieces are gathered, large ones and full chunks written at once:
+// the file holds every piece in order, whichever way each went.
+TEST(DbWriter, PiecesOfEverySizeKeepTheirOrder) {
+    TempDir dir;
+    const std::string path = dir.file("LC_TEST");
+    const std::size_t chunk = DbWriter::write_chunk;
+    std::string want;
+    {
+        DbWriter out(path);
+        auto piece = [&](std::size_t n, char fill) {
+            std::string s(n, fill);
+            for (std::size_t i = 0; i < n; i += 4093) s[i] = char(i / 4093);
+            out.write_raw(s.data(), s.size());
+            want += s;
+        };
+        piece(3, 'a');
+        piece(chunk, 'b');  // after buffered bytes
+        piece(chunk - 1, 'c');
+        piece(2, 'd');      // overflows the gathered chunk
+        piece(2 * chunk + 5, 'e');
+        piece(chunk + 1, 'f');  // nothing buffered before it
+        {
+            DbChunks chunks(out);
+            for (int i = 0; i < 3000; ++i) {
+                const std::string s = std::to_string(i) + std::string(i % 300, 'g');
+                chunks.write_raw(s.data(), s.size());
+                want += s;
+            }
+            chunks.flush();
+        }
+        piece(1, 'h');
+        out.commit();
+    }
+    EXPECT_TRUE(read_file(path) == want) << "sizes " << read_file(path).size() << " and "
+                                         << want.size();
+}
+
+// Chunks gathered for a file but never flushed are dropped with their
+// DbChunks, as those of an image that failed halfway.
+TEST(DbWriter, UnflushedChunksAreDropped) {
+    TempDir dir;
+    const std::string path = dir.file("LC_TEST");
+    {
+        DbWriter out(path);
+        out.write_raw("ab", 2);
+        {
+            DbChunks chunks(out);
+            chunks.write_raw("kept", 4);
+            chunks.flush();
+            chunks.write_raw("lost", 4);
+        }
+        out.write_raw("cd", 2);
+        EXPECT_EQ(out.position(), 8u);
+        out.commit();
+    }
+    EXPECT_EQ(read_file(path), "abkeptcd");
+}
+
 TEST(DbWriter, NewFileGetsModeOfNormallyCreatedFile) {
     TempDir dir;
     mode_t old = umask(022);
