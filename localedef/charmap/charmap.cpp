@@ -75,7 +75,7 @@ Charmap::Charmap(const char* locale, const char* file, bool is_utf8, bool forwar
 void Charmap::read_file() {
     reading = true;
     for (;;) {
-        cur_tok = next_token();
+        next_token(cur_tok);
         switch (cur_tok.token) {
         case tok_end_tokens:
             reading = false;
@@ -187,7 +187,7 @@ void Charmap::process_chars() {
             ntokens += 3;
             continue;
         }
-        cur_tok = next_token();
+        next_token(cur_tok);
         if (!first_read) ++ntokens;
         first_read = false;
         if (cur_tok.token == tok_CHARMAP) break;

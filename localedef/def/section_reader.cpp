@@ -51,7 +51,7 @@ SectionReader::SectionReader(const char* source_file, Charmap& charmap_arg)
 }
 
 const Scanner::token_t& SectionReader::next_token() {
-    cur_tok = scanner.next_token();
+    scanner.next_token(cur_tok);
     return cur_tok;
 }
 

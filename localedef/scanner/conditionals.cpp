@@ -18,10 +18,10 @@ bool is_directive(const Scanner::token_t& t) {
 
 }  // namespace
 
-Scanner::token_t Scanner::next_token() {
+void Scanner::next_token(token_t& t) {
     for (;;) {
-        token_t t = read_token();
-        if (!conditionals || !context) return t;
+        read_token(t);
+        if (!conditionals || !context) return;
         ScannerContext& cx = *context;
         const bool line_start = cx.at_line_start;
         cx.at_line_start = t.token == tok_nl;
@@ -33,22 +33,23 @@ Scanner::token_t Scanner::next_token() {
                 issue_diag(312, true, &open.where, "%s without endif\n",
                            open.where.name.c_str());
             }
-            return t;
+            return;
         }
         if (line_start && is_directive(t)) {
             conditional_directive(t);
             continue;
         }
         if (!cx.conditions.empty() && !cx.conditions.back().taken()) continue;
-        return t;
+        return;
     }
 }
 
 void Scanner::conditional_directive(const token_t& directive) {
     ScannerContext& cx = *context;
     std::vector<token_t> args;
+    token_t t;
     for (;;) {
-        token_t t = read_token();
+        read_token(t);
         if (t.token == tok_nl || t.token == tok_end_tokens) break;
         args.push_back(t);
     }

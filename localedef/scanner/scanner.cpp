@@ -357,11 +357,15 @@ void skip_blanks(const std::string& buf, std::size_t& pos) {
 // One reader per kind of token, chosen by the token's first character.
 // Readers that return false produced no token (blanks, a comment, a line
 // continuation): read_token goes on from the new position.
-Scanner::token_t Scanner::read_token() {
-    token_t tok;
+void Scanner::read_token(token_t& tok) {
+    tok.name.clear();
+    tok.token = tok_word;
+    tok.line = tok.column = 0;
+    tok.row = 0;
+    tok.file = source_name();
     if (!context) {
         tok.token = tok_end_tokens;
-        return tok;
+        return;
     }
     ScannerContext& cx = *context;
     tok.file = cx.shared_path;
@@ -372,7 +376,7 @@ Scanner::token_t Scanner::read_token() {
         if (pos >= buf.size()) {
             if (exhausted(cx)) {
                 tok.token = tok_end_tokens;
-                return tok;
+                return;
             }
             read_line();
         }
@@ -404,7 +408,7 @@ Scanner::token_t Scanner::read_token() {
             read_word(tok);
 
         ++tokens;
-        return tok;
+        return;
     }
 }
 

@@ -117,7 +117,13 @@ public:
     // The next token. With conditional text on, the directives `define NAME`,
     // `ifdef NAME`, `ifndef NAME`, `else` and `endif` at the start of a line
     // are obeyed and never returned, nor is the text of a branch not taken.
-    token_t next_token();
+    token_t next_token() {
+        token_t t;
+        next_token(t);
+        return t;
+    }
+    // The same into `t`, whose name keeps its buffer from token to token.
+    void next_token(token_t& t);
     // Locale sources have conditional text; character maps do not.
     void enable_conditionals() { conditionals = true; }
     void ignore_line();
@@ -175,7 +181,7 @@ public:
 
 protected:
     // next_token without the conditional-text directives.
-    token_t read_token();
+    void read_token(token_t& tok);
     // The readers of read_token, one per kind of token; each starts at the
     // token's first character and leaves the position after it.
     void read_symbolic_name(token_t& tok);
